@@ -1,0 +1,44 @@
+#pragma once
+// The standard error box and the guarded step: a procedure with an error handler runs each of its
+// steps through Guarded(); a failure shows the box and the procedure goes on with the next step.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Hook for the translation lookup (installed by the support library); identity until then.
+using TranslateHook = std::function<std::string(const std::string& english)>;
+void setTranslateHook(TranslateHook hook);
+std::string TranslateText(const std::string& english);
+
+// A procedure's label: a name ending in a blank runs straight into the number ("ArrangeLayout "),
+// a name followed by a line break stands on a line of its own ("SplitTemplateFile").
+struct ErrorLabel {
+    std::string text;
+    bool ownLine = false;
+    static ErrorLabel None() { return {}; }
+    static ErrorLabel Inline(std::string s) { return {std::move(s), false}; }
+    static ErrorLabel Line(std::string s) { return {std::move(s), true}; }
+};
+
+// label + number, CR LF, description, CR LF, product name, CR LF, Translate("Version"), " ", 6.2.6
+std::string StandardErrorText(const ErrorLabel& label, long number, std::string_view description);
+// The short box: number, CR LF, description.
+std::string ShortErrorText(long number, std::string_view description);
+
+// Shows the standard error box through the notifier.
+void ShowStandardError(const ErrorLabel& label, long number, std::string_view description);
+
+// Runs one step. A failure (a RunTimeError, a filesystem error as 75, any other std::exception
+// as 5) shows the standard error box with the label and returns false; success returns true.
+bool Guarded(const ErrorLabel& label, const std::function<void()>& step);
+
+// Number and description for whatever is being handled in a catch block.
+struct CaughtError {
+    long number;
+    std::string description;
+};
+CaughtError CurrentError();  // call only inside a catch block
+
+}  // namespace platform

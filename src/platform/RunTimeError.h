@@ -1,0 +1,44 @@
+#pragma once
+// The numbered run-time errors of the program: 5, 6, 9, 13, 52, 53, 62, 70, 75, 76, 457 and the
+// raw file object's own 45600-45604. One exception type carries the number and the description.
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+namespace err {
+inline constexpr long InvalidArgument = 5;
+inline constexpr long Overflow = 6;
+inline constexpr long SubscriptOutOfRange = 9;
+inline constexpr long TypeMismatch = 13;
+inline constexpr long BadFileName = 52;
+inline constexpr long FileNotFound = 53;
+inline constexpr long InputPastEnd = 62;
+inline constexpr long PermissionDenied = 70;
+inline constexpr long PathFileAccess = 75;
+inline constexpr long PathNotFound = 76;
+inline constexpr long KeyExists = 457;
+inline constexpr long RawFileBase = 45600;  // 45600..45604: the raw file object
+}  // namespace err
+
+class RunTimeError : public std::runtime_error {
+public:
+    // An empty description takes the standard one for the number.
+    explicit RunTimeError(long number, std::string description = {}, std::string source = {});
+    long Number() const { return number_; }
+    const std::string& Description() const { return description_; }
+    const std::string& Source() const { return source_; }
+
+private:
+    long number_;
+    std::string description_;
+    std::string source_;
+};
+
+// The run time's own text for an error number ("Overflow" for 6); "Application-defined or
+// object-defined error" for a number it does not know.
+std::string StandardDescription(long number);
+
+[[noreturn]] void Raise(long number, std::string description = {}, std::string source = {});
+
+}  // namespace platform
