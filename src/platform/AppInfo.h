@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -10,5 +11,11 @@ inline constexpr int kVersionRevision = ORV_VERSION_PATCH;
 
 // "6.2.6"
 std::string VersionText();
+
+// The folder of the running program's own files (the run time's App.Path): the folder of the
+// executable until the program or a test sets another. Unlike gsAppPath it never comes from the
+// settings, so the screen saver reads its language file beside itself.
+std::filesystem::path ProgramFolder();
+void setProgramFolder(std::filesystem::path folder);  // empty restores the executable's folder
 
 }  // namespace platform

@@ -17,6 +17,8 @@ inline constexpr long InputPastEnd = 62;
 inline constexpr long PermissionDenied = 70;
 inline constexpr long PathFileAccess = 75;
 inline constexpr long PathNotFound = 76;
+inline constexpr long ObjectNotSet = 91;        // a null object used
+inline constexpr long NoSuchMember = 438;       // a property or method the object lacks
 inline constexpr long KeyExists = 457;
 inline constexpr long RawFileBase = 45600;  // 45600..45604: the raw file object
 }  // namespace err

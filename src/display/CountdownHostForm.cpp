@@ -1,0 +1,27 @@
+#include "display/CountdownHostForm.h"
+
+#include <QWidget>
+
+#include "display/Twips.h"
+#include "platform/RunTimeError.h"
+
+namespace orv {
+
+clsCountdown& CountdownHostForm::Countdown() const {
+    if (!m_clsCountdown) platform::Raise(platform::err::ObjectNotSet);
+    return *m_clsCountdown;
+}
+
+void RaiseMissingMember(const char* name) {
+    platform::Raise(platform::err::NoSuchMember, {}, name);
+}
+
+void RaiseNoSuchElement(const char* name, int index) {
+    platform::Raise(340, "Control array element '" + std::to_string(index) + "' doesn't exist", name);
+}
+
+double WidthInTwips(const QWidget& widget) { return twips::FromPixels(widget.width(), widget.logicalDpiX()); }
+double HeightInTwips(const QWidget& widget) { return twips::FromPixels(widget.height(), widget.logicalDpiY()); }
+bool IsShown(const QWidget& widget) { return !widget.isHidden(); }
+
+}  // namespace orv

@@ -1,0 +1,351 @@
+#include "display/ElasticPanel.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStringList>
+#include <qdrawutil.h>
+
+#include "display/Colours.h"
+#include "display/Twips.h"
+#include "platform/qt/QtText.h"
+
+namespace orv {
+namespace {
+
+constexpr std::int32_t kButtonFace = static_cast<std::int32_t>(0x8000000Fu);
+constexpr std::int32_t kButtonText = static_cast<std::int32_t>(0x80000012u);
+constexpr float kDefaultFontsize = 8.25f;
+constexpr double kSmallestFitSize = 1.0;  // points
+constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
+constexpr int kBorderWidth = 2;  // pixels of the sunken border
+
+// The installed family for a name, letter case aside; empty when none is installed.
+QString InstalledFamily(const QString& name) {
+    static QHash<QString, QString> cache;
+    const QString key = name.toCaseFolded();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    QString found;
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : families) {
+        if (f.compare(name, Qt::CaseInsensitive) == 0) {
+            found = f;
+            break;
+        }
+    }
+    cache.insert(key, found);
+    return found;
+}
+
+std::int16_t ButtonCode(Qt::MouseButtons buttons) {
+    std::int16_t code = 0;
+    if (buttons & Qt::LeftButton) code = static_cast<std::int16_t>(code | 1);
+    if (buttons & Qt::RightButton) code = static_cast<std::int16_t>(code | 2);
+    if (buttons & Qt::MiddleButton) code = static_cast<std::int16_t>(code | 4);
+    return code;
+}
+
+std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+    std::int16_t code = 0;
+    if (modifiers & Qt::ShiftModifier) code = static_cast<std::int16_t>(code | 1);
+    if (modifiers & Qt::ControlModifier) code = static_cast<std::int16_t>(code | 2);
+    if (modifiers & Qt::AltModifier) code = static_cast<std::int16_t>(code | 4);
+    return code;
+}
+
+// The desktop's key code of a key (letters upper case, digits, F1 = 112, arrows 37 to 40).
+std::int16_t KeyCode(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<std::int16_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<std::int16_t>(112 + (key - Qt::Key_F1));
+    switch (key) {
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab: return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
+        case Qt::Key_Shift: return 16;
+        case Qt::Key_Control: return 17;
+        case Qt::Key_Alt: return 18;
+        case Qt::Key_Pause: return 19;
+        case Qt::Key_CapsLock: return 20;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Space: return 32;
+        case Qt::Key_PageUp: return 33;
+        case Qt::Key_PageDown: return 34;
+        case Qt::Key_End: return 35;
+        case Qt::Key_Home: return 36;
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        case Qt::Key_Insert: return 45;
+        case Qt::Key_Delete: return 46;
+        default: break;
+    }
+    return key > 0 && key < 256 ? static_cast<std::int16_t>(key) : 0;
+}
+
+}  // namespace
+
+ElasticPanel::ElasticPanel(QWidget* parent)
+    : QWidget(parent),
+      m_lBackColor(kButtonFace),
+      m_lForeColor(kButtonText),
+      m_sFontName("MS Sans Serif"),
+      m_sngFontsize(kDefaultFontsize) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void ElasticPanel::setCaption(const std::string& sNewValue) {
+    ++m_Writes.Caption;
+    if (sNewValue == m_sCaption) return;
+    m_sCaption = sNewValue;
+    m_bFitValid = false;
+    update();
+}
+
+void ElasticPanel::setPicture(const QPixmap& newValue) {
+    ++m_Writes.Picture;
+    m_Picture = newValue;
+    update();
+}
+
+void ElasticPanel::setBackColor(std::int32_t lNewValue) {
+    ++m_Writes.Style;
+    if (lNewValue == m_lBackColor) return;
+    m_lBackColor = lNewValue;
+    update();
+}
+
+void ElasticPanel::setForeColor(std::int32_t lNewValue) {
+    ++m_Writes.Style;
+    if (lNewValue == m_lForeColor) return;
+    m_lForeColor = lNewValue;
+    update();
+}
+
+void ElasticPanel::setFontName(const std::string& sNewValue) {
+    ++m_Writes.Style;
+    if (sNewValue == m_sFontName) return;
+    m_sFontName = sNewValue;
+    StyleChanged();
+}
+
+void ElasticPanel::setFontsize(float sngNewValue) {
+    ++m_Writes.Style;
+    if (sngNewValue == m_sngFontsize) return;
+    m_sngFontsize = sngNewValue;
+    StyleChanged();
+}
+
+void ElasticPanel::setFontBold(bool bNewValue) {
+    ++m_Writes.Style;
+    if (bNewValue == m_bFontBold) return;
+    m_bFontBold = bNewValue;
+    StyleChanged();
+}
+
+void ElasticPanel::setFontItalic(bool bNewValue) {
+    ++m_Writes.Style;
+    if (bNewValue == m_bFontItalic) return;
+    m_bFontItalic = bNewValue;
+    StyleChanged();
+}
+
+void ElasticPanel::setAppearance(std::int16_t iNewValue) {
+    ++m_Writes.Style;
+    if (iNewValue == m_iAppearance) return;
+    m_iAppearance = iNewValue;
+    StyleChanged();
+}
+
+void ElasticPanel::setVisible(bool visible) {
+    ++m_Writes.Visible;
+    QWidget::setVisible(visible);
+}
+
+void ElasticPanel::StyleChanged() {
+    m_bFitValid = false;
+    update();
+}
+
+void ElasticPanel::setTop(double dNewValue) {
+    m_dTop = dNewValue;
+    ApplyGeometry();
+}
+
+void ElasticPanel::setLeft(double dNewValue) {
+    m_dLeft = dNewValue;
+    ApplyGeometry();
+}
+
+void ElasticPanel::setWidth(double dNewValue) {
+    m_dWidth = dNewValue;
+    ApplyGeometry();
+}
+
+void ElasticPanel::setHeight(double dNewValue) {
+    m_dHeight = dNewValue;
+    ApplyGeometry();
+}
+
+void ElasticPanel::Move(double dLeft, double dTop, double dWidth, double dHeight) {
+    m_dLeft = dLeft;
+    m_dTop = dTop;
+    m_dWidth = dWidth;
+    m_dHeight = dHeight;
+    ApplyGeometry();
+}
+
+void ElasticPanel::ApplyGeometry() {
+    ++m_Writes.Geometry;
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const int left = twips::ToPixelEdge(m_dLeft, dpiX);
+    const int top = twips::ToPixelEdge(m_dTop, dpiY);
+    const int right = twips::ToPixelEdge(m_dLeft + m_dWidth, dpiX);
+    const int bottom = twips::ToPixelEdge(m_dTop + m_dHeight, dpiY);
+    const QRect target(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    if (target != geometry()) setGeometry(target);
+}
+
+QString ElasticPanel::PaintFamily() const {
+    const QString wanted = platform::ToQ(m_sFontName);
+    const QString installed = wanted.isEmpty() ? QString() : InstalledFamily(wanted);
+    if (!installed.isEmpty()) return installed;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QFont ElasticPanel::BaseFont() const {
+    QFont f(PaintFamily());
+    f.setPointSizeF(m_sngFontsize > 0 ? static_cast<double>(m_sngFontsize) : static_cast<double>(kDefaultFontsize));
+    f.setBold(m_bFontBold);
+    f.setItalic(m_bFontItalic);
+    return f;
+}
+
+QRect ElasticPanel::ContentRect() const {
+    QRect r = rect();
+    if (m_iAppearance == 1) r.adjust(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth);
+    return r;
+}
+
+QFont ElasticPanel::CaptionFont() const {
+    if (m_bFitValid) return m_FitFont;
+    QFont font = BaseFont();
+    const QRectF area(ContentRect());
+    const QString text = platform::ToQ(m_sCaption);
+    auto fits = [&](const QFont& f) {
+        const QRectF needed = QFontMetricsF(f, this).boundingRect(area, kCaptionFlags, text);
+        return needed.width() <= area.width() + 0.5 && needed.height() <= area.height() + 0.5;
+    };
+    if (!text.isEmpty() && area.width() > 0 && area.height() > 0 && !fits(font)) {
+        // The largest size that fits, to a hundredth of the written size.
+        double fitting = kSmallestFitSize;
+        double tooBig = font.pointSizeF();
+        while (tooBig - fitting > std::max(0.05, tooBig / 100.0)) {
+            const double mid = (fitting + tooBig) / 2.0;
+            QFont trial = font;
+            trial.setPointSizeF(mid);
+            if (fits(trial))
+                fitting = mid;
+            else
+                tooBig = mid;
+        }
+        font.setPointSizeF(fitting);
+    }
+    m_FitFont = font;
+    m_bFitValid = true;
+    return font;
+}
+
+void ElasticPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), OleColorToQColor(m_lBackColor));
+    if (m_iAppearance == 1) qDrawWinPanel(&p, rect(), palette(), true);
+    const QRect area = ContentRect();
+    if (area.width() <= 0 || area.height() <= 0) return;
+    p.setClipRect(area);
+    if (!m_Picture.isNull()) {
+        QRect target(QPoint(0, 0), m_Picture.size().scaled(area.size(), Qt::KeepAspectRatio));
+        target.moveCenter(area.center());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(target, m_Picture);
+    }
+    if (!m_sCaption.empty()) {
+        p.setFont(CaptionFont());
+        p.setPen(OleColorToQColor(m_lForeColor));
+        p.drawText(area, kCaptionFlags, platform::ToQ(m_sCaption));
+    }
+}
+
+void ElasticPanel::resizeEvent(QResizeEvent* event) {
+    m_bFitValid = false;
+    QWidget::resizeEvent(event);
+}
+
+void ElasticPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) ApplyGeometry();
+    QWidget::changeEvent(event);
+}
+
+float ElasticPanel::TwipsX(double px) const { return static_cast<float>(twips::FromPixels(px, logicalDpiX())); }
+float ElasticPanel::TwipsY(double px) const { return static_cast<float>(twips::FromPixels(px, logicalDpiY())); }
+
+void ElasticPanel::mousePressEvent(QMouseEvent* event) {
+    m_bPressed = event->button() == Qt::LeftButton;
+    m_bDoubleClick = false;
+    event->accept();
+    events.MouseDown.raise(ButtonCode(event->button()), ShiftCode(event->modifiers()),
+                           TwipsX(event->position().x()), TwipsY(event->position().y()));
+}
+
+void ElasticPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    // The second press of a double click: DblClick in place of MouseDown, and no Click after it.
+    m_bPressed = false;
+    m_bDoubleClick = true;
+    event->accept();
+    events.DblClick.raise();
+}
+
+void ElasticPanel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = event->button() == Qt::LeftButton && m_bPressed && !m_bDoubleClick &&
+                       rect().contains(event->position().toPoint());
+    m_bPressed = false;
+    m_bDoubleClick = false;
+    event->accept();
+    events.MouseUp.raise(ButtonCode(event->button()), ShiftCode(event->modifiers()),
+                         TwipsX(event->position().x()), TwipsY(event->position().y()));
+    if (click) events.Click.raise();
+}
+
+void ElasticPanel::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    events.MouseMove.raise(ButtonCode(event->buttons()), ShiftCode(event->modifiers()),
+                           TwipsX(event->position().x()), TwipsY(event->position().y()));
+}
+
+void ElasticPanel::keyPressEvent(QKeyEvent* event) {
+    event->ignore();  // the window sees the key too
+    events.KeyDown.raise(KeyCode(event->key()), ShiftCode(event->modifiers()));
+    const QString text = event->text();
+    if (!text.isEmpty() && text[0].unicode() < 256)
+        events.KeyPress.raise(static_cast<std::int16_t>(text[0].unicode()));
+}
+
+void ElasticPanel::keyReleaseEvent(QKeyEvent* event) {
+    event->ignore();
+    events.KeyUp.raise(KeyCode(event->key()), ShiftCode(event->modifiers()));
+}
+
+}  // namespace orv

@@ -1,0 +1,128 @@
+#pragma once
+// The display panel: a widget that shows a caption and a picture on a background colour, with a
+// flat or sunken border, in a rectangle given in twips. Every property reads back exactly as it
+// was written; painting makes the best of it:
+// - the caption is centred and wrapped at word boundaries; when it does not fit the panel at the
+//   written size, it is painted at the largest size that fits, so it stays whole and readable at
+//   any window size (the written Fontsize is kept);
+// - a font that is not installed is painted with the desktop's general font (FontName keeps the
+//   name that was written);
+// - the picture is scaled to fit the panel, keeping its proportions, and centred;
+// - Appearance 1 paints a sunken border, any other value none.
+// Mouse and key events are passed on as the panel's own events (positions in twips, buttons and
+// shift state as numbers); key events then also go on to the window.
+#include <QFont>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "platform/Event.h"
+
+namespace orv {
+
+class ElasticPanel : public QWidget {
+public:
+    explicit ElasticPanel(QWidget* parent = nullptr);
+
+    const std::string& Caption() const { return m_sCaption; }
+    void setCaption(const std::string& sNewValue);
+    const QPixmap& Picture() const { return m_Picture; }
+    void setPicture(const QPixmap& newValue);  // a null pixmap is no picture
+    std::int32_t BackColor() const { return m_lBackColor; }
+    void setBackColor(std::int32_t lNewValue);
+    std::int32_t ForeColor() const { return m_lForeColor; }
+    void setForeColor(std::int32_t lNewValue);
+    const std::string& FontName() const { return m_sFontName; }
+    void setFontName(const std::string& sNewValue);
+    float Fontsize() const { return m_sngFontsize; }  // points
+    void setFontsize(float sngNewValue);
+    bool FontBold() const { return m_bFontBold; }
+    void setFontBold(bool bNewValue);
+    bool FontItalic() const { return m_bFontItalic; }
+    void setFontItalic(bool bNewValue);
+    std::int16_t Appearance() const { return m_iAppearance; }  // 1 sunken, 0 flat
+    void setAppearance(std::int16_t iNewValue);
+    // Shown, as far as the panel itself is concerned (the window may still be hidden).
+    bool Visible() const { return !isHidden(); }
+    void setVisible(bool visible) override;
+
+    // The rectangle in the parent's client area, in twips.
+    double Top() const { return m_dTop; }
+    void setTop(double dNewValue);
+    double Left() const { return m_dLeft; }
+    void setLeft(double dNewValue);
+    double Width() const { return m_dWidth; }
+    void setWidth(double dNewValue);
+    double Height() const { return m_dHeight; }
+    void setHeight(double dNewValue);
+    // All four at once.
+    void Move(double dLeft, double dTop, double dWidth, double dHeight);
+
+    // What painting uses: the font family (substituted when FontName is not installed) and the
+    // font the caption is drawn with at the panel's present size.
+    QString PaintFamily() const;
+    QFont CaptionFont() const;
+
+    // How many times each kind of property was written (the panel itself never writes them).
+    struct WriteCounts {
+        int Caption = 0;
+        int Picture = 0;
+        int Style = 0;  // BackColor, ForeColor, FontName, Fontsize, FontBold, FontItalic, Appearance
+        int Visible = 0;
+        int Geometry = 0;
+    };
+    const WriteCounts& Writes() const { return m_Writes; }
+    void ResetWrites() { m_Writes = {}; }
+
+    // Button: 1 left, 2 right, 4 middle (MouseMove: the buttons held). Shift: 1 Shift, 2 Ctrl,
+    // 4 Alt. X and Y: twips from the panel's top left corner.
+    struct Events {
+        platform::Event<std::int16_t, std::int16_t, float, float> MouseDown;
+        platform::Event<std::int16_t, std::int16_t, float, float> MouseMove;
+        platform::Event<std::int16_t, std::int16_t, float, float> MouseUp;
+        platform::Event<> Click;
+        platform::Event<> DblClick;
+        platform::Event<std::int16_t, std::int16_t> KeyDown;  // key code, shift
+        platform::Event<std::int16_t, std::int16_t> KeyUp;
+        platform::Event<std::int16_t> KeyPress;  // character code
+    } events;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void ApplyGeometry();
+    void StyleChanged();
+    QRect ContentRect() const;
+    QFont BaseFont() const;
+    float TwipsX(double px) const;
+    float TwipsY(double px) const;
+
+    std::string m_sCaption;
+    QPixmap m_Picture;
+    std::int32_t m_lBackColor;
+    std::int32_t m_lForeColor;
+    std::string m_sFontName;
+    float m_sngFontsize;
+    bool m_bFontBold = false;
+    bool m_bFontItalic = false;
+    std::int16_t m_iAppearance = 0;
+    double m_dTop = 0, m_dLeft = 0, m_dWidth = 0, m_dHeight = 0;
+
+    WriteCounts m_Writes;
+    bool m_bPressed = false;       // a left press began on the panel
+    bool m_bDoubleClick = false;   // the press under way is the second of a double click
+    mutable bool m_bFitValid = false;
+    mutable QFont m_FitFont;
+};
+
+}  // namespace orv

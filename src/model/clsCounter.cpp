@@ -1,0 +1,165 @@
+#include "model/clsCounter.h"
+
+#include "model/clsTimer.h"
+#include "platform/Clock.h"
+#include "platform/RunTimeError.h"
+
+namespace orv {
+
+using platform::Date;
+using platform::DateAdd;
+using platform::DateDiff;
+using platform::DateUnit;
+
+namespace {
+
+// One step of the cascade: the whole units from `from` to `to`. `from` moves on by that many
+// units; when that overshoots `to` (a shorter month, a later time of day) the count is one less
+// and `from` steps back one unit from where it landed.
+std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
+    std::int64_t n = DateDiff(unit, from, to);
+    from = DateAdd(unit, n, from);
+    if (from > to && n > 0) {
+        --n;
+        from = DateAdd(unit, -1, from);
+    }
+    return n;
+}
+
+}  // namespace
+
+void clsCounter::setCurrentDate(Date d) {
+    m_dteCurrentDate = d;
+    // The alarm is due once the event is reached, when it counts down at all (direction 0 or 1)
+    // and the sound or timer mode asks for it; it rings once until the event date is set again.
+    if ((m_iCountDirection == 0 || m_iCountDirection == 1) && m_dteCurrentDate >= m_dteEventDate &&
+        (m_bAlarmSound || m_bAlarmSet) && !m_bAlarmRung) {
+        m_bAlarmRung = true;
+        events.RingAlarm.raise();
+    }
+}
+
+void clsCounter::setEventDate(Date d) {
+    m_dteEventDate = d;
+    m_bAlarmRung = false;
+    Refresh();
+    events.EventDateChange.raise();
+}
+
+void clsCounter::Refresh() {
+    m_lYearsLeft = 0;
+    m_lMonthsLeft = 0;
+    m_lDaysLeft = 0;
+    m_lHoursLeft = 0;
+    m_lMinutesLeft = 0;
+    m_lSecondsLeft = 0;
+    switch (m_iCountDirection) {
+        case 0: CountYears(); break;                                             // both ways
+        case 1: if (m_dteEventDate >= m_dteCurrentDate) CountYears(); break;    // down only
+        case 2: if (m_dteEventDate <= m_dteCurrentDate) CountYears(); break;    // up only
+        default: break;
+    }
+}
+
+void clsCounter::CountYears() {
+    // Dates hold whole seconds already, so the current date needs no further reduction.
+    const Date current = m_dteCurrentDate;
+    m_dteFrom = current;
+    m_dteTo = m_dteEventDate;
+    if (current > m_dteEventDate) {
+        m_dteFrom = m_dteEventDate;
+        m_dteTo = current;
+    }
+    // Work days: every weekend in the span (weeks begin on Sunday) takes two days off.
+    if (m_bIntervalWorkDays) {
+        const std::int64_t weeks = DateDiff(DateUnit::Week, m_dteFrom, m_dteTo);
+        m_dteFrom = DateAdd(DateUnit::Day, 2 * weeks, m_dteFrom);
+    }
+    if (m_bIntervalYears) m_lYearsLeft = CountUnit(DateUnit::Year, m_dteFrom, m_dteTo);
+    CountMonths();
+}
+
+void clsCounter::CountMonths() {
+    if (m_bIntervalMonths) m_lMonthsLeft = CountUnit(DateUnit::Month, m_dteFrom, m_dteTo);
+    CountDays();
+}
+
+void clsCounter::CountDays() {
+    if (m_bIntervalDays) m_lDaysLeft = CountUnit(DateUnit::Day, m_dteFrom, m_dteTo);
+    CountHours();
+}
+
+void clsCounter::CountHours() {
+    if (m_bIntervalHours) m_lHoursLeft = CountUnit(DateUnit::Hour, m_dteFrom, m_dteTo);
+    CountMinutes();
+}
+
+void clsCounter::CountMinutes() {
+    if (m_bIntervalMinutes) m_lMinutesLeft = CountUnit(DateUnit::Minute, m_dteFrom, m_dteTo);
+    CountSeconds();
+}
+
+void clsCounter::CountSeconds() {
+    if (m_bIntervalSeconds) m_lSecondsLeft = CountUnit(DateUnit::Second, m_dteFrom, m_dteTo);
+}
+
+void clsCounter::Pause() {
+    m_bIsPaused = !m_bIsPaused;
+    if (m_bIsPaused) {
+        m_dtePausedDateTime = platform::Now();
+    } else if (!m_bLoading) {
+        // The event moves later by the whole seconds the pause lasted. Written directly: the
+        // alarm keeps its state and nothing is recounted.
+        const std::int64_t paused = DateDiff(DateUnit::Second, m_dtePausedDateTime, platform::Now());
+        m_dteEventDate = DateAdd(DateUnit::Second, paused, m_dteEventDate);
+        events.EventDateChange.raise();
+    }
+    events.PauseChanged.raise();
+}
+
+void clsCounter::setTimerAmount(std::int32_t v) {
+    if (v < -32768 || v > 32767) platform::Raise(platform::err::Overflow);
+    m_iTimerAmount = static_cast<std::int16_t>(v);
+}
+
+void clsCounter::ApplyTimerAmount() {
+    // The interval codes of the run time's date arithmetic, letter case ignored.
+    DateUnit unit;
+    if (m_sTimerInterval == "d" || m_sTimerInterval == "D") {
+        unit = DateUnit::Day;
+    } else if (m_sTimerInterval == "h" || m_sTimerInterval == "H") {
+        unit = DateUnit::Hour;
+    } else if (m_sTimerInterval == "n" || m_sTimerInterval == "N") {
+        unit = DateUnit::Minute;
+    } else if (m_sTimerInterval == "s" || m_sTimerInterval == "S") {
+        unit = DateUnit::Second;
+    } else {
+        platform::Raise(platform::err::InvalidArgument);
+    }
+    // Written directly: the alarm is not re-armed.
+    m_dteEventDate = DateAdd(unit, m_iTimerAmount, m_dteEventDate);
+    Refresh();
+    events.EventDateChange.raise();
+}
+
+void clsCounter::AutoSet(const orv::clsTimer& lclsTimer) {
+    m_dteEventDate = platform::Now();
+    const struct {
+        std::int32_t amount;
+        const char* interval;
+    } parts[] = {{lclsTimer.Days(), "d"}, {lclsTimer.Hours(), "h"}, {lclsTimer.Minutes(), "n"}, {lclsTimer.Seconds(), "s"}};
+    for (const auto& part : parts) {
+        if (part.amount > 0) {
+            setTimerInterval(part.interval);
+            setTimerAmount(part.amount);
+            ApplyTimerAmount();
+        }
+    }
+}
+
+orv::clsTimer& clsCounter::clsTimer() const {
+    if (!m_clsTimer) platform::Raise(91, "Object variable or With block variable not set");
+    return *m_clsTimer;
+}
+
+}  // namespace orv

@@ -1,0 +1,3 @@
+#include "model/clsIntervalCaption.h"
+
+// clsIntervalCaption takes every member from IntervalPanelSettings (clsInterval.cpp).

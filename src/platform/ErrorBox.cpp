@@ -1,0 +1,100 @@
+#include "platform/ErrorBox.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/AppInfo.h"
+#include "platform/Notifier.h"
+#include "platform/RunTimeError.h"
+
+namespace platform {
+
+namespace {
+
+TranslateHook& Hook() {
+    static TranslateHook hook;
+    return hook;
+}
+
+// The run time's number for a failed file operation.
+long FileErrorNumber(const std::filesystem::filesystem_error& e) {
+    const std::error_code code = e.code();
+    if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted ||
+        code == std::errc::read_only_file_system)
+        return err::PermissionDenied;
+    if (code == std::errc::not_a_directory) return err::PathNotFound;
+    if (code == std::errc::no_such_file_or_directory) {
+        const auto parent = e.path1().parent_path();
+        std::error_code ignored;
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) return err::PathNotFound;
+        return err::FileNotFound;
+    }
+    return err::PathFileAccess;
+}
+
+}  // namespace
+
+void setTranslateHook(TranslateHook hook) { Hook() = std::move(hook); }
+
+std::string TranslateText(const std::string& english) {
+    const TranslateHook& hook = Hook();
+    return hook ? hook(english) : english;
+}
+
+std::string StandardErrorText(const ErrorLabel& label, long number, std::string_view description) {
+    std::string text = label.text;
+    if (label.ownLine) text += "\r\n";
+    text += std::to_string(number);
+    text += "\r\n";
+    text += description;
+    text += "\r\n";
+    text += kProductName;
+    text += "\r\n";
+    text += TranslateText("Version");
+    text += " ";
+    text += VersionText();
+    return text;
+}
+
+std::string ShortErrorText(long number, std::string_view description) {
+    std::string text = std::to_string(number);
+    text += "\r\n";
+    text += description;
+    return text;
+}
+
+void ShowStandardError(const ErrorLabel& label, long number, std::string_view description) {
+    MsgStyle style;
+    style.buttons = MsgButtons::OK;
+    style.icon = MsgIcon::None;
+    notifier().MsgBox(StandardErrorText(label, number, description), style);
+}
+
+CaughtError CurrentError() {
+    try {
+        throw;
+    } catch (const RunTimeError& e) {
+        return {e.Number(), e.Description()};
+    } catch (const std::filesystem::filesystem_error& e) {
+        const long number = FileErrorNumber(e);
+        return {number, StandardDescription(number)};
+    } catch (const std::bad_alloc&) {
+        return {7, StandardDescription(7)};
+    } catch (...) {
+        return {err::InvalidArgument, StandardDescription(err::InvalidArgument)};
+    }
+}
+
+bool Guarded(const ErrorLabel& label, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception&) {
+        const CaughtError caught = CurrentError();
+        ShowStandardError(label, caught.number, caught.description);
+        return false;
+    }
+}
+
+}  // namespace platform

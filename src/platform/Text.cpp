@@ -1,0 +1,322 @@
+#include "platform/Text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <system_error>
+
+#include "platform/RunTimeError.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Unicode code points of the bytes 0x80..0x9F in Windows-1252. The five bytes the code page leaves
+// undefined map to the C1 control of the same number, so every byte survives a round trip.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at pos; a malformed one yields U+FFFD and moves on by one byte.
+char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(pos);
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1Fu;
+        minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0Fu;
+        minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07u;
+        minimum = 0x10000;
+    } else {
+        ++pos;
+        return 0xFFFD;
+    }
+    if (pos + static_cast<std::size_t>(extra) >= s.size()) {
+        ++pos;
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(pos + static_cast<std::size_t>(k));
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return 0xFFFD;
+    }
+    pos += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+long ErrnoToRunTime(int e) {
+    switch (e) {
+        case EACCES:
+        case EPERM:
+        case EROFS: return err::PermissionDenied;
+        case ENOENT:
+        case ENOTDIR: return err::PathNotFound;
+        default: return err::PathFileAccess;
+    }
+}
+
+std::string UniqueSuffix() {
+    static std::atomic<unsigned long> counter{0};
+    static const unsigned long seed = [] {
+        std::random_device rd;
+        return static_cast<unsigned long>(rd());
+    }();
+    const auto ticks = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(seed ^ ticks) + "-" +
+           std::to_string(++counter);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = NextCodePoint(utf8, pos);
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out += static_cast<char>(static_cast<unsigned char>(cp));
+            continue;
+        }
+        char encoded = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kHigh[i] == cp) {
+                encoded = static_cast<char>(0x80 + i);
+                break;
+            }
+        }
+        out += encoded;
+    }
+    return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else if (b < 0xA0) {
+            AppendUtf8(out, kHigh[b - 0x80]);
+        } else {
+            AppendUtf8(out, b);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        throw RunTimeError(err::FileNotFound);
+    }
+    if (fs::is_directory(status)) throw RunTimeError(err::PathFileAccess);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RunTimeError(errno == EACCES ? err::PermissionDenied : err::PathFileAccess);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw RunTimeError(err::PathFileAccess);
+    return bytes;
+}
+
+std::vector<std::string> ReadTextLines(const fs::path& path) {
+    std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
+    for (auto& line : lines) line = Cp1252ToUtf8(line);
+    return lines;
+}
+
+void WriteFileAtomic(const fs::path& given, std::string_view bytes, bool flushToDisk) {
+    if (given.empty() || !given.has_filename()) throw RunTimeError(err::BadFileName);
+    // A link is followed, so the file it points at is replaced and the link stays.
+    std::error_code linkError;
+    fs::path path = given;
+    if (fs::is_symlink(given, linkError)) {
+        const fs::path resolved = fs::weakly_canonical(given, linkError);
+        if (!linkError) path = resolved;
+    }
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) throw RunTimeError(err::PathNotFound);
+    const auto targetStatus = fs::status(path, ec);
+    if (fs::is_directory(targetStatus)) throw RunTimeError(err::PathFileAccess);
+
+    // The temporary name starts with the file's own name, cut short so that it always fits.
+    const fs::path temp = folder / ("." + path.filename().string().substr(0, 40) + ".tmp-" + UniqueSuffix());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) throw RunTimeError(ErrnoToRunTime(errno));
+
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw RunTimeError(ErrnoToRunTime(error));
+    };
+    // A replaced file keeps its permissions.
+    if (fs::exists(targetStatus)) {
+        struct stat old {};
+        if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+    }
+    if (!WriteAll(fd, bytes)) fail(errno);
+    if (flushToDisk && ::fsync(fd) != 0) fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        throw RunTimeError(ErrnoToRunTime(error));
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        throw RunTimeError(error == EISDIR ? err::PathFileAccess : ErrnoToRunTime(error));
+    }
+    if (flushToDisk) {
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
+    }
+}
+
+void WriteTextLinesAtomic(const fs::path& path, const std::vector<std::string>& lines, bool flushToDisk) {
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += Utf8ToCp1252(line);
+        bytes += "\r\n";
+    }
+    WriteFileAtomic(path, bytes, flushToDisk);
+}
+
+std::string ToLowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string ToUpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+fs::path FindFileIgnoringCase(const fs::path& path) {
+    std::error_code ec;
+    if (path.empty() || fs::exists(path, ec)) return path;
+    // Walk the path a part at a time, taking each missing part from its folder ignoring case.
+    fs::path found;
+    for (const auto& part : path) {
+        const fs::path candidate = found / part;
+        if (part.has_root_path() || part == "." || part == ".." || fs::exists(candidate, ec)) {
+            found = candidate;
+            continue;
+        }
+        const fs::path folder = found.empty() ? fs::path(".") : found;
+        const std::string wanted = part.string();
+        std::string match;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (EqualsIgnoreCase(name, wanted) && (match.empty() || name < match)) match = name;
+        }
+        if (match.empty()) return path;
+        found /= match;
+    }
+    return found;
+}
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/qt/QtLocaleFormats.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+#include "platform/qt/QtText.h"
+
+namespace platform {
+namespace {
+
+QLocale EffectiveLocale(const QLocale& locale) {
+    if (locale.language() == QLocale::C) return QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+// Splits a Qt pattern into runs of one letter and quoted or other text, to rewrite runs safely.
+template <typename F>
+QString RewriteRuns(const QString& pattern, F rewrite) {
+    QString out;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < pattern.size() && pattern[j] != u'\'') ++j;
+            out += pattern.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < pattern.size() && pattern[j] == c) ++j;
+        out += c.isLetter() ? rewrite(c, j - i) : pattern.mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+// Removes the time zone token and the blanks next to it.
+QString WithoutZone(const QString& pattern) {
+    QString p = RewriteRuns(pattern, [](QChar c, qsizetype n) { return c == u't' ? QString() : QString(n, c); });
+    return p.simplified();
+}
+
+// Numeric fields that also read with one digit ("M" reads 1 and 12).
+QString Lenient(const QString& pattern) {
+    return RewriteRuns(pattern, [](QChar c, qsizetype n) {
+        if ((c == u'd' || c == u'M') && n == 2) return QString(1, c);
+        if ((c == u'h' || c == u'H' || c == u'm' || c == u's') && n == 2) return QString(1, c);
+        return QString(n, c);
+    });
+}
+
+Date ToDate(const QDate& date, const QTime& time) {
+    return Date::FromParts(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+}
+
+QDate ToQDate(Date d) { return QDate(d.Year(), d.Month(), d.Day()); }
+QTime ToQTime(Date d) { return QTime(d.Hour(), d.Minute(), d.Second()); }
+
+char DecimalSeparatorOf(const QString& s) {
+    if (s.size() == 1 && s[0].unicode() < 0x80) return static_cast<char>(s[0].unicode());
+    return '.';
+}
+
+}  // namespace
+
+QtLocaleFormats::QtLocaleFormats() : QtLocaleFormats(QLocale::system()) {}
+
+QtLocaleFormats::QtLocaleFormats(const QLocale& locale) : locale_(EffectiveLocale(locale)) {}
+
+QString QtLocaleFormats::ShortDatePattern() const {
+    QString p = locale_.dateFormat(QLocale::ShortFormat);
+    // The desktop's short date shows the year with four digits.
+    return RewriteRuns(p, [](QChar c, qsizetype n) {
+        if (c == u'y' && n == 2) return QString(4, c);
+        return QString(n, c);
+    });
+}
+
+QString QtLocaleFormats::LongTimePattern() const { return WithoutZone(locale_.timeFormat(QLocale::LongFormat)); }
+
+std::string QtLocaleFormats::ShortDate(Date d) { return FromQ(locale_.toString(ToQDate(d), ShortDatePattern())); }
+
+std::string QtLocaleFormats::LongTime(Date d) { return FromQ(locale_.toString(ToQTime(d), LongTimePattern())); }
+
+std::string QtLocaleFormats::MonthName(int month, bool abbreviated) {
+    if (month < 1 || month > 12) return {};
+    return FromQ(locale_.monthName(month, abbreviated ? QLocale::ShortFormat : QLocale::LongFormat));
+}
+
+std::string QtLocaleFormats::DayName(int weekday, bool abbreviated) {
+    if (weekday < 1 || weekday > 7) return {};
+    const int qtDay = weekday == 1 ? 7 : weekday - 1;  // Qt counts from Monday
+    return FromQ(locale_.dayName(qtDay, abbreviated ? QLocale::ShortFormat : QLocale::LongFormat));
+}
+
+char QtLocaleFormats::DecimalSeparator() { return DecimalSeparatorOf(locale_.decimalPoint()); }
+
+std::optional<Date> QtLocaleFormats::ParseDate(const std::string& text) {
+    const QString input = ToQ(text).simplified();
+    if (input.isEmpty()) return std::nullopt;
+
+    const QString shortDate = ShortDatePattern();
+    QStringList dates{shortDate, Lenient(shortDate), locale_.dateFormat(QLocale::LongFormat),
+                      locale_.dateFormat(QLocale::ShortFormat), Lenient(locale_.dateFormat(QLocale::ShortFormat))};
+    dates.removeDuplicates();
+    QStringList times{QString(), LongTimePattern(), WithoutZone(locale_.timeFormat(QLocale::ShortFormat)),
+                      QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"),
+                      QStringLiteral("h:mm AP")};
+    times.removeDuplicates();
+
+    for (const QString& datePattern : dates) {
+        for (const QString& timePattern : times) {
+            const QString pattern = timePattern.isEmpty() ? datePattern : datePattern + u' ' + Lenient(timePattern);
+            const QDateTime parsed = locale_.toDateTime(input, pattern);
+            if (!parsed.isValid()) continue;
+            QDate date = parsed.date();
+            // A two-digit year reads as the desktop does: 00-29 this century, 30-99 the last.
+            const bool twoDigitYear = !pattern.contains(QStringLiteral("yyyy")) && pattern.contains(QStringLiteral("yy"));
+            if (twoDigitYear && date.year() < 1930) date = date.addYears(100);
+            if (!Date::IsValidParts(date.year(), date.month(), date.day())) return std::nullopt;
+            return ToDate(date, parsed.time());
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// The user's locale formats on QLocale: short date, long time, month and day names, the decimal
+// separator, and reading dates in the locale's forms.
+#include <QLocale>
+
+#include "platform/Services.h"
+
+namespace platform {
+
+class QtLocaleFormats : public LocaleFormats {
+public:
+    // The system locale; the "C" locale stands for US English, as on a machine without a locale.
+    QtLocaleFormats();
+    explicit QtLocaleFormats(const QLocale& locale);
+
+    std::string ShortDate(Date d) override;
+    std::string LongTime(Date d) override;
+    std::string MonthName(int month, bool abbreviated) override;
+    std::string DayName(int weekday, bool abbreviated) override;
+    char DecimalSeparator() override;
+    std::optional<Date> ParseDate(const std::string& text) override;
+
+    // The patterns in use (Qt's pattern language): the short date always with a four-digit year,
+    // the long time without a time zone.
+    QString ShortDatePattern() const;
+    QString LongTimePattern() const;
+
+private:
+    QLocale locale_;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "stores/LockedRead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/FileLock.h"
+#include "platform/RunTimeError.h"
+
+namespace orv::LockedRead {
+
+namespace {
+
+long OpenErrorNumber(int error) {
+    switch (error) {
+        case ENOENT: return platform::err::FileNotFound;
+        case EACCES:
+        case EPERM: return platform::err::PermissionDenied;
+        case ENOTDIR: return platform::err::PathNotFound;
+        default: return platform::err::PathFileAccess;
+    }
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string ReadFileShared(const std::filesystem::path& path, std::chrono::milliseconds waitLimit,
+                           std::uintmax_t maxBytes) {
+    // O_NONBLOCK keeps a named pipe from holding the open; only regular files are read.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) throw platform::RunTimeError(OpenErrorNumber(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw platform::RunTimeError(platform::err::PathFileAccess);
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw platform::RunTimeError(platform::err::PathFileAccess);
+    if (!platform::LockFdWithin(file.get(), platform::LockKind::Shared, waitLimit))
+        throw platform::RunTimeError(platform::err::PermissionDenied);
+
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw platform::RunTimeError(platform::err::PathFileAccess);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read (or reports no size) is held to the limit as well.
+        if (bytes.size() > maxBytes) throw platform::RunTimeError(platform::err::PathFileAccess);
+    }
+    return bytes;
+}
+
+}  // namespace orv::LockedRead

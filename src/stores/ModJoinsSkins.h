@@ -1,0 +1,95 @@
+#pragma once
+// Template files (.QC6): one file that carries a countdown record together with its event
+// picture (or message list), alarm sound and advertiser logo.
+//
+// Layout: a 94-byte header of twelve fixed-width text fields (decimal numbers left-aligned and
+// blank-filled, texts blank-filled), then the body with no padding and no terminators:
+//   countdown title, record file name, record bytes,
+//   [picture name, picture bytes]   when ImageNameLength > 0
+//   [sound name, sound bytes]       when AlarmNameLength > 0
+//   [logo name, logo bytes]         when LogoNameLength > 0 (read only when LogoSize > 0)
+// Names and the title are Windows-1252 text, one byte per character.
+//
+// The reader unpacks a template file into the Temp folder of the per-user data folder
+// (gsAppDataPath + "/Temp"); the writer packs that folder's members back into a template file.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "support/clsRandom.h"
+
+namespace orv::ModJoinsSkins {
+
+inline constexpr int kHeaderSize = 94;
+
+// The twelve header fields, each held as the text of its field (without its padding when read).
+struct TemplateFileHeader {
+    std::string Spare1;               // width 1
+    std::string Spare2;               // width 9
+    std::string Spare3;               // width 9
+    std::string TitleLength;          // width 3
+    std::string CountdownSize;        // width 9
+    std::string CountdownNameLength;  // width 9
+    std::string ImageSize;            // width 9
+    std::string ImageNameLength;      // width 9
+    std::string AlarmSize;            // width 9
+    std::string AlarmNameLength;      // width 9
+    std::string LogoSize;             // width 9
+    std::string LogoNameLength;       // width 9
+};
+
+// The messages of the reader and the writer.
+inline constexpr const char* kMissingFileMessage =
+    "Warning. Chronelle file has been corrupted. Please Reinstall or ReCreate the Countdown.";
+inline constexpr const char* kUnreadableFileMessage =
+    "Warning. Chronelle file requested either has moved or has been deleted or the information is "
+    "unreadable.";
+inline constexpr const char* kNotAllowedMessage = "You are not allowed to update or create this Countdown Template.";
+inline constexpr const char* kNoWriteAccessMessage = "You may not have Write Access to the directory.";
+inline constexpr const char* kSavingCaption = "Saving Countdown...";
+
+// Unpacks the template file into the Temp folder; returns whether it could be read.
+// - A missing file shows the missing-file message and returns false.
+// - A file whose header fields are not all blanks and digits, whose record name length holds no
+//   number, whose counts run past the end of the file, or whose member names are not bare file
+//   names (empty, "/", "\", ":", control characters, "." or "..") shows the unreadable-file
+//   message, returns false and writes nothing.
+// - Each member is written to a temporary file beside its target and renamed over it, so the
+//   target ends up holding exactly the member and an interrupted unpack leaves the earlier file
+//   whole. A member that cannot be written shows the standard error box ("SplitTemplateFile") and
+//   the next member follows.
+// Files held by the other program are waited for a few seconds at most (clsRandom::LockWait).
+// bSkip: the callers pass false; every member is written.
+bool SplitTemplateFile(const std::string& sFileName, bool bSkip);
+
+// The block's bytes as text (Windows-1252 to UTF-8), at most `length` of them.
+std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length);
+
+// Builds the template file sTemplateFileName from the members in the Temp folder while the
+// progress window (platform::progress()) shows "Saving Countdown..." at 1, 10, 20, 40, 60, 80
+// and 100. Does nothing when sCountdownFileName is empty. A member whose name is set but whose
+// file is missing is written with its name and size 0.
+// The new file is written beside the old one, flushed to disk and renamed over it: when any step
+// fails the old file stays untouched and one message tells (the standard error text, then
+// kNotAllowedMessage, and kNoWriteAccessMessage when the folder cannot be written). Returns
+// whether the template file was written.
+bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
+                      const std::string& sSpare3, const std::string& sCountdownFileName,
+                      const std::string& sImageFileName, const std::string& sAlarmFileName,
+                      const std::string& sLogoFileName);
+
+// Appends sSize (decimal text) bytes of the file sSource at the target's current position.
+// A failure reaches the caller.
+void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::string& sSize);
+
+// A bare file name: not empty, no "/", "\", ":" or control character, not "." or "..".
+bool IsBareFileName(const std::string& sName);
+
+namespace testing {
+// Called with 1, 2, 3, ... before each step of the writer that writes to the disk (creating the
+// new file, each write, the flush, the close and the rename). Whatever it throws fails that step.
+using WriteStepHook = std::function<void(int step)>;
+void setWriteStepHook(WriteStepHook hook);
+}  // namespace testing
+
+}  // namespace orv::ModJoinsSkins

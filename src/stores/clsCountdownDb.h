@@ -1,0 +1,45 @@
+#pragma once
+// The store of the countdown record (.QCD): the scrambled line-per-tag file that holds every
+// setting of one countdown. Find_Countdown resets a countdown to the defaults of a new one and
+// applies the record's lines through the countdown's own setters (so every change raises its
+// event); CreateNewCountdown writes all 116 lines anew, replacing the old file whole.
+// One instance serves one call of clsCountdown::Refresh, Update or RemoveCountdown.
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+class clsCountdown;
+
+class clsCountdownDb {
+public:
+    clsCountdownDb() = default;
+
+    // Gives the countdown every default, then reads the record file DatabaseLocation "/"
+    // CountdownFileName of the countdown itself and applies it element by element. Every
+    // failure is reported (message box) and reading goes on; the countdown always ends not
+    // loading. Returns 0.
+    std::int16_t Find_Countdown(clsCountdown& countdown);
+
+    // Writes the countdown's record file (nothing when its CountdownFileName is empty): the
+    // folder is created when missing and the file is replaced whole through a temporary file.
+    // Returns 0 when written (or nothing to write), -1 when the write failed; the failure has
+    // then been reported once with the standard error box and the old file is left as it was.
+    std::int16_t CreateNewCountdown(clsCountdown& countdown);
+
+    // Deletes gsAppPath "/Countdowns/" sCountdownName ".QCD" when it exists. The countdown plays
+    // no part. A failure reaches the caller as a platform::RunTimeError.
+    void RemoveCountdown(clsCountdown& countdown, const std::string& sCountdownName);
+
+    // Plain property; neither the reader nor the writer uses it (they take the folder from the
+    // countdown).
+    const std::string& DatabaseLocation() const { return m_sDatabaseLocation; }
+    void setDatabaseLocation(const std::string& sNewValue) { m_sDatabaseLocation = sNewValue; }
+
+private:
+    std::int16_t WriteCountdown(clsCountdown& countdown);
+
+    std::string m_sDatabaseLocation;
+};
+
+}  // namespace orv

@@ -1,0 +1,230 @@
+#include "stores/clsFormDb.h"
+
+#include <optional>
+#include <vector>
+
+#include "model/clsForm.h"
+#include "platform/Convert.h"
+#include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "platform/RunTimeError.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "stores/LockedRead.h"
+#include "support/clsStringUtilities.h"
+#include "support/clsZTFileUtilities.h"
+#include "support/modDecryption.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::int16_t kTrue = -1;
+constexpr std::int16_t kFalse = 0;
+
+constexpr const char* kRootStart = "<OrvaneChronelle>";
+constexpr const char* kRootEnd = "</OrvaneChronelle>";
+constexpr const char* kFormStart = "<Form>";
+constexpr const char* kFormEnd = "</Form>";
+
+void ShowFormatMessage() {
+    platform::MsgStyle style;
+    style.buttons = platform::MsgButtons::OK;
+    style.icon = platform::MsgIcon::Information;
+    platform::notifier().MsgBox(
+        "The Form file is not in a format that can be processed.\r\n"
+        "Please report this incident to Orvane Rudedezezoz, LLC",
+        style);
+}
+
+// The window-position file as it is read: whole lines, each trimmed of blanks and unscrambled.
+// Reading from a file that did not open fails as the run time does (bad file number), and
+// reading past the last line fails with "Input past end of file".
+class FormFileReader {
+public:
+    void Open(const std::string& path) {
+        const std::string bytes = LockedRead::ReadFileShared(path);
+        m_lines = platform::SplitLines(bytes);
+        m_next = 0;
+        m_open = true;
+    }
+    bool Eof() const {
+        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
+        return m_next >= m_lines.size();
+    }
+    // The next line, trimmed and still scrambled.
+    std::string ReadRaw() {
+        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
+        if (m_next >= m_lines.size()) throw platform::RunTimeError(platform::err::InputPastEnd);
+        return std::string(platform::TrimBlanks(platform::Cp1252ToUtf8(m_lines[m_next++])));
+    }
+    void Close() { m_open = false; }
+
+private:
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
+    bool m_open = false;
+};
+
+// Decimal text in the "." form or the user's locale form, rounded half to even.
+double ReadNumber(const std::string& text) {
+    if (platform::IsNumeric(text, '.')) return platform::TextToDouble(text, '.');
+    return platform::TextToDouble(text, platform::locale().DecimalSeparator());
+}
+
+}  // namespace
+
+std::int16_t clsFormDb::Find_Form(clsForm& form) {
+    const auto label = platform::ErrorLabel::Line("FORM");
+    const auto step = [&](const std::function<void()>& f) { platform::Guarded(label, f); };
+
+    std::int16_t result = kFalse;
+
+    // The default window is 85 % as wide as an 800-pixel screen, whatever the real screen; the
+    // ratio is worked out as the screen reports it, so the default is in twips.
+    double twipsPerPixel = 0;
+    double screenWidth = 0;
+    double pixels = 0;
+    float ratio = 0;
+    step([&] {
+        auto& screen = platform::screen();
+        twipsPerPixel = platform::RoundHalfEven(static_cast<double>(screen.TwipsPerPixelX()));
+        screenWidth = static_cast<double>(screen.WidthPixels()) * static_cast<double>(screen.TwipsPerPixelX());
+    });
+    step([&] { pixels = platform::RoundHalfEven(screenWidth / twipsPerPixel); });
+    step([&] { ratio = platform::ToSingle(pixels / 800.0); });
+    step([&] {
+        const float width = static_cast<float>(screenWidth) / ratio;
+        form.setWidth(platform::ToInt32(static_cast<double>(width) * 0.85));
+    });
+    step([&] { form.setHeight(platform::ToInt32(static_cast<double>(form.Width()) * 0.7)); });
+    form.setLeft(0);
+    form.setState(0);
+
+    const std::string path = form.FormFileName();
+    bool missing = true;
+    step([&] {
+        clsZTFileUtilities files;
+        missing = path.empty() || !files.FileExists(path);
+    });
+    if (missing) {
+        form.setName("");
+        form.setLeftOpen(false);
+        return result;
+    }
+
+    FormFileReader file;
+    std::string line;
+    // One line read and unscrambled; a failure leaves the line as it was.
+    const auto readLine = [&] {
+        bool read = false;
+        step([&] {
+            line = file.ReadRaw();
+            read = true;
+        });
+        if (read) step([&] { modDecryption::DecryptString(line); });
+    };
+
+    step([&] { file.Open(path); });
+    readLine();
+    if (line != kRootStart) {
+        ShowFormatMessage();
+        file.Close();
+        return result;
+    }
+
+    clsStringUtilities strings;
+    const auto apply = [&](const std::string& element) {
+        step([&] {
+            const std::string tag = modDecryption::sGetLeadingTag(element);
+            if (tag == "<Name>") {
+                form.setName(strings.StripXML("Name", element));
+            } else if (tag == "<Top>") {
+                form.setTop(platform::ToInt32(ReadNumber(strings.StripXML("Top", element))));
+            } else if (tag == "<Height>") {
+                form.setHeight(platform::ToInt32(ReadNumber(strings.StripXML("Height", element))));
+            } else if (tag == "<Width>") {
+                form.setWidth(platform::ToInt32(ReadNumber(strings.StripXML("Width", element))));
+            } else if (tag == "<Left>") {
+                form.setLeft(platform::ToInt32(ReadNumber(strings.StripXML("Left", element))));
+            } else if (tag == "<State>") {
+                form.setState(platform::ToInt16(ReadNumber(strings.StripXML("State", element))));
+            } else if (tag == "<LeftOpen>") {
+                form.setLeftOpen(platform::TextToBool(strings.StripXML("LeftOpen", element)));
+            }
+        });
+    };
+
+    readLine();
+    const auto atEnd = [&] {
+        // (The file is always open here; should the test itself fail, reading stops.)
+        bool end = true;
+        step([&] { end = file.Eof(); });
+        return end;
+    };
+    while (!atEnd()) {
+        if (line == kFormStart) {
+            std::vector<std::string> record{line};
+            bool stop = false;
+            while (line != kFormEnd && !stop) {
+                if (atEnd()) {
+                    ShowFormatMessage();
+                    stop = true;
+                } else {
+                    record.push_back(line);
+                    readLine();
+                }
+            }
+            // The first entry is the start line itself, collected once more as the first line.
+            for (std::size_t i = 1; i < record.size(); ++i) apply(record[i]);
+        } else if (line == kFormEnd) {
+            readLine();
+        } else {
+            ShowFormatMessage();
+            break;
+        }
+    }
+
+    result = kTrue;
+    file.Close();
+    return result;
+}
+
+std::int16_t clsFormDb::CreateNewForm(clsForm& form) { return WriteForm(form); }
+
+std::int16_t clsFormDb::DeleteForm(clsForm& form) {
+    clsZTFileUtilities files;
+    files.ztKill(form.FormFileName());
+    return 0;
+}
+
+std::int16_t clsFormDb::WriteForm(clsForm& form) {
+    const auto label = platform::ErrorLabel::None();
+    const std::vector<std::string> plain{
+        kRootStart,
+        kFormStart,
+        "<Name>" + form.Name() + "</Name>",
+        "<Top>" + platform::IntToText(form.Top()) + "</Top>",
+        "<Height>" + platform::IntToText(form.Height()) + "</Height>",
+        "<Width>" + platform::IntToText(form.Width()) + "</Width>",
+        "<Left>" + platform::IntToText(form.Left()) + "</Left>",
+        "<State>" + platform::IntToText(form.State()) + "</State>",
+        "<LeftOpen>" + platform::BoolToText(form.LeftOpen()) + "</LeftOpen>",
+        kFormEnd,
+        kRootEnd,
+    };
+    // The file is written whole or not at all: a line that cannot be scrambled stops the write,
+    // and the old file stays until the new one has been written completely.
+    std::vector<std::string> scrambled;
+    bool complete = true;
+    for (const std::string& text : plain) {
+        complete = platform::Guarded(label, [&] { scrambled.push_back(modDecryption::EncryptString(text)); }) &&
+                   complete;
+    }
+    if (complete) {
+        platform::Guarded(label, [&] { platform::WriteTextLinesAtomic(form.FormFileName(), scrambled, true); });
+    }
+    return kTrue;
+}
+
+}  // namespace orv

@@ -1,0 +1,203 @@
+#include "stores/clsMessageDb.h"
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/AppInfo.h"
+#include "platform/Convert.h"
+#include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "platform/RunTimeError.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "stores/LockedRead.h"
+#include "stores/clsMessage.h"
+#include "stores/clsMessages.h"
+#include "support/clsZTFileUtilities.h"
+
+namespace orv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Box(const std::string& text) {
+    platform::MsgStyle style;
+    style.buttons = platform::MsgButtons::OK;
+    platform::notifier().MsgBox(text, style);
+}
+
+// A list file's lines: a line ends at CR LF or at a lone CR; a lone LF stays in the line.
+std::vector<std::string> SplitListLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] == '\r') {
+            lines.push_back(bytes.substr(start, i - start));
+            i += (i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+// The list file as the reader sees it: one trimmed line at a time. Reading from a file that did
+// not open fails with the run time's bad-file-number error, reading past the end with "Input
+// past end of file".
+class ListFile {
+public:
+    void Open(const std::string& path, std::uintmax_t maxBytes) {
+        m_lines = SplitListLines(LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, maxBytes));
+        m_next = 0;
+        m_open = true;
+    }
+    bool Eof() const {
+        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
+        return m_next >= m_lines.size();
+    }
+    std::string ReadLine() {
+        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
+        if (m_next >= m_lines.size()) throw platform::RunTimeError(platform::err::InputPastEnd);
+        return std::string(platform::TrimBlanks(platform::Cp1252ToUtf8(m_lines[m_next++])));
+    }
+    void Close() { m_open = false; }
+
+private:
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
+    bool m_open = false;
+};
+
+enum class Outcome { Done, Failed, Stop };
+
+// One step of the reader. A failure shows the "Message" box and reading goes on; a step that
+// finds no open file ends the reading quietly.
+Outcome ReaderStep(const std::function<void()>& step) {
+    try {
+        step();
+        return Outcome::Done;
+    } catch (const std::exception&) {
+        const platform::CaughtError caught = platform::CurrentError();
+        if (caught.number == platform::err::BadFileName) return Outcome::Stop;
+        Box("Message\r\n" + std::to_string(caught.number) + "\r\n" + caught.description + "\r\n " +
+            platform::VersionText());
+        return Outcome::Failed;
+    }
+}
+
+// The minutes of a message: a number in the "." form or the user's locale form, rounded half to
+// even into 16 bits.
+std::int16_t ReadMinutes(const std::string& text) {
+    if (platform::IsNumeric(text, '.')) return platform::TextToInt16(text, '.');
+    return platform::TextToInt16(text, platform::locale().DecimalSeparator());
+}
+
+// A redirect is followed only to a regular file of a sensible size: never to a folder, a device
+// or a pipe, which could hang or flood the reader.
+bool IsListFile(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    const fs::path p(path);
+    if (!fs::is_regular_file(p, ec)) return false;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    return !ec && size <= clsMessageDb::kMaxRedirectBytes;
+}
+
+}  // namespace
+
+clsMessageDb::clsMessageDb() = default;
+clsMessageDb::~clsMessageDb() = default;
+
+clsZTFileUtilities& clsMessageDb::Files() {
+    if (!m_files) m_files = std::make_unique<clsZTFileUtilities>();
+    return *m_files;
+}
+
+void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
+    clsMessages& messages = l_clsMessage.Messages();
+    messages.RemoveAll();
+
+    std::string path = l_clsMessage.DatabaseLocation();
+    if (!Files().FileExists(path)) return;
+
+    ListFile file;
+    std::int16_t lineNumber = 0;
+    std::string line;
+    const auto open = [&](std::uintmax_t maxBytes) { return ReaderStep([&] { file.Open(path, maxBytes); }); };
+    // A read that fails leaves no line behind: the redirect line must not be taken for the first
+    // line of an empty file it points to.
+    const auto read = [&] {
+        line.clear();
+        return ReaderStep([&] { line = file.ReadLine(); });
+    };
+
+    if (open(LockedRead::kNoSizeLimit) == Outcome::Stop) return;
+    if (read() == Outcome::Stop) return;
+
+    if (!line.empty() && line.front() == '=') {
+        path = line.substr(1);
+        file.Close();
+        if (!IsListFile(path)) {
+            Box("Cannot locate Messages file called \r\n" + path + "\r\nPlease validate file's Correctness");
+            return;
+        }
+        if (open(kMaxRedirectBytes) == Outcome::Stop) return;
+        if (read() == Outcome::Stop) return;
+    }
+
+    const auto take = [&] {
+        return ReaderStep([&] {
+            const std::size_t slash = line.find('/');
+            if (slash == std::string::npos) return;
+            messages.Add(lineNumber, ReadMinutes(line.substr(0, slash)), line.substr(slash + 1));
+        });
+    };
+
+    for (;;) {
+        bool atEnd = true;
+        if (ReaderStep([&] { atEnd = file.Eof(); }) == Outcome::Stop) return;
+        if (atEnd) break;
+        if (take() == Outcome::Stop) return;
+        if (lineNumber == std::numeric_limits<std::int16_t>::max()) {
+            // Line numbers are 16 bits: a list ends at its 32768th line.
+            Box("Message\r\n" + std::to_string(platform::err::Overflow) + "\r\n" +
+                platform::StandardDescription(platform::err::Overflow) + "\r\n " + platform::VersionText());
+            file.Close();
+            return;
+        }
+        ++lineNumber;
+        if (read() == Outcome::Stop) return;
+    }
+    // The last line read is taken once the end has been reached.
+    (void)take();
+    file.Close();
+}
+
+void clsMessageDb::SaveMessages(clsMessage& l_clsMessage) {
+    const auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            const platform::CaughtError caught = platform::CurrentError();
+            Box(std::to_string(caught.number) + "\n" + caught.description);
+        }
+    };
+    std::vector<std::string> lines;
+    for (const auto& message : l_clsMessage.Messages()) {
+        step([&] {
+            lines.push_back(platform::IntToText(message->PausedMinutes()) + "/" +
+                            std::string(platform::TrimBlanks(message->MessageText())));
+        });
+    }
+    // The file is replaced whole: the old list stays until the new one is completely written.
+    step([&] { platform::WriteTextLinesAtomic(l_clsMessage.DatabaseLocation(), lines, true); });
+}
+
+}  // namespace orv

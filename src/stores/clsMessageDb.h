@@ -1,0 +1,37 @@
+#pragma once
+// Reads a message list file (.qmf) into a rotation's list and writes a list back.
+//
+// The file: Windows-1252 text, lines ended by CR LF (a lone CR ends a line too, a lone LF does
+// not), each line trimmed of blanks. When the first line begins with "=", the rest of it is the
+// path of the file that holds the list. A line with "/" is a message: the minutes before the
+// first "/", the text after it. Every line has a number from 0, skipped lines included; a
+// message's number is its line's.
+#include <cstdint>
+#include <memory>
+
+namespace orv {
+
+class clsMessage;
+class clsZTFileUtilities;
+
+class clsMessageDb {
+public:
+    clsMessageDb();
+    ~clsMessageDb();
+    clsMessageDb(const clsMessageDb&) = delete;
+    clsMessageDb& operator=(const clsMessageDb&) = delete;
+
+    // Empties l_clsMessage.Messages, then reads the file of l_clsMessage.DatabaseLocation into it.
+    void LoadMessages(clsMessage& l_clsMessage);
+    // Writes l_clsMessage.Messages to the file of l_clsMessage.DatabaseLocation, replacing it.
+    void SaveMessages(clsMessage& l_clsMessage);
+
+    // The largest file a redirect line is followed to.
+    static constexpr std::uintmax_t kMaxRedirectBytes = 1024 * 1024;
+
+private:
+    clsZTFileUtilities& Files();
+    std::unique_ptr<clsZTFileUtilities> m_files;
+};
+
+}  // namespace orv

@@ -1,0 +1,42 @@
+#include "stores/clsStateDb.h"
+
+#include <filesystem>
+
+#include "platform/ErrorBox.h"
+#include "stores/IniFile.h"
+#include "support/Globals.h"
+
+namespace orv {
+
+clsStateDb::clsStateDb() {
+    platform::Guarded(platform::ErrorLabel::None(), [&] {
+        if (m_sDatabaseLocation.empty())
+            m_sDatabaseLocation = (std::filesystem::path(gsAppDataPath) / "State.ini").string();
+    });
+}
+
+std::string clsStateDb::sMaintainState(std::int32_t iGetorSet, const std::string& szItem,
+                                       const std::string& szDefault) {
+    const auto label = platform::ErrorLabel::Line("sMaintainState");
+    std::string result;
+    switch (iGetorSet) {
+        case 0:
+            // A write that fails is not reported: the settings simply keep their old values.
+            result = "True";
+            platform::Guarded(label, [&] {
+                (void)IniFile::WritePrivateProfileString(kSection, szItem, szDefault, m_sDatabaseLocation);
+            });
+            break;
+        case 1:
+            platform::Guarded(label, [&] {
+                result = IniFile::GetPrivateProfileString(kSection, szItem, szDefault, kReadBufferSize,
+                                                          m_sDatabaseLocation);
+            });
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
+}  // namespace orv

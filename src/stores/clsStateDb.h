@@ -1,0 +1,36 @@
+#pragma once
+// File access of the program settings: one key of the section "Orvane" in State.ini per call.
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+class clsStateDb {
+public:
+    // Points DatabaseLocation at State.ini in the per-user data folder.
+    clsStateDb();
+
+    // Path of the settings file.
+    const std::string& DatabaseLocation() const { return m_sDatabaseLocation; }
+    void setDatabaseLocation(const std::string& v) { m_sDatabaseLocation = v; }
+
+    // iGetorSet 0 writes szDefault under the key szItem and returns "True" whatever became of the
+    // write; 1 reads the key, returning szDefault when the key or the file is missing (at most
+    // 2047 characters come back); any other value does nothing and returns "".
+    std::string sMaintainState(std::int32_t iGetorSet, const std::string& szItem, const std::string& szDefault);
+
+    // Kept for the interface; they do nothing and return "".
+    std::string sAppPath() { return {}; }
+    std::string sLastOpenTemplate() { return {}; }
+    std::string sLanguageCode() { return {}; }
+    std::string sShowScreenWarning() { return {}; }
+    std::string sStayOnTop() { return {}; }
+
+    static constexpr const char* kSection = "Orvane";
+    static constexpr std::size_t kReadBufferSize = 2048;
+
+private:
+    std::string m_sDatabaseLocation;
+};
+
+}  // namespace orv

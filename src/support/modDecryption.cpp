@@ -1,0 +1,51 @@
+#include "support/modDecryption.h"
+
+#include "platform/RunTimeError.h"
+#include "platform/Text.h"
+
+namespace orv::modDecryption {
+
+namespace {
+
+// Moves every Windows-1252 code of the line by `amount` within one byte. The length check comes
+// first, so a line that is too long is left untouched.
+std::string Shifted(const std::string& sLine, int amount) {
+    std::string bytes = platform::Utf8ToCp1252(sLine);
+    if (bytes.size() > kMaxLineLength) platform::Raise(platform::err::Overflow);
+    for (char& c : bytes) {
+        const int code = static_cast<unsigned char>(c);
+        c = static_cast<char>(static_cast<unsigned char>((code + amount + 256) % 256));
+    }
+    return platform::Cp1252ToUtf8(bytes);
+}
+
+}  // namespace
+
+std::string EncryptString(std::string& sLine) {
+    sLine = Shifted(sLine, kScrambleShift);
+    return sLine;
+}
+
+std::string EncryptString(const std::string& sLine) { return Shifted(sLine, kScrambleShift); }
+
+std::string DecryptString(std::string& sLine) {
+    sLine = Shifted(sLine, -kScrambleShift);
+    return sLine;
+}
+
+std::string DecryptString(const std::string& sLine) { return Shifted(sLine, -kScrambleShift); }
+
+std::string RootLineScrambled() { return EncryptString(std::string(kRootLine)); }
+
+std::string sGetLeadingTag(const std::string& sLine) {
+    const std::size_t pos = sLine.find('>');
+    if (pos == std::string::npos) return {};
+    // The position of the ">" counts characters, not bytes (UTF-8 continuation bytes are skipped).
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i <= pos; ++i)
+        if ((static_cast<unsigned char>(sLine[i]) & 0xC0) != 0x80) ++characters;
+    if (characters > kMaxLineLength) platform::Raise(platform::err::Overflow);
+    return sLine.substr(0, pos + 1);
+}
+
+}  // namespace orv::modDecryption

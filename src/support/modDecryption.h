@@ -1,0 +1,39 @@
+#pragma once
+// The line scrambler of the record files (countdown record, window-position file) and the
+// leading-tag helper of every line-per-tag reader.
+#include <string>
+
+namespace orv::modDecryption {
+
+// Every character code of a line (its Windows-1252 byte) is moved up by this amount, modulo 256,
+// when a line is scrambled, and back down when it is read. Three keeps the first and last
+// characters of every line ("<", ">") off the blank, and the only codes that scramble to a line
+// end are 7 (BEL, becomes LF) and 10 (LF itself, becomes CR), which no stored text holds.
+inline constexpr int kScrambleShift = 3;
+
+// The longest line the scrambler takes (its length is a 16-bit signed number).
+inline constexpr std::size_t kMaxLineLength = 32767;
+
+// Scrambles one line (without its line end) in place and returns the scrambled text. The text is
+// taken as Windows-1252 (a character it cannot hold counts as "?"); the result is the UTF-8 form
+// of the scrambled bytes, ready for platform::WriteTextLinesAtomic. Same number of characters.
+// RunTimeError 6 (overflow), argument unchanged, for a line longer than 32,767 characters.
+std::string EncryptString(std::string& sLine);
+// Copying form for callers that keep the plain text.
+std::string EncryptString(const std::string& sLine);
+
+// The exact reverse of EncryptString, in place, with the same failure.
+std::string DecryptString(std::string& sLine);
+std::string DecryptString(const std::string& sLine);
+
+// The plain and the scrambled root line of a record file. A reader compares the first line read
+// (trimmed of blanks) with RootLineScrambled() to tell a good file from one scrambled another way.
+inline constexpr const char* kRootLine = "<OrvaneChronelle>";
+std::string RootLineScrambled();
+
+// The line's characters up to and including its first ">" ("" when there is none). Nothing is
+// trimmed: "  <Id>12</Id>" gives "  <Id>". RunTimeError 6 when the first ">" lies beyond
+// character 32,767.
+std::string sGetLeadingTag(const std::string& sLine);
+
+}  // namespace orv::modDecryption

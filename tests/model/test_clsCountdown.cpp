@@ -1,0 +1,585 @@
+// The countdown object: its own settings, the relays of its parts' events, timer mode, the alarm
+// gate while loading, part replacement, and the record operations.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "fakes/fakes/FakeClock.h"
+#include "fakes/fakes/FakeServices.h"
+#include "fakes/fakes/RecordingNotifier.h"
+#include "model/clsCountdown.h"
+#include "platform/Date.h"
+#include "platform/RunTimeError.h"
+#include "support/Globals.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using platform::Date;
+using orv::clsCountdown;
+
+const Date kStart = Date::FromParts(2024, 5, 6, 9, 15, 42);
+
+// Every test runs on a fake clock, a recording notifier, fake services and its own folders.
+class CountdownTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("orv_countdown_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "data" / "Temp");
+        std::filesystem::create_directories(dir_ / "app" / "Countdowns");
+        savedAppData_ = orv::gsAppDataPath;
+        savedApp_ = orv::gsAppPath;
+        savedLanguage_ = orv::gsLanguageCode;
+        orv::gsAppDataPath = (dir_ / "data").string();
+        orv::gsAppPath = (dir_ / "app").string();
+        orv::gsLanguageCode = "EN";
+        cd_ = std::make_unique<clsCountdown>();
+        cd_->events.forEachEvent([this](std::string_view name, platform::Event<>& ev) {
+            ev.connect([this, n = std::string(name)] { names_.push_back(n); });
+        });
+    }
+    void TearDown() override {
+        cd_.reset();
+        orv::gsAppDataPath = savedAppData_;
+        orv::gsAppPath = savedApp_;
+        orv::gsLanguageCode = savedLanguage_;
+        std::filesystem::remove_all(dir_);
+    }
+    // The events raised since the last call, then forgets them.
+    Names Take() {
+        Names out;
+        out.swap(names_);
+        return out;
+    }
+    clsCountdown& cd() { return *cd_; }
+
+    fakes::FakeClock clock_{kStart};
+    fakes::RecordingNotifier notifier_;
+    fakes::FakeServices services_;
+    std::filesystem::path dir_;
+    std::unique_ptr<clsCountdown> cd_;
+    Names names_;
+
+private:
+    std::string savedAppData_, savedApp_, savedLanguage_;
+};
+
+// ---- creation and the event list -------------------------------------------------------------
+
+TEST_F(CountdownTest, DeclaresTheThirtyTwoEventsInTheirOrder) {
+    const Names expected{"AlarmFileNameDataChanged",    "LogoImageFileNameDataChanged",
+                         "TemplateFileNameChanged",     "DataChanged",
+                         "EventCaptionDataChanged",     "FormSizeChanged",
+                         "EventDateChange",             "EventDateDataChanged",
+                         "IntervalsDataChanged",        "IntervalYearsDataChanged",
+                         "IntervalMonthsDataChanged",   "IntervalWorkDaysDataChanged",
+                         "IntervalDaysDataChanged",     "IntervalHoursDataChanged",
+                         "IntervalMinutesDataChanged",  "IntervalSecondsDataChanged",
+                         "StatusBarChanged",            "AdvertiserDataChanged",
+                         "AdvertiserLogoFileNameChanged", "EventImageDataChanged",
+                         "EventImageFileNameDataChanged", "BackgroundDataChanged",
+                         "CountdownFileNameChanged",    "ModeChanged",
+                         "PauseChanged",                "TimerChanged",
+                         "RingAlarm",                   "SaveToChanged",
+                         "ViewFormatChanged",           "PopUpMenuChanged",
+                         "ChangeLayoutMenuChanged",     "ChangeIntervalMenuChanged"};
+    Names declared;
+    cd().events.forEachEvent([&](std::string_view name, platform::Event<>&) { declared.emplace_back(name); });
+    EXPECT_EQ(declared, expected);
+}
+
+TEST_F(CountdownTest, NewCountdownHoldsTheCreationValues) {
+    clsCountdown fresh;
+    EXPECT_FALSE(fresh.ChangeIntervalMenuVisible());
+    EXPECT_FALSE(fresh.ChangeLayoutMenuVisible());
+    EXPECT_FALSE(fresh.PopUpMenuVisible());
+    EXPECT_EQ(fresh.CountdownId(), 0);
+    EXPECT_EQ(fresh.CountdownFileName(), "");
+    EXPECT_EQ(fresh.CountdownName(), "");
+    EXPECT_EQ(fresh.DatabaseLocation(), orv::gsAppDataPath + "/Temp");
+    EXPECT_EQ(fresh.ViewFormat(), 0);
+    EXPECT_EQ(fresh.IntervalPosition(), 0);
+    EXPECT_EQ(fresh.CountdownType(), 0);
+    EXPECT_EQ(fresh.BackgroundBackColor(), 0);
+    EXPECT_EQ(fresh.BackgroundForeColor(), 0);
+    EXPECT_EQ(fresh.TimerAmount(), 0);
+    EXPECT_EQ(fresh.TimerInterval(), "");
+    EXPECT_EQ(fresh.TimerString(), "=0d0h0n0s");  // the timer's own form, not the stored text
+    EXPECT_EQ(fresh.Mode(), 0);
+    EXPECT_FALSE(fresh.Loading());
+    EXPECT_FALSE(fresh.Template().Dirty());
+    EXPECT_EQ(fresh.Resolution().SFFont(), 1.0f);
+    EXPECT_TRUE(notifier_.boxes.empty());
+}
+
+// ---- own settings: the setter rule -------------------------------------------------------------
+
+struct OwnSetter {
+    const char* label;
+    std::function<void(clsCountdown&, int)> set;  // sets value 0 (the creation value) or 1 (another)
+    Names onChange;
+};
+
+TEST_F(CountdownTest, OwnSettersRaiseOnlyOnChange) {
+    const OwnSetter rows[] = {
+        {"ChangeIntervalMenuVisible", [](clsCountdown& c, int v) { c.setChangeIntervalMenuVisible(v != 0); },
+         {"ChangeIntervalMenuChanged"}},
+        {"ChangeLayoutMenuVisible", [](clsCountdown& c, int v) { c.setChangeLayoutMenuVisible(v != 0); },
+         {"ChangeLayoutMenuChanged"}},
+        {"PopUpMenuVisible", [](clsCountdown& c, int v) { c.setPopUpMenuVisible(v != 0); }, {"PopUpMenuChanged"}},
+        {"CountdownFileName", [](clsCountdown& c, int v) { c.setCountdownFileName(v ? "Party.QCD" : ""); },
+         {"CountdownFileNameChanged"}},
+        {"ViewFormat", [](clsCountdown& c, int v) { c.setViewFormat(static_cast<std::int16_t>(v * 3)); },
+         {"ViewFormatChanged"}},
+        {"IntervalPosition", [](clsCountdown& c, int v) { c.setIntervalPosition(static_cast<std::int16_t>(v * 2)); },
+         {"ViewFormatChanged"}},
+        {"BackgroundBackColor", [](clsCountdown& c, int v) { c.setBackgroundBackColor(v ? -2147483643 : 0); },
+         {"BackgroundDataChanged"}},
+        {"BackgroundForeColor", [](clsCountdown& c, int v) { c.setBackgroundForeColor(v ? 0x00FFFFFF : 0); },
+         {"BackgroundDataChanged"}},
+        {"Mode", [](clsCountdown& c, int v) { c.setMode(static_cast<std::int16_t>(v)); }, {"ModeChanged"}},
+        // plain stores
+        {"CountdownId", [](clsCountdown& c, int v) { c.setCountdownId(v * 12); }, {}},
+        {"CountdownName", [](clsCountdown& c, int v) { c.setCountdownName(v ? "Party" : ""); }, {}},
+        {"CountdownType", [](clsCountdown& c, int v) { c.setCountdownType(v); }, {}},
+        {"TimerAmount", [](clsCountdown& c, int v) { c.setTimerAmount(v * 30); }, {}},
+        {"TimerInterval", [](clsCountdown& c, int v) { c.setTimerInterval(v ? "n" : ""); }, {}},
+        {"DatabaseLocation", [](clsCountdown& c, int v) { c.setDatabaseLocation(v ? "/x" : "/y"); }, {}},
+    };
+    for (const OwnSetter& row : rows) {
+        SCOPED_TRACE(row.label);
+        clsCountdown c;
+        Names got;
+        c.events.forEachEvent([&](std::string_view name, platform::Event<>& ev) {
+            ev.connect([&got, n = std::string(name)] { got.push_back(n); });
+        });
+        if (std::string_view(row.label) != "DatabaseLocation") {
+            row.set(c, 0);
+            EXPECT_EQ(got, Names{});
+        }
+        row.set(c, 1);
+        EXPECT_EQ(got, row.onChange);
+        got.clear();
+        row.set(c, 1);
+        EXPECT_EQ(got, Names{});
+    }
+}
+
+TEST_F(CountdownTest, CountdownFileNameDifferingOnlyInCaseIsAChange) {
+    cd().setCountdownFileName("Party.QCD");
+    cd().setCountdownFileName("party.qcd");
+    EXPECT_EQ(Take(), (Names{"CountdownFileNameChanged", "CountdownFileNameChanged"}));
+}
+
+TEST_F(CountdownTest, LoadingIsCopiedToTheCounter) {
+    cd().setLoading(true);
+    EXPECT_TRUE(cd().Counter().Loading());
+    cd().setLoading(false);
+    EXPECT_FALSE(cd().Counter().Loading());
+    EXPECT_EQ(Take(), Names{});
+}
+
+// ---- relays --------------------------------------------------------------------------------------
+
+struct RelayRow {
+    const char* label;
+    std::function<void(clsCountdown&)> act;
+    Names expected;
+};
+
+// The event is a day ahead and no alarm is on, so no relay rings here.
+TEST_F(CountdownTest, EachRelayRaisesItsEventsInOrder) {
+    const RelayRow rows[] = {
+        {"Template.FileName", [](clsCountdown& c) { c.Template().setFileName("/t/Party.QC6"); },
+         {"TemplateFileNameChanged"}},
+        {"Template.Dirty", [](clsCountdown& c) { c.Template().setDirty(true); }, {}},
+        {"Form.ForceFormResize", [](clsCountdown& c) { c.Form().ForceFormResize(); }, {"FormSizeChanged"}},
+        {"Form.Width", [](clsCountdown& c) { c.Form().setWidth(9000); }, {}},
+        {"Timer.ApplyString", [](clsCountdown& c) { c.Timer().ApplyString("+1d"); }, {"TimerChanged"}},
+        {"OrvaneEvent.Caption", [](clsCountdown& c) { c.OrvaneEvent().setCaption("Party"); },
+         {"EventCaptionDataChanged"}},
+        {"OrvaneEvent.Image", [](clsCountdown& c) { c.OrvaneEvent().setImage(std::make_shared<int>(1)); }, {}},
+        {"EventDate.Font", [](clsCountdown& c) { c.EventDate().setFont("Arial"); },
+         {"EventDateChange", "EventDateDataChanged"}},
+        {"EventDate.DateChanged", [](clsCountdown& c) { c.EventDate().events.DateChanged.raise(); },
+         {"EventDateDataChanged"}},
+        {"Interval.BackColor", [](clsCountdown& c) { c.Interval().setBackColor(5); },
+         {"EventDateChange", "IntervalsDataChanged"}},
+        {"Interval.DaysVisible", [](clsCountdown& c) { c.Interval().setDaysVisible(false); },
+         {"IntervalDaysDataChanged", "EventDateChange", "IntervalsDataChanged"}},
+        {"Interval.YearsVisible", [](clsCountdown& c) { c.Interval().setYearsVisible(false); },
+         {"IntervalYearsDataChanged"}},
+        {"Interval.MonthCaption", [](clsCountdown& c) { c.Interval().setMonthCaption("Month"); },
+         {"IntervalMonthsDataChanged"}},
+        {"Interval.WorkDaysCaption", [](clsCountdown& c) { c.Interval().setWorkDaysCaption("Work Days"); },
+         {"IntervalWorkDaysDataChanged"}},
+        {"Interval.DaysCaption", [](clsCountdown& c) { c.Interval().setDaysCaption("Days"); },
+         {"IntervalDaysDataChanged"}},
+        {"Interval.HoursVisible", [](clsCountdown& c) { c.Interval().setHoursVisible(false); },
+         {"IntervalHoursDataChanged"}},
+        {"Interval.MinuteCaption", [](clsCountdown& c) { c.Interval().setMinuteCaption("Minute"); },
+         {"IntervalMinutesDataChanged"}},
+        {"Interval.SecondsVisible", [](clsCountdown& c) { c.Interval().setSecondsVisible(false); },
+         {"IntervalSecondsDataChanged"}},
+        {"Interval.WorkDaysVisible", [](clsCountdown& c) { c.Interval().setWorkDaysVisible(true); }, {}},
+        {"IntervalCaption.BackColor", [](clsCountdown& c) { c.IntervalCaption().setBackColor(5); },
+         {"IntervalsDataChanged"}},
+        {"IntervalCaption.DaysVisible", [](clsCountdown& c) { c.IntervalCaption().setDaysVisible(false); },
+         {"IntervalsDataChanged"}},
+        {"IntervalCaption.YearCaption", [](clsCountdown& c) { c.IntervalCaption().setYearCaption("Year"); }, {}},
+        {"StatusBar.URL", [](clsCountdown& c) { c.StatusBar().setURL("https://example.org"); }, {"StatusBarChanged"}},
+        {"AdvertiserLogo.Visible", [](clsCountdown& c) { c.AdvertiserLogo().setVisible(true); },
+         {"AdvertiserDataChanged"}},
+        {"AdvertiserLogo.FileName", [](clsCountdown& c) { c.AdvertiserLogo().setFileName("Logo.jpg"); },
+         {"AdvertiserLogoFileNameChanged"}},
+        {"EventImage.Width", [](clsCountdown& c) { c.EventImage().setWidth(3); }, {"EventImageDataChanged"}},
+        {"EventImage.FileName", [](clsCountdown& c) { c.EventImage().setFileName("Party.jpg"); },
+         {"EventImageFileNameDataChanged"}},
+        {"EventImage.Pos", [](clsCountdown& c) { c.EventImage().setPos(9); }, {}},
+        {"Counter.EventDate", [](clsCountdown& c) { c.Counter().setEventDate(c.Counter().EventDate()); },
+         {"EventDateChange"}},
+        {"Counter.Pause twice",
+         [](clsCountdown& c) {
+             c.Counter().Pause();
+             c.Counter().Pause();
+         },
+         {"PauseChanged", "EventDateChange", "PauseChanged"}},
+        {"Resolution.Xpixels", [](clsCountdown& c) { c.Resolution().setXpixels(3); }, {}},
+        {"Trigger_ChangeEvent", [](clsCountdown& c) { c.Trigger_ChangeEvent(); }, {"DataChanged"}},
+        {"RingAlarm()", [](clsCountdown& c) { c.RingAlarm(); }, {"RingAlarm"}},
+    };
+    for (const RelayRow& row : rows) {
+        SCOPED_TRACE(row.label);
+        cd_ = std::make_unique<clsCountdown>();
+        names_.clear();
+        cd().events.forEachEvent([this](std::string_view name, platform::Event<>& ev) {
+            ev.connect([this, n = std::string(name)] { names_.push_back(n); });
+        });
+        cd().Counter().setEventDate(platform::DateAdd(platform::DateUnit::Day, 1, kStart));
+        Take();
+        row.act(cd());
+        EXPECT_EQ(Take(), row.expected);
+    }
+}
+
+TEST_F(CountdownTest, IntervalChangeCopiesTheUnitFlagsAndRecounts) {
+    orv::clsCounter& counter = cd().Counter();
+    counter.setEventDate(Date::FromParts(2024, 5, 7, 10, 45, 42));
+    counter.setIntervalWorkDays(false);
+    cd().Interval().setYearsVisible(false);
+    cd().Interval().setMonthsVisible(false);
+    cd().Interval().setWorkDaysVisible(true);
+    EXPECT_TRUE(counter.IntervalYears());  // a unit flag alone is not copied
+    Take();
+
+    cd().Interval().setFontsize(8);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "IntervalsDataChanged"}));
+    EXPECT_FALSE(counter.IntervalYears());
+    EXPECT_FALSE(counter.IntervalMonths());
+    EXPECT_TRUE(counter.IntervalDays());
+    EXPECT_FALSE(counter.IntervalWorkDays());  // the work-day flag is not copied
+    EXPECT_EQ(counter.CurrentDate(), kStart);
+    EXPECT_EQ(counter.DaysLeft(), 1);
+    EXPECT_EQ(counter.HoursLeft(), 1);
+    EXPECT_EQ(counter.MinutesLeft(), 30);
+    EXPECT_EQ(counter.SecondsLeft(), 0);
+}
+
+TEST_F(CountdownTest, IntervalCaptionChangeLeavesTheCounterAlone) {
+    orv::clsCounter& counter = cd().Counter();
+    counter.setAlarmSound(true);
+    counter.setEventDate(kStart);
+    counter.setCurrentDate(kStart);  // rings once
+    cd().Interval().setYearsVisible(false);
+    Take();
+    cd().IntervalCaption().setFontBold(-1);
+    EXPECT_EQ(Take(), Names{"IntervalsDataChanged"});
+    EXPECT_TRUE(counter.IntervalYears());
+    counter.setCurrentDate(kStart);  // not re-armed: no second ring
+    EXPECT_EQ(Take(), Names{});
+}
+
+TEST_F(CountdownTest, IntervalChangeRearmsAndRingsWhenTheEventIsReached) {
+    orv::clsCounter& counter = cd().Counter();
+    counter.setAlarmSound(true);
+    counter.setEventDate(Date::FromParts(2024, 5, 6, 9, 0, 0));
+    counter.setCurrentDate(kStart);  // rings the first time
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm"}));
+    cd().Interval().setBorder(true);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm", "IntervalsDataChanged"}));
+    cd().Interval().setDaysVisible(false);
+    EXPECT_EQ(Take(), (Names{"IntervalDaysDataChanged", "EventDateChange", "RingAlarm", "IntervalsDataChanged"}));
+}
+
+TEST_F(CountdownTest, EventDatePanelChangeRearmsTheAlarm) {
+    orv::clsCounter& counter = cd().Counter();
+    counter.setAlarmSound(true);
+    counter.setEventDate(kStart);
+    counter.setCurrentDate(kStart);
+    counter.setCurrentDate(kStart);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm"}));
+    cd().EventDate().setVisible(true);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "EventDateDataChanged"}));
+    counter.setCurrentDate(kStart);
+    EXPECT_EQ(Take(), Names{"RingAlarm"});
+}
+
+// ---- the alarm gate while loading ----------------------------------------------------------------
+
+TEST_F(CountdownTest, AnAlarmWhileLoadingIsDroppedNotDeferred) {
+    orv::clsCounter& counter = cd().Counter();
+    counter.setAlarmSound(true);
+    counter.setEventDate(kStart);
+    Take();
+    cd().setLoading(true);
+    counter.setCurrentDate(kStart);  // the counter rings, the countdown passes nothing on
+    EXPECT_EQ(Take(), Names{});
+    cd().RingAlarm();  // the operation raises whatever Loading holds
+    EXPECT_EQ(Take(), Names{"RingAlarm"});
+    cd().setLoading(false);
+    counter.setCurrentDate(platform::DateAdd(platform::DateUnit::Second, 1, kStart));
+    EXPECT_EQ(Take(), Names{});  // counted as rung: nothing comes afterwards
+    counter.setEventDate(kStart);  // re-armed
+    counter.setCurrentDate(kStart);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm"}));
+}
+
+TEST_F(CountdownTest, AnIntervalChangeWhileLoadingRingsNothing) {
+    orv::clsCounter& counter = cd().Counter();
+    counter.setAlarmSound(true);
+    counter.setEventDate(kStart);
+    cd().setLoading(true);
+    Take();
+    cd().Interval().setForeColor(3);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "IntervalsDataChanged"}));
+}
+
+// ---- timer mode ----------------------------------------------------------------------------------
+
+TEST_F(CountdownTest, ModeTwoArmsTheCounterAndLeavingItDoesNotDisarm) {
+    cd().setMode(1);
+    EXPECT_FALSE(cd().Counter().AlarmSet());
+    cd().setMode(2);
+    EXPECT_TRUE(cd().Counter().AlarmSet());
+    cd().setMode(2);
+    cd().setMode(1);
+    EXPECT_TRUE(cd().Counter().AlarmSet());
+    EXPECT_EQ(Take(), (Names{"ModeChanged", "ModeChanged", "ModeChanged"}));
+}
+
+TEST_F(CountdownTest, SetTimerWorkedExample) {
+    cd().setMode(2);
+    cd().setTimerString("=0d1h30n0s");
+    EXPECT_EQ(cd().TimerString(), "=0d1h30n0s");
+    Take();
+    cd().SetTimer();  // at 09:15:42 (the clock is whole seconds)
+    EXPECT_EQ(Take(), Names(6, "EventDateChange"));
+    EXPECT_EQ(cd().Counter().EventDate(), Date::FromParts(2024, 5, 6, 10, 45, 42));
+    EXPECT_EQ(cd().TimerInterval(), "n");
+    EXPECT_EQ(cd().TimerAmount(), 30);
+}
+
+TEST_F(CountdownTest, SetTimerOutsideTimerModeDoesNothing) {
+    cd().setMode(1);
+    cd().setTimerString("=1d0h0n0s");
+    const Date before = cd().Counter().EventDate();
+    Take();
+    cd().SetTimer();
+    EXPECT_EQ(Take(), Names{});
+    EXPECT_EQ(cd().Counter().EventDate(), before);
+    EXPECT_EQ(cd().TimerInterval(), "");
+}
+
+TEST_F(CountdownTest, SetTimerWithAZeroTimerStartsAtTheCurrentSecond) {
+    cd().setMode(2);
+    cd().setTimerInterval("h");
+    cd().setTimerAmount(7);
+    Take();
+    cd().SetTimer();
+    EXPECT_EQ(Take(), Names(2, "EventDateChange"));
+    EXPECT_EQ(cd().Counter().EventDate(), kStart);
+    EXPECT_EQ(cd().TimerInterval(), "h");
+    EXPECT_EQ(cd().TimerAmount(), 7);
+}
+
+TEST_F(CountdownTest, SetTimerIgnoresYearsAndMonths) {
+    cd().setMode(2);
+    cd().setTimerString("=0d0h0n30s");
+    cd().Timer().ApplyString("+1y2m");
+    cd().SetTimer();
+    EXPECT_EQ(cd().Counter().EventDate(), platform::DateAdd(platform::DateUnit::Second, 30, kStart));
+}
+
+TEST_F(CountdownTest, TimerStringSetter) {
+    cd().setTimerString("");
+    EXPECT_EQ(Take(), Names{});
+    EXPECT_EQ(cd().TimerString(), "=0d0h0n0s");
+
+    cd().setTimerString("=2d3h4n5s");
+    EXPECT_EQ(Take(), Names{"TimerChanged"});
+    EXPECT_EQ(cd().TimerString(), "=2d3h4n5s");
+
+    // The numbers written in the text win, unclamped; SetTimer then skips the days.
+    cd().setTimerString("=-5d0h0n0s");
+    EXPECT_EQ(cd().Timer().Days(), -5);
+    EXPECT_EQ(cd().TimerString(), "=-5d0h0n0s");
+    cd().setMode(2);
+    Take();
+    cd().SetTimer();
+    EXPECT_EQ(Take(), Names(2, "EventDateChange"));
+    EXPECT_EQ(cd().Counter().EventDate(), kStart);
+}
+
+TEST_F(CountdownTest, TimerStringWithoutTheFullFormFailsAfterApplying) {
+    try {
+        cd().setTimerString("=5h");
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::RunTimeError& e) {
+        EXPECT_EQ(e.Number(), platform::err::InvalidArgument);
+    }
+    EXPECT_EQ(Take(), Names{"TimerChanged"});
+    EXPECT_EQ(cd().Timer().Hours(), 5);  // ApplyString had already applied the text
+}
+
+TEST_F(CountdownTest, ApplyTimerAmountMovesTheEventDate) {
+    cd().Counter().setEventDate(kStart);
+    cd().setTimerInterval("d");
+    cd().setTimerAmount(2);
+    Take();
+    cd().ApplyTimerAmount();
+    EXPECT_EQ(Take(), Names(2, "EventDateChange"));
+    EXPECT_EQ(cd().Counter().EventDate(), Date::FromParts(2024, 5, 8, 9, 15, 42));
+
+    cd().setTimerInterval("x");
+    try {
+        cd().ApplyTimerAmount();
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::RunTimeError& e) {
+        EXPECT_EQ(e.Number(), platform::err::InvalidArgument);
+    }
+    cd().setTimerInterval("yyyy");
+    cd().setTimerAmount(20000);
+    EXPECT_THROW(cd().ApplyTimerAmount(), platform::RunTimeError);
+    EXPECT_EQ(cd().Counter().EventDate(), Date::FromParts(2024, 5, 8, 9, 15, 42));
+}
+
+// ---- replacing a part moves the subscription ----------------------------------------------------
+
+TEST_F(CountdownTest, ReplacingAPartMovesTheSubscription) {
+    auto keptEvent = std::make_shared<orv::clsEvent>();
+    cd().setOrvaneEvent(keptEvent);
+    auto fresh = std::make_shared<orv::clsEvent>();
+    cd().setOrvaneEvent(fresh);
+    EXPECT_EQ(&cd().OrvaneEvent(), fresh.get());
+    EXPECT_EQ(keptEvent->events.DataChanged.handlerCount(), 0u);
+    keptEvent->setCaption("Old");
+    EXPECT_EQ(Take(), Names{});
+    fresh->setCaption("Party");
+    EXPECT_EQ(Take(), Names{"EventCaptionDataChanged"});
+
+    auto keptCounter = std::make_shared<orv::clsCounter>();
+    cd().setCounter(keptCounter);
+    auto second = std::make_shared<orv::clsCounter>();
+    cd().setCounter(second);
+    EXPECT_EQ(keptCounter->events.EventDateChange.handlerCount(), 0u);
+    keptCounter->setEventDate(kStart);
+    keptCounter->Pause();
+    EXPECT_EQ(Take(), Names{});
+    second->setEventDate(kStart);
+    EXPECT_EQ(Take(), Names{"EventDateChange"});
+
+    auto keptInterval = std::make_shared<orv::clsInterval>();
+    cd().setInterval(keptInterval);
+    cd().setInterval(std::make_shared<orv::clsInterval>());
+    keptInterval->setDaysVisible(false);
+    EXPECT_EQ(Take(), Names{});
+    cd().Interval().setDaysVisible(false);
+    EXPECT_EQ(Take(), (Names{"IntervalDaysDataChanged", "EventDateChange", "IntervalsDataChanged"}));
+}
+
+TEST_F(CountdownTest, ReplacingAPartByNothingIsRefused) {
+    orv::clsTemplate& before = cd().Template();
+    EXPECT_THROW(cd().setTemplate(nullptr), platform::RunTimeError);
+    EXPECT_EQ(&cd().Template(), &before);
+    cd().Template().setFileName("/t/x.QC6");
+    EXPECT_EQ(Take(), Names{"TemplateFileNameChanged"});
+}
+
+TEST_F(CountdownTest, APartThatOutlivesItsCountdownReachesNobody) {
+    auto form = std::make_shared<orv::clsForm>();
+    auto tmpl = std::make_shared<orv::clsTemplate>();
+    {
+        clsCountdown c;
+        c.setForm(form);
+        c.setTemplate(tmpl);
+        EXPECT_EQ(form->events.FormSizeChanged.handlerCount(), 1u);
+    }
+    EXPECT_EQ(form->events.FormSizeChanged.handlerCount(), 0u);
+    EXPECT_EQ(tmpl->events.FileNameChanged.handlerCount(), 0u);
+    form->ForceFormResize();
+    tmpl->setFileName("x");
+}
+
+// ---- record operations (the reader and writer are tested with the stores) -------------------
+
+TEST_F(CountdownTest, RefreshOfAMissingRecordEndsWithTheSixUnitEvents) {
+    cd().setCountdownFileName("Nowhere.QCD");
+    Take();
+    cd().Refresh();
+    const Names got = Take();
+    ASSERT_GE(got.size(), 6u);
+    const Names tail(got.end() - 6, got.end());
+    EXPECT_EQ(tail, (Names{"IntervalSecondsDataChanged", "IntervalMinutesDataChanged", "IntervalHoursDataChanged",
+                           "IntervalDaysDataChanged", "IntervalMonthsDataChanged", "IntervalYearsDataChanged"}));
+    EXPECT_FALSE(cd().Loading());
+    EXPECT_FALSE(cd().Counter().Loading());
+    EXPECT_TRUE(notifier_.boxes.empty());
+}
+
+TEST_F(CountdownTest, UpdateWritesTheRecordAndRefreshReadsItBack) {
+    cd().Refresh();  // the defaults of an unnamed countdown
+    cd().setCountdownFileName("Party.QCD");
+    cd().OrvaneEvent().setCaption("Party");
+    cd().setViewFormat(4);
+    EXPECT_EQ(cd().Update(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "Temp" / "Party.QCD"));
+
+    clsCountdown again;
+    again.setCountdownFileName("Party.QCD");
+    again.Refresh();
+    EXPECT_EQ(again.OrvaneEvent().Caption(), "Party");
+    EXPECT_EQ(again.ViewFormat(), 4);
+    EXPECT_TRUE(notifier_.boxes.empty());
+}
+
+TEST_F(CountdownTest, UpdateReportsAFailedWrite) {
+    std::ofstream(dir_ / "blocker") << "a file where the folder should be";
+    cd().setDatabaseLocation((dir_ / "blocker" / "Temp").string());
+    cd().setCountdownFileName("Party.QCD");
+    EXPECT_EQ(cd().Update(), -1);
+    EXPECT_FALSE(notifier_.boxes.empty());
+}
+
+TEST_F(CountdownTest, RemoveCountdownRaisesDataChangedWhetherOrNotTheRecordExists) {
+    const auto record = dir_ / "app" / "Countdowns" / "Old.QCD";
+    std::ofstream(record) << "x";
+    cd().RemoveCountdown("Old");
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(Take(), Names{"DataChanged"});
+    cd().RemoveCountdown("Old");
+    EXPECT_EQ(Take(), Names{"DataChanged"});
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The template file reader: the format as read, its edge cases, the files it refuses, and what it
+// leaves in the Temp folder when a member cannot be written.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ErrorBox.h"
+#include "test_ModJoinsSkins_support.h"
+
+namespace {
+
+using namespace templatetest;
+using orv::clsRandom;
+namespace mjs = orv::ModJoinsSkins;
+
+using TemplateReader = TemplateFolder;
+
+TEST_F(TemplateReader, AMissingFileShowsTheMissingFileMessageAndWritesNothing) {
+    Put(temp / "keep.txt", "old");
+    const auto before = Snapshot(temp);
+    EXPECT_FALSE(mjs::SplitTemplateFile((templates / "nothing.QC6").string(), false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Warning. Chronelle file has been corrupted. Please Reinstall or ReCreate the Countdown.");
+    EXPECT_EQ(boxes.boxes[0].style.icon, platform::MsgIcon::Information);
+    EXPECT_EQ(boxes.boxes[0].style.buttons, platform::MsgButtons::OK);
+    EXPECT_EQ(Snapshot(temp), before);
+}
+
+TEST_F(TemplateReader, UnpacksEveryMemberUnderItsName) {
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "other.txt", "not a member");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::map<std::string, std::string> expected = {{"Party.QCD", c.record},     {"beach.jpg", c.image},
+                                                         {"bell.wav", c.alarm},       {"logo.gif", c.logo},
+                                                         {"other.txt", "not a member"}};
+    EXPECT_EQ(Snapshot(temp), expected);
+}
+
+TEST_F(TemplateReader, ATitleLengthOfBlanksReadsTheRecordNameRightAfterTheHeader) {
+    Crafted c;
+    c.title = "";
+    c.fields[3] = "   ";
+    EXPECT_EQ(c.Bytes().substr(94, 9), "Party.QCD");
+    Put(templates / "t.QC6", c.Bytes());
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "Party.QCD"), c.record);
+    EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
+}
+
+TEST_F(TemplateReader, ABlankRecordSizeGivesAnEmptyRecord) {
+    Crafted c;
+    c.record = "";
+    c.fields[4] = " ";
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "Party.QCD", "old record");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(fs::exists(temp / "Party.QCD"));
+    EXPECT_EQ(Get(temp / "Party.QCD"), "");
+    EXPECT_EQ(Get(temp / "beach.jpg"), c.image);
+}
+
+TEST_F(TemplateReader, APictureOfSizeZeroBecomesAnEmptyFileReplacingTheOldOne) {
+    Crafted c;
+    c.image = "";
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "beach.jpg", "an old picture");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(fs::exists(temp / "beach.jpg"));
+    EXPECT_EQ(fs::file_size(temp / "beach.jpg"), 0u);
+    EXPECT_EQ(Get(temp / "bell.wav"), c.alarm);
+}
+
+TEST_F(TemplateReader, ASoundOfSizeZeroWritesNoFileClearsAnOldOneAndTheLogoStillReads) {
+    Crafted c;
+    c.alarm = "";
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "bell.wav", "an old sound");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_FALSE(fs::exists(temp / "bell.wav"));
+    EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // An empty file of that name is left as it is, and none is made.
+    Put(temp / "bell.wav", "");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(fs::exists(temp / "bell.wav"));
+    fs::remove(temp / "bell.wav");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_FALSE(fs::exists(temp / "bell.wav"));
+}
+
+TEST_F(TemplateReader, ALogoNameWithoutContentsAtTheEndIsLeftUnread) {
+    Crafted c;
+    c.logo = "";
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "logo.gif", "the logo of before");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "logo.gif"), "the logo of before");
+    EXPECT_EQ(Get(temp / "bell.wav"), c.alarm);
+}
+
+TEST_F(TemplateReader, AnOldFileOfAnyLengthEndsUpHoldingExactlyTheMember) {
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    struct Case {
+        const char* name;
+        std::string old;
+    } cases[] = {
+        {"same length", std::string(c.record.size(), 'x')},
+        {"shorter", "x"},
+        {"longer", std::string(1000, 'x')},
+    };
+    for (const auto& k : cases) {
+        Put(temp / "Party.QCD", k.old);
+        Put(temp / "beach.jpg", k.old);
+        EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false)) << k.name;
+        EXPECT_EQ(Get(temp / "Party.QCD"), c.record) << k.name;
+        EXPECT_EQ(Get(temp / "beach.jpg"), c.image) << k.name;
+    }
+    EXPECT_TRUE(Leftovers(temp).empty());
+}
+
+TEST_F(TemplateReader, NamesAreWindows1252Text) {
+    Crafted c;
+    c.imageName = "caf\xE9.jpg";  // "café.jpg" in Windows-1252
+    Put(templates / "t.QC6", c.Bytes());
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "caf\xC3\xA9.jpg"), c.image);
+}
+
+// Every file here is refused whole: the unreadable-file message, false, and the Temp folder (and
+// everything around it) exactly as it was.
+struct Refused {
+    const char* what;
+    std::string bytes;
+};
+
+std::vector<Refused> RefusedFiles() {
+    const auto with = [](auto change) {
+        Crafted c;
+        change(c);
+        return c.Bytes();
+    };
+    const auto field = [&](std::size_t i, const std::string& text) {
+        return with([&](Crafted& c) { c.fields[i] = text; });
+    };
+    const auto recordName = [&](const std::string& name) {
+        return with([&](Crafted& c) { c.recordName = name; });
+    };
+    return {
+        {"an empty file", ""},
+        {"a file shorter than its header", std::string(60, '1')},
+        {"a file of another kind", "\x89PNG\r\n\x1A\n" + Noise(400, 1)},
+        {"a letter in Spare1", field(0, "x")},
+        {"letters in Spare3", field(2, "abc")},
+        {"a letter in TitleLength", field(3, "5a")},
+        {"a letter in CountdownSize", field(4, "12x")},
+        {"a CountdownNameLength of blanks", field(5, " ")},
+        {"a CountdownNameLength of 0", with([](Crafted& c) { c.recordName = ""; })},
+        {"a minus sign in ImageSize", field(6, "-7")},
+        {"a blank inside ImageNameLength", field(7, "1 0")},
+        {"a letter in AlarmSize", field(8, "5x")},
+        {"a letter in AlarmNameLength", field(9, "O8")},
+        {"a decimal point in LogoSize", field(10, "5.0")},
+        {"a letter in LogoNameLength", field(11, "abc")},
+        {"a zero byte in a field", field(1, std::string("1\0", 2))},
+        {"a record name going up a folder", recordName("../Party.QCD")},
+        {"a record name with a folder", recordName("sub/Party.QCD")},
+        {"a record name with a backslash", recordName("sub\\Party.QCD")},
+        {"a record name with a colon", recordName("C:Party.QCD")},
+        {"a record name with a control character", recordName("Party\x01.QCD")},
+        {"a record name with a C1 control", recordName("Party\x81.QCD")},
+        {"a record name of a dot", recordName(".")},
+        {"a record name of two dots", recordName("..")},
+        {"a picture name of two dots", with([](Crafted& c) { c.imageName = ".."; })},
+        {"a sound name with a folder, even without contents",
+         with([](Crafted& c) {
+             c.alarmName = "../bell.wav";
+             c.alarm = "";
+         })},
+        {"a logo with contents but no name", with([](Crafted& c) { c.logoName = ""; c.fields[10] = "5"; })},
+        {"a title running past the end", field(3, "999")},
+        {"a record running past the end", field(4, "100000")},
+        {"a picture running past the end", field(6, "999999999")},
+        {"a sound running past the end", field(8, "6")},
+        {"a logo running past the end", field(10, "6")},
+        {"a record name running past the end", field(5, "900")},
+        {"a file cut inside the sound", with([](Crafted& c) { c.cutTo = 94 + 5 + 9 + 12 + 9 + 7 + 8 + 2; })},
+    };
+}
+
+TEST_F(TemplateReader, RefusesFilesThatAreNotTemplateFilesAndWritesNothing) {
+    Put(temp / "Party.QCD", "the record of before");
+    Put(temp / "beach.jpg", "the picture of before");
+    Put(temp / "bell.wav", "the sound of before");
+    const auto before = Snapshot(root);
+    for (const auto& r : RefusedFiles()) {
+        boxes.clear();
+        Put(templates / "bad.QC6", r.bytes);
+        auto expected = before;
+        expected["templates/bad.QC6"] = r.bytes;
+        EXPECT_FALSE(mjs::SplitTemplateFile((templates / "bad.QC6").string(), false)) << r.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << r.what;
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "Warning. Chronelle file requested either has moved or has been deleted or the information is "
+                  "unreadable.")
+            << r.what;
+        EXPECT_EQ(boxes.boxes[0].style.icon, platform::MsgIcon::Information) << r.what;
+        EXPECT_EQ(Snapshot(root), expected) << r.what;
+    }
+    // The template file is closed again after each refusal.
+    clsRandom probe;
+    EXPECT_FALSE(probe.IsFileOpen((templates / "bad.QC6").string()));
+}
+
+TEST_F(TemplateReader, TheRefusedFilesDifferFromAGoodFileOnlyWhereTheyShould) {
+    // The crafted base file itself reads, so each refusal above is down to its own change.
+    Put(templates / "good.QC6", Crafted{}.Bytes());
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "good.QC6").string(), false));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesItsEarlierFileAndTheRestFollows) {
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "beach.jpg", "the picture of before");
+    clsRandom holder;  // another program of ours keeps the picture open throughout
+    holder.OpenFileReadOnly((temp / "beach.jpg").string());
+    fs::create_directory(temp / "bell.wav");  // a folder where the sound should go
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    EXPECT_EQ(Get(temp / "beach.jpg"), "the picture of before");
+    EXPECT_EQ(Get(temp / "Party.QCD"), c.record);
+    EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
+    EXPECT_TRUE(fs::is_directory(temp / "bell.wav"));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n45602\r\nError opening '" + (temp / "beach.jpg").string(), 0),
+              0u)
+        << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[1].text.rfind("SplitTemplateFile\r\n75\r\n", 0), 0u) << boxes.boxes[1].text;
+    EXPECT_TRUE(Leftovers(temp).empty());
+}
+
+TEST_F(TemplateReader, AMissingTempFolderReportsEachMember) {
+    Put(templates / "t.QC6", Crafted{}.Bytes());
+    fs::remove_all(temp);
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(boxes.boxes.size(), 4u);
+    for (const auto& b : boxes.boxes) EXPECT_EQ(b.text.rfind("SplitTemplateFile\r\n45602\r\n", 0), 0u) << b.text;
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(TemplateReader, ATemplateHeldByTheOtherProgramIsWaitedForAFewSecondsAtMost) {
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    clsRandom holder;
+    holder.OpenFileReadOnly((templates / "t.QC6").string());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n45602\r\n", 0), 0u) << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[1].text.rfind("Warning. Chronelle file requested", 0), 0u);
+    EXPECT_FALSE(fs::exists(temp / "Party.QCD"));
+}
+
+TEST_F(TemplateReader, ATemplateReleasedDuringTheWaitIsRead) {
+    clsRandom::setLockWait(std::chrono::seconds(3));
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    auto holder = std::make_unique<clsRandom>();
+    holder->OpenFileReadOnly((templates / "t.QC6").string());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        holder->CloseFile();
+    });
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    release.join();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(Get(temp / "Party.QCD"), c.record);
+}
+
+TEST_F(TemplateReader, AnUnpackKilledAtAnyMomentLeavesEachMemberOldOrNewNeverAMixture) {
+    Crafted c;
+    c.image = Noise(24 << 20, 7);
+    c.record = Noise(3 << 20, 8);
+    Put(templates / "t.QC6", c.Bytes());
+    const std::string oldImage = Noise(24 << 20, 9);
+    const std::string oldRecord = Noise(5 << 20, 10);
+    for (int delayUs : {0, 500, 2000, 5000, 10000, 20000, 40000, 70000, 120000, 300000}) {
+        Put(temp / "beach.jpg", oldImage);
+        Put(temp / "Party.QCD", oldRecord);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            mjs::SplitTemplateFile((templates / "t.QC6").string(), false);
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string image = Get(temp / "beach.jpg");
+        const std::string record = Get(temp / "Party.QCD");
+        EXPECT_TRUE(image == oldImage || image == c.image) << "killed after " << delayUs << " us";
+        EXPECT_TRUE(record == oldRecord || record == c.record) << "killed after " << delayUs << " us";
+        for (const auto& name : Leftovers(temp)) fs::remove(temp / name);
+    }
+}
+
+TEST(TemplateText, ByteArrayToStringReadsWindows1252UpToTheLength) {
+    const clsRandom::Bytes bytes = {'c', 'a', 'f', 0xE9, ' ', 0x80, 'x'};
+    EXPECT_EQ(mjs::ByteArrayToString(bytes, 6), "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(mjs::ByteArrayToString(bytes, 3), "caf");
+    EXPECT_EQ(mjs::ByteArrayToString({}, 0), "");
+}
+
+TEST(TemplateText, BareFileNames) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Party.QCD", true},   {"bell.mp3", true},     {"My Countdown 2.jpg", true}, {"caf\xC3\xA9.jpg", true},
+        {".hidden", true},     {"...", true},          {"", false},                  {".", false},
+        {"..", false},         {"a/b", false},         {"a\\b", false},              {"C:x", false},
+        {"tab\there", false},  {"del\x7F", false},     {"c1\xC2\x85", false},        {"/abs", false},
+    };
+    for (const auto& [name, bare] : cases) EXPECT_EQ(mjs::IsBareFileName(name), bare) << name;
+}
+
+}  // namespace

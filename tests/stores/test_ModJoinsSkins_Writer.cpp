@@ -1,0 +1,345 @@
+// The template file writer: the worked example both ways, its edge cases, its progress, and what
+// is left of the old template file when a save fails or dies at any step.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "platform/ErrorBox.h"
+#include "platform/RunTimeError.h"
+#include "test_ModJoinsSkins_support.h"
+
+namespace {
+
+using namespace templatetest;
+using orv::clsRandom;
+namespace mjs = orv::ModJoinsSkins;
+
+class TemplateWriter : public TemplateFolder {
+protected:
+    // The writer with the save-on-close sequence's spare texts.
+    bool Join(const fs::path& target, const std::string& record, const std::string& image,
+              const std::string& alarm, const std::string& logo) {
+        return mjs::JoinTemplateFile(target.string(), "0", "0", "", record, image, alarm, logo);
+    }
+};
+
+TEST_F(TemplateWriter, TheWorkedExampleIsWrittenAndReadBackByteForByte) {
+    const std::string record = Noise(2345, 1);
+    const std::string picture = Noise(40000, 2);
+    const std::string logo = Noise(1200, 3);
+    Put(temp / "Party.QCD", record);
+    Put(temp / "beach.jpg", picture);
+    Put(temp / "logo.gif", logo);
+    const fs::path file = templates / "Party.QC6";
+
+    EXPECT_TRUE(Join(file, "Party.QCD", "beach.jpg", "", "logo.gif"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::string bytes = Get(file);
+    ASSERT_EQ(bytes.size(), 43670u);
+    EXPECT_EQ(bytes.substr(0, 94), Header({"0", "0", "", "5", "2345", "9", "40000", "9", "0", "0", "1200", "8"}));
+    EXPECT_EQ(bytes.substr(0, 40), "00        " "         " "5  " "2345     " "9        ");
+    EXPECT_EQ(bytes.substr(94), "Party" "Party.QCD" + record + "beach.jpg" + picture + "logo.gif" + logo);
+    EXPECT_TRUE(Leftovers(templates).empty());
+
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+    EXPECT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+    const std::map<std::string, std::string> expected = {
+        {"Party.QCD", record}, {"beach.jpg", picture}, {"logo.gif", logo}};
+    EXPECT_EQ(Snapshot(temp), expected);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(TemplateWriter, AllFourMembersRoundTrip) {
+    const std::map<std::string, std::string> members = {{"Gala.QCD", Noise(7000, 4)},
+                                                         {"caf\xC3\xA9.qmf", "5/Hello\r\n"},
+                                                         {"Bell.mp3", Noise(300000, 5)},
+                                                         {"ad.png", Noise(999, 6)}};
+    for (const auto& [name, bytes] : members) Put(temp / name, bytes);
+    const fs::path file = templates / "Gala.QC6";
+    EXPECT_TRUE(Join(file, "Gala.QCD", "caf\xC3\xA9.qmf", "Bell.mp3", "ad.png"));
+    // "café" is four bytes in the file.
+    EXPECT_EQ(Get(file).substr(49, 9), Field("8", 9));
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+    EXPECT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+    EXPECT_EQ(Snapshot(temp), members);
+}
+
+TEST_F(TemplateWriter, AnEmptyRecordNameDoesNothingAtAll) {
+    Put(templates / "t.QC6", "untouched");
+    Put(temp / "beach.jpg", "x");
+    EXPECT_FALSE(Join(templates / "t.QC6", "", "beach.jpg", "", ""));
+    EXPECT_FALSE(Join(templates / "new.QC6", "", "", "", ""));
+    EXPECT_EQ(Get(templates / "t.QC6"), "untouched");
+    EXPECT_FALSE(fs::exists(templates / "new.QC6"));
+    EXPECT_TRUE(services.progress.captions.empty());
+    EXPECT_TRUE(services.progress.percents.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(TemplateWriter, ACountdownWithoutMediaHoldsHeaderTitleNameAndRecord) {
+    Put(temp / "Solo.QCD", "R1\r\nR2\r\n");
+    EXPECT_TRUE(Join(templates / "Solo.QC6", "Solo.QCD", "", "", ""));
+    EXPECT_EQ(Get(templates / "Solo.QC6"),
+              Header({"0", "0", "", "4", "8", "8", "0", "0", "0", "0", "0", "0"}) + "Solo" + "Solo.QCD" + "R1\r\nR2\r\n");
+}
+
+TEST_F(TemplateWriter, ARecordNameWithoutExtensionHasAnEmptyTitle) {
+    Put(temp / "Solo", "R");
+    EXPECT_TRUE(Join(templates / "Solo.QC6", "Solo", "", "", ""));
+    EXPECT_EQ(Get(templates / "Solo.QC6"), Header({"0", "0", "", "0", "1", "4", "0", "0", "0", "0", "0", "0"}) + "Solo" + "R");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(TemplateWriter, MissingMemberFilesAreWrittenByNameWithSizeZero) {
+    Put(temp / "Party.QCD", "REC");
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "beach.jpg", "bell.wav", "logo.gif"));
+    EXPECT_EQ(Get(templates / "t.QC6"),
+              Header({"0", "0", "", "5", "3", "9", "0", "9", "0", "8", "0", "8"}) +
+                  "PartyParty.QCDREC" "beach.jpg" "bell.wav" "logo.gif");
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // Read back: the picture as an empty file, the sound and the logo as no file.
+    fs::remove(temp / "Party.QCD");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "Party.QCD"), "REC");
+    EXPECT_TRUE(fs::exists(temp / "beach.jpg"));
+    EXPECT_EQ(fs::file_size(temp / "beach.jpg"), 0u);
+    EXPECT_FALSE(fs::exists(temp / "bell.wav"));
+    EXPECT_FALSE(fs::exists(temp / "logo.gif"));
+}
+
+TEST_F(TemplateWriter, AMemberIsFoundIgnoringLetterCase) {
+    Put(temp / "Party.QCD", "REC");
+    Put(temp / "bell.mp3", "SOUND");
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "", "Bell.mp3", ""));
+    EXPECT_EQ(Get(templates / "t.QC6").substr(94), "PartyParty.QCDREC" "Bell.mp3" "SOUND");
+}
+
+TEST_F(TemplateWriter, RewritingWithASmallerCountdownLeavesNothingOfTheOldFile) {
+    Put(temp / "Party.QCD", Noise(5000, 1));
+    Put(temp / "beach.jpg", Noise(50000, 2));
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "beach.jpg", "", ""));
+    Put(temp / "Party.QCD", "small");
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "", "", ""));
+    EXPECT_EQ(Get(templates / "t.QC6"),
+              Header({"0", "0", "", "5", "5", "9", "0", "0", "0", "0", "0", "0"}) + "PartyParty.QCDsmall");
+}
+
+TEST_F(TemplateWriter, SpareTextsAreCutToTheirFields) {
+    Put(temp / "a.QCD", "r");
+    EXPECT_TRUE(mjs::JoinTemplateFile((templates / "t.QC6").string(), "12", "1234567890", "x", "a.QCD", "", "", ""));
+    EXPECT_EQ(Get(templates / "t.QC6").substr(0, 19), "1" "123456789" "x        ");
+}
+
+TEST_F(TemplateWriter, ShowsItsProgressInSteps) {
+    Put(temp / "Party.QCD", "REC");
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "", "", "logo.gif"));
+    EXPECT_EQ(services.progress.captions, std::vector<std::string>{"Saving Countdown..."});
+    EXPECT_EQ(services.progress.percents, (std::vector<int>{1, 10, 20, 40, 60, 80, 100}));
+    EXPECT_EQ(services.progress.closes, 1);
+    EXPECT_FALSE(services.progress.shown);
+}
+
+TEST_F(TemplateWriter, ReplacingKeepsTheFilesPermissions) {
+    Put(temp / "Party.QCD", "REC");
+    Put(templates / "t.QC6", "old");
+    fs::permissions(templates / "t.QC6", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "", "", ""));
+    EXPECT_EQ(fs::status(templates / "t.QC6").permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Each failure leaves the old file as it was, shows one message and closes the progress window.
+TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
+    Put(temp / "Party.QCD", "REC");
+    struct Case {
+        const char* what;
+        std::function<fs::path()> prepare;  // answers the template path to write
+        std::string record = "Party.QCD";
+        std::string image;
+        long number;
+        bool folderLine;
+    };
+    const Case cases[] = {
+        {"a missing folder", [&] { return templates / "gone" / "t.QC6"; }, "Party.QCD", "", 45602, true},
+        {"a read-only template file",
+         [&] {
+             Put(templates / "ro.QC6", "old");
+             fs::permissions(templates / "ro.QC6", fs::perms::owner_read | fs::perms::group_read);
+             return templates / "ro.QC6";
+         },
+         "Party.QCD", "", 70, false},
+        {"a folder in the template's place",
+         [&] {
+             fs::create_directories(templates / "dir.QC6");
+             return templates / "dir.QC6";
+         },
+         "Party.QCD", "", 75, false},
+        {"a member name with a folder",
+         [&] {
+             Put(templates / "t.QC6", "old");
+             return templates / "t.QC6";
+         },
+         "Party.QCD", "../secret.jpg", 52, false},
+        {"a record name going up a folder",
+         [&] {
+             Put(templates / "t.QC6", "old");
+             return templates / "t.QC6";
+         },
+         "../Party.QCD", "", 52, false},
+        {"a name Windows-1252 cannot hold",
+         [&] {
+             Put(templates / "t.QC6", "old");
+             return templates / "t.QC6";
+         },
+         "Party.QCD", "\xE6\x97\xA5.jpg", 52, false},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        services.progress.closes = 0;
+        const fs::path target = c.prepare();
+        const auto before = Snapshot(templates);
+        EXPECT_FALSE(Join(target, c.record, c.image, "", "")) << c.what;
+        EXPECT_EQ(Snapshot(templates), before) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_EQ(text.rfind(std::to_string(c.number) + "\r\n", 0), 0u) << c.what << ": " << text;
+        const std::string tail = std::string("\r\nYou are not allowed to update or create this Countdown Template.") +
+                                 (c.folderLine ? "\r\nYou may not have Write Access to the directory." : "");
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), tail.size())), tail) << c.what << ": " << text;
+        EXPECT_NE(text.find("Orvane Chronelle\r\nVersion "), std::string::npos) << text;
+        EXPECT_EQ(boxes.boxes[0].style.icon, platform::MsgIcon::None);
+        EXPECT_EQ(services.progress.closes, 1) << c.what;
+        EXPECT_FALSE(services.progress.shown) << c.what;
+    }
+}
+
+TEST_F(TemplateWriter, ATemplateHeldByTheOtherProgramIsWaitedForThenLeftAlone) {
+    Put(temp / "Party.QCD", "REC");
+    Put(templates / "t.QC6", "old");
+    {
+        clsRandom holder;
+        holder.OpenFileReadOnly((templates / "t.QC6").string());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(Join(templates / "t.QC6", "Party.QCD", "", "", ""));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(Get(templates / "t.QC6"), "old");
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.rfind("45602\r\n", 0), 0u);
+    }
+    // Released briefly after the save began: the save waits and goes through.
+    clsRandom::setLockWait(std::chrono::seconds(3));
+    auto holder = std::make_unique<clsRandom>();
+    holder->OpenFileReadOnly((templates / "t.QC6").string());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        holder->CloseFile();
+    });
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "", "", ""));
+    release.join();
+    EXPECT_EQ(Get(templates / "t.QC6").substr(94), "PartyParty.QCDREC");
+}
+
+class TemplateWriterSteps : public TemplateWriter {
+protected:
+    void SetUp() override {
+        TemplateWriter::SetUp();
+        Put(temp / "Party.QCD", "NEW RECORD");
+        Put(temp / "beach.jpg", Noise(3000, 11));
+        Put(temp / "bell.wav", Noise(2000, 12));
+        Put(temp / "logo.gif", Noise(1000, 13));
+        file = templates / "Party.QC6";
+        Put(file, Crafted{}.Bytes());
+        old = Get(file);
+    }
+    bool Save() { return Join(file, "Party.QCD", "beach.jpg", "bell.wav", "logo.gif"); }
+
+    // How many steps a whole save takes, and the file it makes.
+    int CountSteps(std::string& made) {
+        int steps = 0;
+        mjs::testing::setWriteStepHook([&](int step) { steps = step; });
+        EXPECT_TRUE(Save());
+        mjs::testing::setWriteStepHook(nullptr);
+        made = Get(file);
+        Put(file, old);
+        return steps;
+    }
+
+    fs::path file;
+    std::string old;
+};
+
+TEST_F(TemplateWriterSteps, AFailureAtAnyWriteStepLeavesTheOriginalIntact) {
+    std::string made;
+    const int steps = CountSteps(made);
+    // The new file, 12 header fields, title, 4 names, 4 contents, flush, close, rename.
+    ASSERT_EQ(steps, 1 + 12 + 1 + 4 + 4 + 3);
+    ASSERT_NE(made, old);
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+        boxes.clear();
+        services.progress.closes = 0;
+        mjs::testing::setWriteStepHook([&](int step) {
+            if (step == failAt) throw platform::RunTimeError(61);  // the disk is full
+        });
+        EXPECT_FALSE(Save()) << "step " << failAt;
+        EXPECT_EQ(Get(file), old) << "step " << failAt;
+        EXPECT_TRUE(Leftovers(templates).empty()) << "step " << failAt;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << "step " << failAt;
+        EXPECT_EQ(boxes.boxes[0].text.rfind("61\r\nDisk full\r\n", 0), 0u) << boxes.boxes[0].text;
+        EXPECT_EQ(services.progress.closes, 1);
+        // The template file is not left held.
+        clsRandom probe;
+        EXPECT_FALSE(probe.IsFileOpen(file.string())) << "step " << failAt;
+    }
+    mjs::testing::setWriteStepHook(nullptr);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(Get(file), made);
+}
+
+TEST_F(TemplateWriterSteps, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
+    std::string made;
+    const int steps = CountSteps(made);
+    // Dies before each step in turn, and once right after the save.
+    for (int dieAt = 1; dieAt <= steps + 1; ++dieAt) {
+        Put(file, old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            mjs::testing::setWriteStepHook([&](int step) {
+                if (step == dieAt) ::_exit(3);
+            });
+            Save();
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string now = Get(file);
+        if (dieAt <= steps)
+            EXPECT_EQ(now, old) << "died at step " << dieAt;
+        else
+            EXPECT_EQ(now, made) << "died after the save";
+        for (const auto& name : Leftovers(templates)) fs::remove(templates / name);
+    }
+}
+
+TEST(TemplateAppend, AppendsTheGivenNumberOfBytesAtThePosition) {
+    const fs::path dir = fs::temp_directory_path() / ("orv-append-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Put(dir / "member.bin", "0123456789");
+    clsRandom target;
+    target.OpenFile((dir / "out.bin").string(), true);
+    target.WriteString("AB");
+    mjs::AppendFileBytes(target, (dir / "member.bin").string(), "4");
+    mjs::AppendFileBytes(target, (dir / "missing.bin").string(), "0");  // a size of 0 copies nothing
+    // More bytes than the member holds is an error, not zeros.
+    EXPECT_THROW(mjs::AppendFileBytes(target, (dir / "member.bin").string(), "11"), platform::RunTimeError);
+    target.CloseFile();
+    EXPECT_EQ(Get(dir / "out.bin").substr(0, 6), "AB0123");
+    fs::remove_all(dir);
+}
+
+}  // namespace
