@@ -9,6 +9,8 @@
 // minutes, seconds). An access the host cannot satisfy fails as the run time does:
 // RunTimeError 91 without a countdown, 438 for a member the host lacks, 340 for an element
 // outside 1 to 6. The engine reports such a failure with its error box and goes on.
+// The panels are children of the widget whose client area ScaleWidth and ScaleHeight measure;
+// their rectangles are twips in that area.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -10,7 +10,11 @@ namespace {
 
 using platform::Date;
 
-std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string Two(int v) {
+    std::string s = std::to_string(v);
+    if (v >= 0 && v < 10) s.insert(s.begin(), '0');
+    return s;
+}
 
 int DayOfYear(Date d) {
     return static_cast<int>(platform::DateDiff(platform::DateUnit::Day, Date::FromParts(d.Year(), 1, 1), d)) + 1;

@@ -11,6 +11,7 @@
 
 #include "display/Colours.h"
 #include "display/Twips.h"
+#include "platform/RunTimeError.h"
 #include "platform/qt/QtText.h"
 
 namespace orv {
@@ -212,7 +213,9 @@ void ElasticPanel::ApplyGeometry() {
     const int right = twips::ToPixelEdge(m_dLeft + m_dWidth, dpiX);
     const int bottom = twips::ToPixelEdge(m_dTop + m_dHeight, dpiY);
     const QRect target(left, top, std::max(0, right - left), std::max(0, bottom - top));
-    if (target != geometry()) setGeometry(target);
+    if (target == geometry()) return;
+    m_bFitValid = false;  // a hidden panel gets its resize event only when shown
+    setGeometry(target);
 }
 
 QString ElasticPanel::PaintFamily() const {
@@ -293,6 +296,21 @@ void ElasticPanel::resizeEvent(QResizeEvent* event) {
 void ElasticPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ParentChange) ApplyGeometry();
     QWidget::changeEvent(event);
+}
+
+std::string ElasticPanel::TranslationText(const std::string& property) const {
+    if (property == "Caption") return m_sCaption;
+    if (property == "ToolTipText") return platform::FromQ(toolTip());
+    platform::Raise(platform::err::NoSuchMember);
+}
+
+void ElasticPanel::setTranslationText(const std::string& property, const std::string& value) {
+    if (property == "Caption")
+        setCaption(value);
+    else if (property == "ToolTipText")
+        setToolTip(platform::ToQ(value));
+    else
+        platform::Raise(platform::err::NoSuchMember);
 }
 
 float ElasticPanel::TwipsX(double px) const { return static_cast<float>(twips::FromPixels(px, logicalDpiX())); }

@@ -10,7 +10,8 @@
 // - the picture is scaled to fit the panel, keeping its proportions, and centred;
 // - Appearance 1 paints a sunken border, any other value none.
 // Mouse and key events are passed on as the panel's own events (positions in twips, buttons and
-// shift state as numbers); key events then also go on to the window.
+// shift state as numbers); key events then also go on to the window. The translation of a window
+// passes its Caption and ToolTipText as those of a "C1Elastic".
 #include <QFont>
 #include <QPixmap>
 #include <QWidget>
@@ -18,10 +19,11 @@
 #include <string>
 
 #include "platform/Event.h"
+#include "platform/qt/QtTranslateForm.h"
 
 namespace orv {
 
-class ElasticPanel : public QWidget {
+class ElasticPanel : public QWidget, public platform::TranslatableWidget {
 public:
     explicit ElasticPanel(QWidget* parent = nullptr);
 
@@ -74,6 +76,10 @@ public:
     };
     const WriteCounts& Writes() const { return m_Writes; }
     void ResetWrites() { m_Writes = {}; }
+
+    std::string TranslationTypeName() const override { return "C1Elastic"; }
+    std::string TranslationText(const std::string& property) const override;
+    void setTranslationText(const std::string& property, const std::string& value) override;
 
     // Button: 1 left, 2 right, 4 middle (MouseMove: the buttons held). Shift: 1 Shift, 2 Ctrl,
     // 4 Alt. X and Y: twips from the panel's top left corner.

@@ -31,8 +31,10 @@ std::string NumberText(std::int32_t v) { return std::to_string(v); }
 }  // namespace
 
 std::string clsTimer::SetString() const {
-    return "=" + NumberText(m_lDays) + "d" + NumberText(m_lHours) + "h" + NumberText(m_lMinutes) + "n" +
-           NumberText(m_lSeconds) + "s";
+    std::string text = "=";
+    text.append(NumberText(m_lDays)).append("d").append(NumberText(m_lHours)).append("h");
+    text.append(NumberText(m_lMinutes)).append("n").append(NumberText(m_lSeconds)).append("s");
+    return text;
 }
 
 void clsTimer::setSetString(const std::string& sSetString) { m_sSetString = sSetString; }

@@ -84,8 +84,18 @@ std::string UsEnglishLocale::LongTime(Date d) {
     const int hour = d.Hour();
     int shown = hour % 12;
     if (shown == 0) shown = 12;
-    const auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    return std::to_string(shown) + ":" + two(d.Minute()) + ":" + two(d.Second()) + (hour < 12 ? " AM" : " PM");
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "literal" + std::string.
+    std::string text = std::to_string(shown);
+    text.reserve(11);
+    const auto appendTwo = [&text](int v) {
+        text += ':';
+        if (v < 10) text += '0';
+        text.append(std::to_string(v));
+    };
+    appendTwo(d.Minute());
+    appendTwo(d.Second());
+    text.append(hour < 12 ? " AM" : " PM");
+    return text;
 }
 
 std::string UsEnglishLocale::MonthName(int month, bool abbreviated) {

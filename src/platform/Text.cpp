@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -28,24 +28,6 @@ constexpr char32_t kHigh[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Decodes one UTF-8 sequence at pos; a malformed one yields U+FFFD and moves on by one byte.
 char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
@@ -94,6 +76,20 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
+// The length of the text's leading run of ASCII bytes (codes below 128), which read the same in
+// UTF-8 and in Windows-1252. Eight bytes are tested at a time.
+std::size_t AsciiPrefix(std::string_view s) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t block = 0;
+        std::memcpy(&block, s.data() + i, 8);
+        if ((block & kHighBits) != 0) break;
+    }
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0x80) == 0) ++i;
+    return i;
+}
+
 long ErrnoToRunTime(int e) {
     switch (e) {
         case EACCES:
@@ -131,10 +127,30 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 std::string Utf8ToCp1252(std::string_view utf8) {
-    std::string out;
+    // The ASCII part (often all of it) is copied as it stands.
+    std::size_t pos = AsciiPrefix(utf8);
+    std::string out(utf8.substr(0, pos));
+    if (pos == utf8.size()) return out;
     out.reserve(utf8.size());
-    std::size_t pos = 0;
     while (pos < utf8.size()) {
         const char32_t cp = NextCodePoint(utf8, pos);
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -154,9 +170,12 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
+    // The ASCII part (often all of it) is copied as it stands.
+    const std::size_t ascii = AsciiPrefix(bytes);
+    std::string out(bytes.substr(0, ascii));
+    if (ascii == bytes.size()) return out;
+    out.reserve(bytes.size() + (bytes.size() - ascii));
+    for (char c : bytes.substr(ascii)) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80) {
             out += c;
@@ -195,10 +214,29 @@ std::string ReadFileBytes(const fs::path& path) {
         throw RunTimeError(err::FileNotFound);
     }
     if (fs::is_directory(status)) throw RunTimeError(err::PathFileAccess);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RunTimeError(errno == EACCES ? err::PermissionDenied : err::PathFileAccess);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw RunTimeError(err::PathFileAccess);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw RunTimeError(errno == EACCES ? err::PermissionDenied : err::PathFileAccess);
+    // A regular file's size sets the buffer, one byte more so that the second read sees the end;
+    // anything else (a pipe) grows it as it goes.
+    std::size_t capacity = 64 * 1024;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    std::string bytes(capacity, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        if (size == bytes.size()) bytes.resize(2 * size);
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            throw RunTimeError(err::PathFileAccess);
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(size);
     return bytes;
 }
 
@@ -206,6 +244,15 @@ std::vector<std::string> ReadTextLines(const fs::path& path) {
     std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
     for (auto& line : lines) line = Cp1252ToUtf8(line);
     return lines;
+}
+
+fs::path TemporaryPathBeside(const fs::path& target) {
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    // The temporary name starts with the file's own name, cut short so that it always fits.
+    std::string tempName = ".";
+    tempName.append(target.filename().string(), 0, 40).append(".tmp-").append(UniqueSuffix());
+    return folder / tempName;
 }
 
 void WriteFileAtomic(const fs::path& given, std::string_view bytes, bool flushToDisk) {
@@ -224,8 +271,7 @@ void WriteFileAtomic(const fs::path& given, std::string_view bytes, bool flushTo
     const auto targetStatus = fs::status(path, ec);
     if (fs::is_directory(targetStatus)) throw RunTimeError(err::PathFileAccess);
 
-    // The temporary name starts with the file's own name, cut short so that it always fits.
-    const fs::path temp = folder / ("." + path.filename().string().substr(0, 40) + ".tmp-" + UniqueSuffix());
+    const fs::path temp = TemporaryPathBeside(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) throw RunTimeError(ErrnoToRunTime(errno));
 

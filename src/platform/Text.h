@@ -10,6 +10,8 @@ namespace platform {
 
 std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Appends the UTF-8 form of one Unicode code point.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Splits at CR LF, LF or CR. A final line end does not make an extra empty line.
 std::vector<std::string> SplitLines(std::string_view text);
@@ -18,6 +20,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 std::string ReadFileBytes(const std::filesystem::path& path);
 // Reads a Windows-1252 text file as UTF-8 lines.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
+
+// A fresh, unused name for a temporary file in the same folder as target (hidden, starting with
+// target's own name).
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
 
 // Replaces a file whole: writes a temporary file in the same folder, flushes it to disk when
 // asked, renames it over the target. On failure the old file stays and RunTimeError 75 (70 when

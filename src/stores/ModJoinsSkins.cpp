@@ -33,8 +33,7 @@ namespace {
 constexpr std::array<int, 12> kWidths = {1, 9, 9, 3, 9, 9, 9, 9, 9, 9, 9, 9};
 constexpr std::int64_t kMaxTitle = 999;
 constexpr std::int64_t kMaxCount = 999999999;
-// Members pass in pieces of this size, so a large picture is never held whole.
-constexpr std::int64_t kChunk = 8 << 20;
+constexpr std::int64_t kMaxNameBytes = 255;
 
 const platform::ErrorLabel kReaderLabel = platform::ErrorLabel::Line("SplitTemplateFile");
 
@@ -53,19 +52,6 @@ void WriteStep() {
 fs::path TempFolder() { return fs::path(gsAppDataPath) / "Temp"; }
 
 // A name for a temporary file beside `target` that no one else uses.
-fs::path TemporaryBeside(const fs::path& target) {
-    static std::atomic<unsigned long> counter{0};
-    static const unsigned long seed = [] {
-        std::random_device rd;
-        return static_cast<unsigned long>(rd());
-    }();
-    const auto ticks = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    return folder / ("." + target.filename().string() + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-" +
-                     std::to_string(seed ^ ticks) + "-" + std::to_string(++counter));
-}
-
 void Unlink(const fs::path& p) {
     if (!p.empty()) ::unlink(p.c_str());
 }
@@ -119,13 +105,9 @@ void SeekTo(clsRandom& file, std::int64_t position) {
 
 // Copies `size` bytes from the current position of `from` to the current position of `to`.
 void CopyBytes(clsRandom& from, clsRandom& to, std::int64_t size, bool countSteps) {
-    while (size > 0) {
-        const std::int64_t piece = std::min(size, kChunk);
-        const clsRandom::Bytes block = from.ReadBytes(static_cast<std::int32_t>(piece));
-        if (countSteps) WriteStep();
-        to.WriteBytes(block);
-        size -= piece;
-    }
+    if (size <= 0) return;
+    if (countSteps) WriteStep();
+    to.CopyBytesFrom(from, size);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,6 +165,8 @@ Layout ReadLayout(clsRandom& file) {
     };
     if (position > fileLength) throw Unreadable{};
     const auto addMember = [&](std::int64_t nameLen, std::int64_t size, bool write) {
+        // No file name is longer than 255 bytes.
+        if (nameLen > kMaxNameBytes) throw Unreadable{};
         const std::int64_t nameAt = take(nameLen);
         Member m;
         m.name = ReadText(file, nameAt, nameLen);
@@ -207,7 +191,7 @@ void WriteMember(clsRandom& source, const Member& member) {
     // Hold the old file while it is replaced, so no program of ours reads it half-way; a holder
     // elsewhere is waited for a few seconds at most.
     clsRandom holder;
-    if (fs::exists(fs::symlink_status(target, ec))) holder.OpenFileReadOnly(target.string());
+    if (fs::exists(target, ec)) holder.OpenFileReadOnly(target.string());
 
     if (!member.write) {
         // A sound without contents: only an old, non-empty file of that name goes.
@@ -217,7 +201,7 @@ void WriteMember(clsRandom& source, const Member& member) {
         }
         return;
     }
-    const fs::path temp = TemporaryBeside(target);
+    const fs::path temp = platform::TemporaryPathBeside(target);
     clsRandom out;
     try {
         out.OpenFile(temp.string(), true);
@@ -323,8 +307,8 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
 }
 
 void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::string& sSize) {
-    const std::int64_t size = FieldNumber(sSize).value_or(0);
     if (!FieldIsWellFormed(sSize)) throw platform::RunTimeError(err::TypeMismatch);
+    const std::int64_t size = FieldNumber(sSize).value_or(0);
     if (size == 0) return;
     clsRandom source;
     source.OpenFileReadOnly(sSource);
@@ -389,6 +373,9 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 CountField(logo.size, kMaxCount),
                 CountField(length(logo.name), kMaxCount),
             };
+            // The reader takes only blanks and digits in a header field.
+            for (std::size_t i = 0; i < 3; ++i)
+                if (!FieldIsWellFormed(PadField(values[i], kWidths[i]))) Fail(err::InvalidArgument);
             progress.SetPercent(10);
 
             // The new file is written beside the old one and takes its place only when whole.
@@ -402,12 +389,17 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) Fail(err::PermissionDenied);
                 original.OpenFileReadOnly(path.string());
             }
-            temp = TemporaryBeside(path);
+            temp = platform::TemporaryPathBeside(path);
             WriteStep();
             try {
                 target.OpenFile(temp.string(), true);
             } catch (const platform::RunTimeError& e) {
-                throw Failure{e.Number(), e.Description(), true};
+                // Name the template file, not our temporary file, to the user.
+                std::string description = e.Description();
+                const std::string tempName = temp.string();
+                if (const auto at = description.find(tempName); at != std::string::npos)
+                    description.replace(at, tempName.size(), path.string());
+                throw Failure{e.Number(), description, true};
             }
             if (replacing) (void)::fchmod(target.FileHandle(), static_cast<mode_t>(status.permissions()) & 07777);
 

@@ -110,8 +110,11 @@ private:
         if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
         if (m_next >= m_lines.size()) throw platform::RunTimeError(platform::err::InputPastEnd);
         std::string line = std::move(m_lines[m_next++]);
-        if (trim) line = std::string(platform::TrimBlanks(line));
-        m_current = modDecryption::DecryptString(line);
+        if (trim) {
+            const std::string_view kept = platform::TrimBlanks(line);
+            if (kept.size() != line.size()) line = std::string(kept);
+        }
+        m_current = modDecryption::DecryptString(std::as_const(line));
     }
 
     void ApplyDefaults() {

@@ -10,6 +10,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "stores/LineInput.h"
 #include "stores/LockedRead.h"
 #include "support/clsStringUtilities.h"
 #include "support/clsZTFileUtilities.h"
@@ -36,35 +37,6 @@ void ShowFormatMessage() {
         "Please report this incident to Orvane Rudedezezoz, LLC",
         style);
 }
-
-// The window-position file as it is read: whole lines, each trimmed of blanks and unscrambled.
-// Reading from a file that did not open fails as the run time does (bad file number), and
-// reading past the last line fails with "Input past end of file".
-class FormFileReader {
-public:
-    void Open(const std::string& path) {
-        const std::string bytes = LockedRead::ReadFileShared(path);
-        m_lines = platform::SplitLines(bytes);
-        m_next = 0;
-        m_open = true;
-    }
-    bool Eof() const {
-        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
-        return m_next >= m_lines.size();
-    }
-    // The next line, trimmed and still scrambled.
-    std::string ReadRaw() {
-        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
-        if (m_next >= m_lines.size()) throw platform::RunTimeError(platform::err::InputPastEnd);
-        return std::string(platform::TrimBlanks(platform::Cp1252ToUtf8(m_lines[m_next++])));
-    }
-    void Close() { m_open = false; }
-
-private:
-    std::vector<std::string> m_lines;
-    std::size_t m_next = 0;
-    bool m_open = false;
-};
 
 // Decimal text in the "." form or the user's locale form, rounded half to even.
 double ReadNumber(const std::string& text) {
@@ -113,19 +85,20 @@ std::int16_t clsFormDb::Find_Form(clsForm& form) {
         return result;
     }
 
-    FormFileReader file;
+    // The window-position file: whole lines, each trimmed of blanks, then unscrambled.
+    LineInput file;
     std::string line;
     // One line read and unscrambled; a failure leaves the line as it was.
     const auto readLine = [&] {
         bool read = false;
         step([&] {
-            line = file.ReadRaw();
+            line = file.ReadLine();
             read = true;
         });
         if (read) step([&] { modDecryption::DecryptString(line); });
     };
 
-    step([&] { file.Open(path); });
+    step([&] { file.Open(platform::SplitLines(LockedRead::ReadFileShared(path))); });
     readLine();
     if (line != kRootStart) {
         ShowFormatMessage();

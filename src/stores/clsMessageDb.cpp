@@ -13,6 +13,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "stores/LineInput.h"
 #include "stores/LockedRead.h"
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
@@ -47,33 +48,6 @@ std::vector<std::string> SplitListLines(const std::string& bytes) {
     if (start < bytes.size()) lines.push_back(bytes.substr(start));
     return lines;
 }
-
-// The list file as the reader sees it: one trimmed line at a time. Reading from a file that did
-// not open fails with the run time's bad-file-number error, reading past the end with "Input
-// past end of file".
-class ListFile {
-public:
-    void Open(const std::string& path, std::uintmax_t maxBytes) {
-        m_lines = SplitListLines(LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, maxBytes));
-        m_next = 0;
-        m_open = true;
-    }
-    bool Eof() const {
-        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
-        return m_next >= m_lines.size();
-    }
-    std::string ReadLine() {
-        if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
-        if (m_next >= m_lines.size()) throw platform::RunTimeError(platform::err::InputPastEnd);
-        return std::string(platform::TrimBlanks(platform::Cp1252ToUtf8(m_lines[m_next++])));
-    }
-    void Close() { m_open = false; }
-
-private:
-    std::vector<std::string> m_lines;
-    std::size_t m_next = 0;
-    bool m_open = false;
-};
 
 enum class Outcome { Done, Failed, Stop };
 
@@ -127,10 +101,13 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
     std::string path = l_clsMessage.DatabaseLocation();
     if (!Files().FileExists(path)) return;
 
-    ListFile file;
+    LineInput file;  // the list file, one trimmed line at a time
     std::int16_t lineNumber = 0;
     std::string line;
-    const auto open = [&](std::uintmax_t maxBytes) { return ReaderStep([&] { file.Open(path, maxBytes); }); };
+    const auto open = [&](std::uintmax_t maxBytes) {
+        return ReaderStep(
+            [&] { file.Open(SplitListLines(LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, maxBytes))); });
+    };
     // A read that fails leaves no line behind: the redirect line must not be taken for the first
     // line of an empty file it points to.
     const auto read = [&] {

@@ -310,14 +310,29 @@ constexpr std::string_view kWrittenOrder[] = {
     "Version",
 };
 
+// "<name>"
+std::string Bracketed(std::string_view name) {
+    std::string tag;
+    tag.reserve(name.size() + 2);
+    tag += '<';
+    tag.append(name);
+    tag += '>';
+    return tag;
+}
+
 struct Tables {
     std::vector<Element> elements = MakeElements();
-    std::unordered_map<std::string, const Element*> byLeadingTag;
+    std::vector<std::string> leadingTags;  // "<name>" of each element, the keys of the lookup
+    std::unordered_map<std::string_view, const Element*> byLeadingTag;
     std::vector<const Element*> written;
 
     Tables() {
-        for (const Element& e : elements) byLeadingTag.emplace("<" + std::string(e.name) + ">", &e);
-        for (std::string_view name : kWrittenOrder) written.push_back(byLeadingTag.at("<" + std::string(name) + ">"));
+        leadingTags.reserve(elements.size());
+        for (const Element& e : elements) {
+            leadingTags.push_back(Bracketed(e.name));
+            byLeadingTag.emplace(leadingTags.back(), &e);
+        }
+        for (std::string_view name : kWrittenOrder) written.push_back(byLeadingTag.at(Bracketed(name)));
     }
 };
 
@@ -332,7 +347,7 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 const Element* FindByLeadingTag(std::string_view leadingTag) {
     const auto& map = TheTables().byLeadingTag;
-    const auto it = map.find(std::string(leadingTag));
+    const auto it = map.find(leadingTag);
     return it == map.end() ? nullptr : it->second;
 }
 
@@ -377,18 +392,14 @@ std::string BareFileName(const std::string& text) {
 }
 
 std::string OneLine(const std::string& text) {
+    // Every control character goes, not only the line breaks: the scrambler turns code 7 into LF
+    // and code 10 into CR, and any of them would at best be lost in the file.
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
-        if (ch == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF is one break
-            out += ' ';
-        } else if (ch == '\n') {
-            out += ' ';
-        } else {
-            out += ch;
-        }
+        if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF is one break
+        out += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
     }
     return out;
 }

@@ -86,6 +86,6 @@ double ReadNumber(const std::string& text);                            // "." or
 bool ReadTruth(const std::string& text);
 platform::Date ReadDate(const std::string& text);                      // ISO, locale, US
 std::string BareFileName(const std::string& text);                     // folder part dropped
-std::string OneLine(const std::string& text);                          // line breaks -> blanks
+std::string OneLine(const std::string& text);                          // controls (CR LF too) -> one blank
 
 }  // namespace orv::modRecordTags

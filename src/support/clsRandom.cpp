@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -162,7 +163,9 @@ void clsRandom::Open(const std::string& sFileName, bool bWrite, bool bReplace) {
             if (std::chrono::steady_clock::now() >= deadline) RaiseFileError(45602, sFileName, EWOULDBLOCK);
             continue;
         }
-        if (bReplace && ::ftruncate(fd, 0) != 0) {
+        // (A file that is empty already is left alone: truncating it would only make the file
+        // system write it out early when it is closed.)
+        if (bReplace && ::fstat(fd, &st) == 0 && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
             const int error = errno;
             ::close(fd);
             RaiseFileError(45602, sFileName, error);
@@ -279,6 +282,44 @@ void clsRandom::SeekRelative(std::int32_t Offset) {
     RequireOpen();
     if (::lseek(m_hFile, static_cast<off_t>(Offset), SEEK_CUR) == static_cast<off_t>(-1))
         RaiseFileError(45604, {}, errno);
+}
+
+void clsRandom::CopyBytesFrom(clsRandom& source, std::int64_t ByteCount) {
+    RequireOpen();
+    source.RequireOpen();
+    if (ByteCount < 0) RaiseFileError(err::SubscriptOutOfRange, {}, 0);
+    std::int64_t left = ByteCount;
+    bool inKernel = true;
+    while (left > 0 && inKernel) {
+        const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 30));
+        const ssize_t n = ::copy_file_range(source.m_hFile, nullptr, m_hFile, nullptr, piece, 0);
+        if (n > 0) {
+            left -= n;
+            continue;
+        }
+        if (n == 0) RaiseFileError(err::InputPastEnd, {}, 0);
+        const int error = errno;
+        if (error == EINTR) continue;
+        // Files the system cannot copy between (other file systems, special files) take the long way.
+        if (error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
+            error == ETXTBSY) {
+            inKernel = false;
+            break;
+        }
+        RaiseFileError(WriteErrorNumber(error), {}, error);
+    }
+    if (!inKernel) {
+        // The source's read side of a failed kernel copy raises its own errors (a read-only
+        // target shows here as a failed write).
+        Bytes buffer;
+        while (left > 0) {
+            const auto piece = static_cast<std::int32_t>(std::min<std::int64_t>(left, 8 << 20));
+            buffer = source.ReadBytes(piece);
+            WriteRaw(buffer.data(), buffer.size());
+            left -= piece;
+        }
+    }
+    if (m_bAutoFlush) Flush();
 }
 
 std::int64_t clsRandom::FileLength() const {

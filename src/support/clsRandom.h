@@ -70,6 +70,12 @@ public:
     // Moves by a distance from the current position.
     void SeekRelative(std::int32_t Offset);
 
+    // Copies ByteCount bytes from the source's current position to this file's current position,
+    // moving both on, without passing them through memory of ours where the system allows it.
+    // Both files must be open (45603); a source that ends early raises 62; a failed write as
+    // WriteBytes. Flushes afterwards when AutoFlush is set.
+    void CopyBytesFrom(clsRandom& source, std::int64_t ByteCount);
+
     // The length of the open file in bytes; 45603 when none is open.
     std::int64_t FileLength() const;
 

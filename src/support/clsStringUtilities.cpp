@@ -142,13 +142,17 @@ std::string clsStringUtilities::StringFromBuffer(const std::string& Buffer) {
 
 std::string clsStringUtilities::StripXML(const std::string& sXMLTag, const std::string& sValue) {
     m_sKestrinString = sXMLTag;
-    const std::string opening = "<" + sXMLTag + ">";
-    const std::string closing = "</" + sXMLTag + ">";
-    const auto length = static_cast<long long>(CharCount(sValue)) - static_cast<long long>(CharCount(opening)) -
-                        static_cast<long long>(CharCount(closing));
-    if (length < 0) platform::Raise(platform::err::InvalidArgument);
-    const std::size_t first = ByteOffset(sValue, CharCount(opening));
-    const std::size_t last = ByteOffset(sValue, CharCount(opening) + static_cast<std::size_t>(length));
+    // Only the lengths of "<tag>" and "</tag>" count, in characters.
+    const std::size_t tagChars = CharCount(sXMLTag);
+    const std::size_t openingChars = tagChars + 2;
+    const std::size_t closingChars = tagChars + 3;
+    const std::size_t valueChars = CharCount(sValue);
+    if (valueChars < openingChars + closingChars) platform::Raise(platform::err::InvalidArgument);
+    const std::size_t endChars = valueChars - closingChars;  // the character after the content
+    // A line of single-byte characters (the usual one) is cut at the character positions as they are.
+    if (valueChars == sValue.size()) return sValue.substr(openingChars, endChars - openingChars);
+    const std::size_t first = ByteOffset(sValue, openingChars);
+    const std::size_t last = ByteOffset(sValue, endChars);
     return sValue.substr(first, last - first);
 }
 

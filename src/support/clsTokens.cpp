@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/RunTimeError.h"
+#include "platform/Text.h"
 
 namespace orv {
 
@@ -21,19 +22,6 @@ char32_t FoldChar(char32_t c) {
     }
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string clsTokens::FoldKey(const std::string& sKey) {
@@ -48,7 +36,7 @@ std::string clsTokens::FoldKey(const std::string& sKey) {
             ++i;
         } else if ((b0 & 0xE0) == 0xC0 && i + 1 < sKey.size() && (static_cast<unsigned char>(sKey[i + 1]) & 0xC0) == 0x80) {
             const char32_t cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(sKey[i + 1]) & 0x3Fu);
-            AppendUtf8(out, FoldChar(cp));
+            platform::AppendUtf8(out, FoldChar(cp));
             i += 2;
         } else {
             out += sKey[i];

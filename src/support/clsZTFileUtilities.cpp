@@ -245,6 +245,22 @@ std::vector<std::string> InputItems(const std::string& text) {
     return items;
 }
 
+// Whether the text readers take the file: it exists (`files` keeps the name) and is no larger
+// than they read, else a box says so.
+bool TextFileReadable(clsZTFileUtilities& files, const std::string& sFileName) {
+    if (!files.FileExists(sFileName)) return false;
+    if (clsZTFileUtilities().GetFileSizeEx(sFileName) > kLargestTextFile) {
+        InfoBox(kTooLarge);
+        return false;
+    }
+    return true;
+}
+
+// The input items of a Windows-1252 text file.
+std::vector<std::string> TextFileItems(const std::string& sFileName) {
+    return InputItems(platform::Cp1252ToUtf8(platform::ReadFileBytes(sFileName)));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- existence tests
@@ -447,14 +463,10 @@ std::string clsZTFileUtilities::ReadTextFile(const std::string& sFileName) {
     m_sKestrinFileName = sFileName;
     const auto onError = [](const platform::CaughtError& e) { PleaseInformBox({}, e); };
     std::string result;
-    if (!FileExists(sFileName)) return result;
-    if (clsZTFileUtilities().GetFileSizeEx(sFileName) > kLargestTextFile) {
-        InfoBox(kTooLarge);
-        return {};
-    }
+    if (!TextFileReadable(*this, sFileName)) return result;
     Step(
         [&] {
-            const auto items = InputItems(platform::Cp1252ToUtf8(platform::ReadFileBytes(sFileName)));
+            const auto items = TextFileItems(sFileName);
             for (std::size_t i = 0; i < items.size(); ++i) {
                 if (i > 0) result += "\r\n";
                 result += items[i];
@@ -468,14 +480,10 @@ std::string clsZTFileUtilities::ReadTextFileArray(const std::string& sFileName, 
     sDetailLine.resize(1);
     m_sKestrinFileName = sFileName;
     const auto onError = [](const platform::CaughtError& e) { PleaseInformBox({}, e); };
-    if (!FileExists(sFileName)) return {};
-    if (clsZTFileUtilities().GetFileSizeEx(sFileName) > kLargestTextFile) {
-        InfoBox(kTooLarge);
-        return {};
-    }
+    if (!TextFileReadable(*this, sFileName)) return {};
     Step(
         [&] {
-            const auto items = InputItems(platform::Cp1252ToUtf8(platform::ReadFileBytes(sFileName)));
+            const auto items = TextFileItems(sFileName);
             for (std::size_t i = 0; i < items.size(); ++i) {
                 if (i > kLargestIndex) RaiseNumber(platform::err::Overflow);
                 if (i >= sDetailLine.size()) sDetailLine.resize(i + 1);

@@ -12,10 +12,15 @@ namespace {
 std::string Shifted(const std::string& sLine, int amount) {
     std::string bytes = platform::Utf8ToCp1252(sLine);
     if (bytes.size() > kMaxLineLength) platform::Raise(platform::err::Overflow);
+    const auto by = static_cast<unsigned char>((amount % 256 + 256) % 256);
+    unsigned char seen = 0;  // every code's bits together
     for (char& c : bytes) {
-        const int code = static_cast<unsigned char>(c);
-        c = static_cast<char>(static_cast<unsigned char>((code + amount + 256) % 256));
+        const auto code = static_cast<unsigned char>(static_cast<unsigned char>(c) + by);  // modulo 256
+        seen = static_cast<unsigned char>(seen | code);
+        c = static_cast<char>(code);
     }
+    // Codes below 128 are their own UTF-8 form: the usual line needs no conversion back.
+    if ((seen & 0x80) == 0) return bytes;
     return platform::Cp1252ToUtf8(bytes);
 }
 

@@ -8,7 +8,8 @@ namespace orv::modDecryption {
 // Every character code of a line (its Windows-1252 byte) is moved up by this amount, modulo 256,
 // when a line is scrambled, and back down when it is read. Three keeps the first and last
 // characters of every line ("<", ">") off the blank, and the only codes that scramble to a line
-// end are 7 (BEL, becomes LF) and 10 (LF itself, becomes CR), which no stored text holds.
+// end are 7 (BEL, becomes LF) and 10 (LF itself, becomes CR): the record writer writes every
+// control character of a value as a blank.
 inline constexpr int kScrambleShift = 3;
 
 // The longest line the scrambler takes (its length is a 16-bit signed number).

@@ -11,11 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
-#include "fakes/fakes/FakeClock.h"
-#include "fakes/fakes/FakeServices.h"
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeServices.h"
+#include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
 #include "platform/Date.h"
 #include "platform/RunTimeError.h"
@@ -33,10 +32,6 @@ const Date kStart = Date::FromParts(2024, 5, 6, 9, 15, 42);
 class CountdownTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orv_countdown_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "data" / "Temp");
         std::filesystem::create_directories(dir_ / "app" / "Countdowns");
         savedAppData_ = orv::gsAppDataPath;
@@ -55,7 +50,6 @@ protected:
         orv::gsAppDataPath = savedAppData_;
         orv::gsAppPath = savedApp_;
         orv::gsLanguageCode = savedLanguage_;
-        std::filesystem::remove_all(dir_);
     }
     // The events raised since the last call, then forgets them.
     Names Take() {
@@ -68,7 +62,8 @@ protected:
     fakes::FakeClock clock_{kStart};
     fakes::RecordingNotifier notifier_;
     fakes::FakeServices services_;
-    std::filesystem::path dir_;
+    fakes::TempFolder temp_{"orv_countdown"};
+    std::filesystem::path dir_ = temp_.path();
     std::unique_ptr<clsCountdown> cd_;
     Names names_;
 

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "fakes/fakes/FakeClock.h"
+#include "fakes/FakeClock.h"
+#include "fakes/TestSupport.h"
 #include "model/clsCounter.h"
 #include "model/clsTimer.h"
 #include "platform/RunTimeError.h"
@@ -25,14 +25,7 @@ Results ResultsOf(const clsCounter& c) {
     return {c.YearsLeft(), c.MonthsLeft(), c.DaysLeft(), c.HoursLeft(), c.MinutesLeft(), c.SecondsLeft()};
 }
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 enum Unit : unsigned { Y = 1, MO = 2, DY = 4, H = 8, MI = 16, S = 32, WD = 64, ALL6 = 63 };
 

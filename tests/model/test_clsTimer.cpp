@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "model/clsTimer.h"
 #include "model/modTimer.h"
 #include "platform/RunTimeError.h"
@@ -29,14 +29,7 @@ void ExpectUnits(const clsTimer& t, const Units& u, const std::string& where) {
     EXPECT_EQ(t.Seconds(), u.s);
 }
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 class TimerTest : public ::testing::Test {
 protected:

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "fakes/fakes/FakeServices.h"
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/FakeServices.h"
+#include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "model/clsAdvertiserLogo.h"
 #include "model/clsEvent.h"
 #include "model/clsEventDate.h"
@@ -331,19 +330,15 @@ TEST(clsTemplate, OpenTemplateWithAnEmptyNameUnpacksNothing) {
 class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orv_parts_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "Temp");
         savedAppData_ = orv::gsAppDataPath;
         orv::gsAppDataPath = dir_.string();
     }
     void TearDown() override {
         orv::gsAppDataPath = savedAppData_;
-        std::filesystem::remove_all(dir_);
     }
-    std::filesystem::path dir_;
+    fakes::TempFolder temp_{"orv_parts"};
+    std::filesystem::path dir_ = temp_.path();
     std::string savedAppData_;
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
+#include "fakes/TestSupport.h"
 #include "platform/Convert.h"
 #include "platform/RunTimeError.h"
 
@@ -11,14 +11,7 @@ using namespace platform;
 
 namespace {
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fakes/TestSupport.h"
 #include "platform/Date.h"
 #include "platform/RunTimeError.h"
 
@@ -15,14 +16,7 @@ namespace {
 
 Date D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return Date::FromParts(y, mo, d, h, mi, s); }
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 struct DiffCase {
     Date a, b;
@@ -79,7 +73,7 @@ TEST(Date, Weekday) {
 
 TEST(Date, DateDiffCountsUnitBoundaries) {
     const DiffCase cases[] = {
-        // The span of the counting engine's worked examples.
+        // The span of the counting engine's reference cases.
         {D(2006, 1, 30, 10), D(2006, 3, 1, 9), 0, 2, 30, 719, 43140, 2588400, 4},
         // One second across every boundary at once.
         {D(2005, 12, 31, 23, 59, 59), D(2006, 1, 1), 1, 1, 1, 1, 1, 1, 1},  // 2006-01-01 was a Sunday

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/RecordingNotifier.h"
 #include "platform/ErrorBox.h"
 #include "platform/RunTimeError.h"
 

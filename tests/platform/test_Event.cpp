@@ -10,8 +10,8 @@ using platform::Event;
 TEST(Event, RaisesInConnectionOrderWithArguments) {
     Event<int, const std::string&> e;
     std::vector<std::string> calls;
-    e.connect([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    e.connect([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
+    e.connect([&](int n, const std::string& s) { calls.push_back(std::string("a").append(std::to_string(n)).append(s)); });
+    e.connect([&](int n, const std::string& s) { calls.push_back(std::string("b").append(std::to_string(n)).append(s)); });
     e.raise(1, "x");
     EXPECT_EQ(calls, (std::vector<std::string>{"a1x", "b1x"}));
 }

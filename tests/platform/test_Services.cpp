@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fakes/fakes/FakeClock.h"
+#include "fakes/FakeClock.h"
 #include "platform/Clock.h"
 #include "platform/LocaleUsEnglish.h"
 #include "platform/Services.h"

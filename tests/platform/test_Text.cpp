@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
 
@@ -15,29 +20,10 @@ using namespace platform;
 
 namespace {
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 class TextFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("orv-text-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
     static void Put(const fs::path& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
@@ -47,7 +33,9 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path dir;
+    // Removed with its files even when a test took the folder's write permission away.
+    fakes::TempFolder temp{"orv-text"};
+    fs::path dir = temp.path();
 };
 
 }  // namespace
@@ -73,6 +61,24 @@ TEST(Cp1252, KnownCharacters) {
     EXPECT_EQ(Utf8ToCp1252("x\xC3"), "x?");  // cut short
     EXPECT_EQ(Utf8ToCp1252("\xFFz"), "?z");
     EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "??");  // overlong
+}
+
+// The ASCII run at the start of a text is copied in blocks of eight bytes; a character beyond
+// ASCII at any place, inside a block or in the tail, must still be converted.
+TEST(Cp1252, CharacterBeyondAsciiAtAnyPlace) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string bytes(length, 'a');
+            bytes[at] = '\x80';
+            const std::string utf8 = std::string(at, 'a') + "\u20AC" + std::string(length - at - 1, 'a');
+            EXPECT_EQ(Cp1252ToUtf8(bytes), utf8) << length << " " << at;
+            EXPECT_EQ(Utf8ToCp1252(utf8), bytes) << length << " " << at;
+        }
+        EXPECT_EQ(Cp1252ToUtf8(std::string(length, 'a')), std::string(length, 'a'));
+        EXPECT_EQ(Utf8ToCp1252(std::string(length, 'a')), std::string(length, 'a'));
+    }
+    EXPECT_EQ(Cp1252ToUtf8(""), "");
+    EXPECT_EQ(Utf8ToCp1252(""), "");
 }
 
 TEST(Text, SplitLines) {
@@ -107,6 +113,29 @@ TEST_F(TextFiles, LinesWrittenAtomicallyReadBack) {
     EXPECT_EQ(ReadFileBytes(file), "first\r\ncaf\xE9 \x80\r\n\r\nlast\r\n");
     EXPECT_EQ(ReadTextLines(file), lines);
     EXPECT_EQ(Entries(), std::vector<std::string>{"lines.txt"});
+}
+
+TEST_F(TextFiles, ReadFileBytesReadsLargeFilesAndPipesWhole) {
+    std::string bytes(300000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
+    const fs::path file = dir / "large.bin";
+    Put(file, bytes);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+
+    // A pipe has no size to go by: its reads grow the buffer until the writer closes it.
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { Put(fifo, bytes); });
+    std::string read;
+    try {
+        read = ReadFileBytes(fifo);
+    } catch (const RunTimeError& e) {
+        ADD_FAILURE() << "error " << e.Number();
+        std::ifstream release(fifo, std::ios::binary);  // lets the writer finish
+        release.ignore(std::numeric_limits<std::streamsize>::max());
+    }
+    writer.join();
+    EXPECT_EQ(read, bytes);
 }
 
 TEST_F(TextFiles, AtomicWriteReplacesTheOldFileAndKeepsItsPermissions) {

@@ -81,6 +81,7 @@ TEST_F(TranslateFormTest, PassesTheTextsOfEveryKindOfControl) {
     auto* inside = new QLabel("Inside", page);
     tabs->addTab(page, "Page");
     auto* own = new OwnPanel;
+    auto* onPanel = new QLabel("Loop", own);  // a panel's controls are the window's
     for (QWidget* w : std::initializer_list<QWidget*>{label, ok, edit, check, radio, combo, tabs, own})
         layout->addWidget(w);
 
@@ -98,6 +99,7 @@ TEST_F(TranslateFormTest, PassesTheTextsOfEveryKindOfControl) {
     EXPECT_EQ(inside->text(), Fr("Inside"));          // but not the controls on its pages
     EXPECT_EQ(own->caption, "Event Image (fr)");
     EXPECT_EQ(own->tip, "");
+    EXPECT_EQ(onPanel->text(), Fr("Loop"));
 }
 
 TEST_F(TranslateFormTest, PassesToolBarButtonsTheirMenusStatusPanelsAndMenus) {

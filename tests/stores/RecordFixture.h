@@ -3,7 +3,6 @@
 // lines, read a written record back as plain lines, and a test base with its own temporary
 // folders, a fake clock, fake services and a recording notifier.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
 #include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
 #include "platform/Text.h"
 #include "support/Globals.h"
@@ -65,12 +65,6 @@ public:
 class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& ch : name)
-            if (ch == '/') ch = '-';
-        dir = fs::temp_directory_path() / ("orv-record-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir);
         fs::create_directories(dir / "Temp");
         savedAppPath = orv::gsAppPath;
         savedAppDataPath = orv::gsAppDataPath;
@@ -87,8 +81,6 @@ protected:
         orv::gsAppPath = savedAppPath;
         orv::gsAppDataPath = savedAppDataPath;
         orv::gsLanguageCode = savedLanguage;
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     fs::path RecordPath() const { return dir / "Temp" / countdown->CountdownFileName(); }
@@ -99,7 +91,8 @@ protected:
     fakes::FakeClock clock{platform::Date::FromParts(2024, 5, 6, 9, 15, 42)};
     fakes::FakeServices services;
     fakes::RecordingNotifier notifier;
-    fs::path dir;
+    fakes::TempFolder temp{"orv-record"};
+    fs::path dir = temp.path();
     std::unique_ptr<orv::clsCountdown> countdown;
 
 private:

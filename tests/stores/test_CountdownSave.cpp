@@ -9,11 +9,7 @@
 #include "stores/clsState.h"
 #include "test_ModJoinsSkins_support.h"
 
-#if __has_include("fakes/FakeClock.h")
 #include "fakes/FakeClock.h"
-#else
-#include "fakes/fakes/FakeClock.h"
-#endif
 
 namespace {
 

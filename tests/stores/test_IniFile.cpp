@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "fakes/TestSupport.h"
 #include "platform/Text.h"
 
 namespace {
@@ -19,14 +20,8 @@ using orv::IniFile::WritePrivateProfileString;
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("orv-ini-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         file_ = dir_ / "State.ini";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void WriteRaw(const std::string& bytes) {
         std::ofstream out(file_, std::ios::binary);
@@ -40,7 +35,8 @@ protected:
         return GetPrivateProfileString(section, key, def, 2048, file_);
     }
 
-    fs::path dir_;
+    fakes::TempFolder temp_{"orv-ini"};
+    fs::path dir_ = temp_.path();
     fs::path file_;
 };
 

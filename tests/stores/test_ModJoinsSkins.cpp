@@ -175,6 +175,7 @@ std::vector<Refused> RefusedFiles() {
         {"a record name with a colon", recordName("C:Party.QCD")},
         {"a record name with a control character", recordName("Party\x01.QCD")},
         {"a record name with a C1 control", recordName("Party\x81.QCD")},
+        {"a record name longer than any file name", recordName(std::string(256, 'a'))},
         {"a record name of a dot", recordName(".")},
         {"a record name of two dots", recordName("..")},
         {"a picture name of two dots", with([](Crafted& c) { c.imageName = ".."; })},

@@ -1,4 +1,4 @@
-// The template file writer: the worked example both ways, its edge cases, its progress, and what
+// The template file writer: the 43,670-byte reference template both ways, its edge cases, its progress, and what
 // is left of the old template file when a save fails or dies at any step.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -130,8 +130,10 @@ TEST_F(TemplateWriter, RewritingWithASmallerCountdownLeavesNothingOfTheOldFile) 
 
 TEST_F(TemplateWriter, SpareTextsAreCutToTheirFields) {
     Put(temp / "a.QCD", "r");
-    EXPECT_TRUE(mjs::JoinTemplateFile((templates / "t.QC6").string(), "12", "1234567890", "x", "a.QCD", "", "", ""));
-    EXPECT_EQ(Get(templates / "t.QC6").substr(0, 19), "1" "123456789" "x        ");
+    EXPECT_TRUE(mjs::JoinTemplateFile((templates / "t.QC6").string(), "12", "1234567890", " 7", "a.QCD", "", "", ""));
+    EXPECT_EQ(Get(templates / "t.QC6").substr(0, 19), "1" "123456789" " 7       ");
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(TemplateWriter, ShowsItsProgressInSteps) {
@@ -162,6 +164,7 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
         std::string image;
         long number;
         bool folderLine;
+        std::string spare = "0";
     };
     const Case cases[] = {
         {"a missing folder", [&] { return templates / "gone" / "t.QC6"; }, "Party.QCD", "", 45602, true},
@@ -190,6 +193,12 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
              return templates / "t.QC6";
          },
          "../Party.QCD", "", 52, false},
+        {"a spare text the reader would refuse",
+         [&] {
+             Put(templates / "t.QC6", "old");
+             return templates / "t.QC6";
+         },
+         "Party.QCD", "", 5, false, "x"},
         {"a name Windows-1252 cannot hold",
          [&] {
              Put(templates / "t.QC6", "old");
@@ -202,7 +211,7 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
         services.progress.closes = 0;
         const fs::path target = c.prepare();
         const auto before = Snapshot(templates);
-        EXPECT_FALSE(Join(target, c.record, c.image, "", "")) << c.what;
+        EXPECT_FALSE(mjs::JoinTemplateFile(target.string(), c.spare, "0", "", c.record, c.image, "", "")) << c.what;
         EXPECT_EQ(Snapshot(templates), before) << c.what;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         const std::string& text = boxes.boxes[0].text;
@@ -211,6 +220,10 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
                                  (c.folderLine ? "\r\nYou may not have Write Access to the directory." : "");
         EXPECT_EQ(text.substr(text.size() - std::min(text.size(), tail.size())), tail) << c.what << ": " << text;
         EXPECT_NE(text.find("Orvane Chronelle\r\nVersion "), std::string::npos) << text;
+        // A file that could not be opened is named as the user knows it.
+        if (c.number == 45602) {
+            EXPECT_NE(text.find("Error opening '" + target.string() + "'."), std::string::npos) << text;
+        }
         EXPECT_EQ(boxes.boxes[0].style.icon, platform::MsgIcon::None);
         EXPECT_EQ(services.progress.closes, 1) << c.what;
         EXPECT_FALSE(services.progress.shown) << c.what;

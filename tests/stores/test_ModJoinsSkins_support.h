@@ -16,14 +16,8 @@
 #include <string>
 #include <vector>
 
-// The fakes live in tests/fakes/fakes; reach them whichever of the two folders is on the path.
-#if __has_include("fakes/FakeServices.h")
 #include "fakes/FakeServices.h"
 #include "fakes/RecordingNotifier.h"
-#else
-#include "fakes/fakes/FakeServices.h"
-#include "fakes/fakes/RecordingNotifier.h"
-#endif
 #include "stores/ModJoinsSkins.h"
 #include "support/Globals.h"
 #include "support/clsRandom.h"

@@ -395,6 +395,15 @@ TEST_F(CountdownDbRead, LinesOutsideTheTableAreSkippedSilently) {
     EXPECT_EQ(countdown->ViewFormat(), 6);
 }
 
+TEST_F(CountdownDbRead, TextsBeyondAsciiReadBack) {
+    // "}" and "~" scramble to codes above 127 (one of them unassigned in Windows-1252); the
+    // accented letters and the euro sign are Windows-1252 characters of their own.
+    ReadElements({El("EventCaption", "F\u00eate \u00e0 10 \u20ac {~}"), El("Description", "na\u00efve")});
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(countdown->OrvaneEvent().Caption(), "F\u00eate \u00e0 10 \u20ac {~}");
+    EXPECT_EQ(countdown->Template().Description(), "na\u00efve");
+}
+
 TEST_F(CountdownDbRead, LaterLineWinsOverAnEarlierOne) {
     ReadElements({El("EventCaption", "First"), El("EventCaption", "Second")});
     EXPECT_EQ(countdown->OrvaneEvent().Caption(), "Second");

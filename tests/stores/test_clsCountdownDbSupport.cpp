@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <variant>
 #include <limits>
 #include <set>
@@ -11,6 +10,7 @@
 
 #include "fakes/FakeServices.h"
 #include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "platform/AppInfo.h"
 #include "platform/RunTimeError.h"
 #include "stores/modRecordSupport.h"
@@ -22,14 +22,7 @@ namespace {
 using namespace orv::modRecordSupport;
 namespace tags = orv::modRecordTags;
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 TEST(NormaliseStoredSize, ScalesOnlyValuesAboveOneHundredThousand) {
     struct Case {
@@ -156,6 +149,7 @@ TEST(RecordTags, BareFileNames) {
 TEST(RecordTags, OneLineReplacesEachBreakByOneBlank) {
     EXPECT_EQ(tags::OneLine("a\r\nb\nc\rd\r\n\r\ne"), "a b c d  e");
     EXPECT_EQ(tags::OneLine("plain"), "plain");
+    EXPECT_EQ(tags::OneLine("a\tb\x07" "c\x1f" "d\x7f" "e"), "a b c d\x7f" "e");  // every code below 32
 }
 
 TEST(RecordTags, WrittenForms) {

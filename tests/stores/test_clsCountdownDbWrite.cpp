@@ -156,18 +156,31 @@ TEST_F(CountdownDbWrite, EmptyTextsStillGiveAllLines) {
     EXPECT_EQ(lines[115], "</OrvaneChronelle>");
 }
 
-TEST_F(CountdownDbWrite, LineBreaksInAValueAreWrittenAsBlanks) {
-    countdown->OrvaneEvent().setCaption("One\r\nTwo\nThree\rFour");
-    ASSERT_EQ(Write(), 0);
-    const auto lines = ReadPlain(RecordPath());
-    ASSERT_EQ(lines.size(), 116u);
-    EXPECT_EQ(lines[26], "<EventCaption>One Two Three Four</EventCaption>");
+// A control character would split its line once scrambled (code 7 becomes LF, code 10 CR), so
+// each is written as a blank and the value stays one element.
+TEST_F(CountdownDbWrite, ControlCharactersInAValueAreWrittenAsBlanks) {
+    const struct {
+        const char* given;
+        const char* written;
+    } rows[] = {
+        {"One\r\nTwo\nThree\rFour", "One Two Three Four"},
+        {"Ring\x07" "Bell", "Ring Bell"},
+        {"Left\tRight", "Left Right"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        countdown->OrvaneEvent().setCaption(row.given);
+        ASSERT_EQ(Write(), 0);
+        const auto lines = ReadPlain(RecordPath());
+        ASSERT_EQ(lines.size(), 116u);
+        EXPECT_EQ(lines[26], std::string("<EventCaption>") + row.written + "</EventCaption>");
 
-    orv::clsCountdown back;
-    back.setCountdownFileName("Test.QCD");
-    clsCountdownDb().Find_Countdown(back);
-    EXPECT_TRUE(notifier.boxes.empty());
-    EXPECT_EQ(back.OrvaneEvent().Caption(), "One Two Three Four");
+        orv::clsCountdown back;
+        back.setCountdownFileName("Test.QCD");
+        clsCountdownDb().Find_Countdown(back);
+        EXPECT_TRUE(notifier.boxes.empty());
+        EXPECT_EQ(back.OrvaneEvent().Caption(), row.written);
+    }
 }
 
 TEST_F(CountdownDbWrite, LineTooLongToScrambleIsLeftOutAfterItsBox) {

@@ -16,6 +16,7 @@
 
 #include "fakes/FakeServices.h"
 #include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "model/clsForm.h"
 #include "platform/Notifier.h"
 #include "platform/Text.h"
@@ -32,17 +33,12 @@ const std::string kFormatMessage =
 class FormDbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("orv-form-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "Temp");
         saved_ = orv::gsAppDataPath;
         orv::gsAppDataPath = dir_.string();
     }
     void TearDown() override {
         orv::gsAppDataPath = saved_;
-        fs::remove_all(dir_);
     }
 
     fs::path File(const std::string& name) const { return dir_ / "Temp" / (name + ".QFR"); }
@@ -75,7 +71,8 @@ protected:
         return lines;
     }
 
-    fs::path dir_;
+    fakes::TempFolder temp_{"orv-form"};
+    fs::path dir_ = temp_.path();
     std::string saved_;
     fakes::FakeServices services_;
     fakes::RecordingNotifier notifier_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "platform/AppInfo.h"
 #include "platform/RunTimeError.h"
 #include "stores/clsMessageDb.h"
@@ -48,15 +48,6 @@ struct Expected {
 
 class MessageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("orv-msg-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::string& bytes) const {
         const fs::path p = dir_ / name;
         std::ofstream out(p, std::ios::binary);
@@ -97,7 +88,8 @@ protected:
         return "Cannot locate Messages file called \r\n" + path + "\r\nPlease validate file's Correctness";
     }
 
-    fs::path dir_;
+    fakes::TempFolder temp_{"orv-msg"};
+    fs::path dir_ = temp_.path();
     fakes::RecordingNotifier notifier_;
 };
 

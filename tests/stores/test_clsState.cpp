@@ -14,6 +14,7 @@
 #include <string>
 
 #include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
 #include "stores/IniFile.h"
 #include "stores/clsStateDb.h"
@@ -27,11 +28,6 @@ using Clock = std::chrono::steady_clock;
 class StateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("orv-state-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         savedData_ = orv::gsAppDataPath;
         savedApp_ = orv::gsAppPath;
         orv::gsAppDataPath = dir_.string();
@@ -40,7 +36,6 @@ protected:
     void TearDown() override {
         orv::gsAppDataPath = savedData_;
         orv::gsAppPath = savedApp_;
-        fs::remove_all(dir_);
     }
 
     fs::path Ini() const { return dir_ / "State.ini"; }
@@ -75,7 +70,8 @@ protected:
         return child;
     }
 
-    fs::path dir_;
+    fakes::TempFolder temp_{"orv-state"};
+    fs::path dir_ = temp_.path();
     std::string savedData_;
     std::string savedApp_;
     fakes::RecordingNotifier notifier_;

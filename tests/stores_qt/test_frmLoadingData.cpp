@@ -12,7 +12,7 @@
 #include <fstream>
 #include <random>
 
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/RecordingNotifier.h"
 #include "platform/Services.h"
 #include "stores/ModJoinsSkins.h"
 #include "support/Globals.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/RecordingNotifier.h"
 #include "platform/ErrorBox.h"
 #include "platform/RunTimeError.h"
 #include "support/Globals.h"

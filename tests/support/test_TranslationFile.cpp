@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
 #include "platform/AppInfo.h"
 #include "platform/ErrorBox.h"
 #include "platform/Text.h"
@@ -24,10 +23,6 @@ namespace {
 class TokenFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("orv-tokens-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         savedAppPath = orv::gsAppPath;
         savedLanguage = orv::gsLanguageCode;
         orv::gsAppPath = dir.string();
@@ -38,7 +33,6 @@ protected:
         platform::setProgramFolder({});
         orv::gsAppPath = savedAppPath;
         orv::gsLanguageCode = savedLanguage;
-        fs::remove_all(dir);
     }
     void PutLines(const std::string& code, const std::vector<std::string>& lines) {
         std::string bytes;
@@ -57,7 +51,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    fakes::TempFolder temp{"orv-tokens"};
+    fs::path dir = temp.path();
     std::string savedAppPath, savedLanguage;
     fakes::RecordingNotifier boxes;
 };

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "fakes/fakes/RecordingNotifier.h"
+#include "fakes/RecordingNotifier.h"
 #include "platform/RunTimeError.h"
 
 namespace fs = std::filesystem;
@@ -228,6 +228,36 @@ TEST_F(RandomFile, AFailedSeekIsReported) {
     EXPECT_EQ(relative.Number(), 45604);
     // The position stays where it was.
     EXPECT_EQ(S(f.ReadBytes(3)), "012");
+}
+
+TEST_F(RandomFile, CopyBytesFromMovesBytesBetweenThePositionsOfTwoFiles) {
+    Put(Path("from.bin"), "0123456789");
+    clsRandom from;
+    clsRandom to;
+    from.OpenFileReadOnly(Path("from.bin"));
+    to.OpenFile(Path("to.bin"), true);
+    to.WriteString("AB");
+    from.SeekAbsolute(0, 3);
+    to.CopyBytesFrom(from, 4);
+    to.CopyBytesFrom(from, 0);
+    EXPECT_EQ(S(from.ReadBytes(1)), "7");  // both positions moved on
+    to.WriteString("!");
+    // A source that ends early is an error, not zeros.
+    EXPECT_EQ(Caught([&] { to.CopyBytesFrom(from, 5); }).Number(), 62);
+    to.CloseFile();
+    EXPECT_EQ(Get(Path("to.bin")).substr(0, 7), "AB3456!");
+
+    clsRandom closed;
+    EXPECT_EQ(Caught([&] { closed.CopyBytesFrom(from, 1); }).Number(), 45603);
+    EXPECT_EQ(Caught([&] { from.CopyBytesFrom(closed, 1); }).Number(), 45603);
+    // Into a file opened for reading only: a failed write.
+    Put(Path("ro.bin"), "xyz");
+    clsRandom readOnly;
+    readOnly.OpenFileReadOnly(Path("ro.bin"));
+    from.SeekAbsolute(0, 0);
+    EXPECT_EQ(Caught([&] { readOnly.CopyBytesFrom(from, 3); }).Number(), 70);
+    readOnly.CloseFile();
+    EXPECT_EQ(Get(Path("ro.bin")), "xyz");
 }
 
 TEST_F(RandomFile, CloseClearsTheFileAndAutoFlush) {

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <tuple>
 
-#if __has_include("fakes/FakeServices.h")  // the fakes folder may be on the include path itself
 #include "fakes/FakeServices.h"
-#else
-#include "fakes/fakes/FakeServices.h"
-#endif
-#if __has_include("fakes/RecordingNotifier.h")  // the fakes folder may be on the include path itself
 #include "fakes/RecordingNotifier.h"
-#else
-#include "fakes/fakes/RecordingNotifier.h"
-#endif
+#include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
 #include "support/clsStringUtilities.h"
 
@@ -21,14 +13,7 @@ namespace {
 
 using orv::clsStringUtilities;
 
-long ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 struct StripCase {
     const char* tag;
@@ -55,8 +40,8 @@ TEST(StringUtilities, StripXMLCutsByTheTagLengthsAlone) {
 
 TEST(StringUtilities, StripXMLOfALineShorterThanItsTagsFailsWithInvalidArgument) {
     clsStringUtilities su;
-    EXPECT_EQ(ErrorNumberOf([&] { su.StripXML("Id", "<Id>"); }), platform::err::InvalidArgument);
-    EXPECT_EQ(ErrorNumberOf([&] { su.StripXML("Id", ""); }), platform::err::InvalidArgument);
+    EXPECT_EQ(ErrorOf([&] { su.StripXML("Id", "<Id>"); }), platform::err::InvalidArgument);
+    EXPECT_EQ(ErrorOf([&] { su.StripXML("Id", ""); }), platform::err::InvalidArgument);
 }
 
 TEST(StringUtilities, GetTag) {
@@ -65,7 +50,7 @@ TEST(StringUtilities, GetTag) {
     };
     clsStringUtilities su;
     for (const auto& [in, out] : cases) EXPECT_EQ(su.sGetTag(in), out) << in;
-    EXPECT_EQ(ErrorNumberOf([&] { su.sGetTag(std::string(32768, '<')); }), platform::err::Overflow);
+    EXPECT_EQ(ErrorOf([&] { su.sGetTag(std::string(32768, '<')); }), platform::err::Overflow);
 }
 
 TEST(StringUtilities, MakeXMLableEscapesTheFiveCharacters) {
@@ -75,7 +60,7 @@ TEST(StringUtilities, MakeXMLableEscapesTheFiveCharacters) {
     EXPECT_EQ(su.MakeXMLable(""), "");
     EXPECT_EQ(su.MakeXMLable("&lt;"), "&amp;lt;");  // an existing reference is escaped again
     EXPECT_EQ(su.MakeXMLable("Zoë €"), "Zoë €");
-    EXPECT_EQ(ErrorNumberOf([&] { su.MakeXMLable(std::string(32768, 'a')); }), platform::err::Overflow);
+    EXPECT_EQ(ErrorOf([&] { su.MakeXMLable(std::string(32768, 'a')); }), platform::err::Overflow);
     EXPECT_EQ(su.MakeXMLable(std::string(32767, 'a')).size(), 32767u);
 }
 
@@ -135,7 +120,7 @@ TEST(StringUtilities, ConvertToAscAndChr) {
     EXPECT_EQ(su.ConvertToAsc(""), "");
     EXPECT_EQ(su.ConvertToChr("65"), std::string("\x06\x05"));
     EXPECT_EQ(su.KestrinString(), "65");
-    EXPECT_EQ(ErrorNumberOf([&] { su.ConvertToChr("6a"); }), platform::err::TypeMismatch);
+    EXPECT_EQ(ErrorOf([&] { su.ConvertToChr("6a"); }), platform::err::TypeMismatch);
 }
 
 TEST(StringUtilities, UnQuoteString) {
@@ -144,7 +129,7 @@ TEST(StringUtilities, UnQuoteString) {
     };
     clsStringUtilities su;
     for (const auto& [in, out] : cases) EXPECT_EQ(su.UnQuoteString(in), out) << in;
-    EXPECT_EQ(ErrorNumberOf([&] { su.UnQuoteString(" \" "); }), platform::err::InvalidArgument);
+    EXPECT_EQ(ErrorOf([&] { su.UnQuoteString(" \" "); }), platform::err::InvalidArgument);
 }
 
 TEST(StringUtilities, CountCRLFAndSlashes) {
@@ -155,8 +140,8 @@ TEST(StringUtilities, CountCRLFAndSlashes) {
     EXPECT_EQ(su.CountCRLF("\r\n\r\n"), 3);
     EXPECT_EQ(su.iSlashCount("C:\\a\\b/c"), 2);
     EXPECT_EQ(su.iSlashCount(""), 0);
-    EXPECT_EQ(ErrorNumberOf([&] { su.CountCRLF(std::string(32768, 'a')); }), platform::err::Overflow);
-    EXPECT_EQ(ErrorNumberOf([&] { su.iSlashCount(std::string(32768, '\\')); }), platform::err::Overflow);
+    EXPECT_EQ(ErrorOf([&] { su.CountCRLF(std::string(32768, 'a')); }), platform::err::Overflow);
+    EXPECT_EQ(ErrorOf([&] { su.iSlashCount(std::string(32768, '\\')); }), platform::err::Overflow);
 }
 
 TEST(StringUtilities, StripTokenTrimsNonLettersInPasses) {

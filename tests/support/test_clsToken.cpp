@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 
+#include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
 #include "support/clsToken.h"
 #include "support/clsTokens.h"
@@ -11,14 +11,7 @@ using orv::clsTokens;
 
 namespace {
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 std::vector<std::string> Ids(const clsTokens& tokens) {
     std::vector<std::string> ids;

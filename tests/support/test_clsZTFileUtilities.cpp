@@ -9,20 +9,12 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#if __has_include("fakes/FakeServices.h")  // the fakes folder may be on the include path itself
 #include "fakes/FakeServices.h"
-#else
-#include "fakes/fakes/FakeServices.h"
-#endif
-#if __has_include("fakes/RecordingNotifier.h")  // the fakes folder may be on the include path itself
 #include "fakes/RecordingNotifier.h"
-#else
-#include "fakes/fakes/RecordingNotifier.h"
-#endif
+#include "fakes/TestSupport.h"
 #include "platform/FileLock.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
@@ -36,14 +28,6 @@ using orv::clsZTFileUtilities;
 // A temporary folder of its own for each test, with recording boxes and services.
 class FileUtilitiesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orv-fileutil-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string Touch(const std::string& name, const std::string& bytes = "x") {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary) << bytes;
@@ -51,7 +35,8 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    fakes::TempFolder temp{"orv-fileutil"};
+    fs::path dir = temp.path();
     fakes::RecordingNotifier notifier;
     fakes::FakeServices services;
 };

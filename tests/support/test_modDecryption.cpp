@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
 #include "support/modDecryption.h"
@@ -28,14 +26,7 @@ std::vector<int> Codes(const std::string& text) {
     return out;
 }
 
-long ErrorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RunTimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using fakes::ErrorOf;
 
 TEST(LineScrambler, EmptyTextStaysEmpty) {
     std::string s;
@@ -106,9 +97,9 @@ TEST(LineScrambler, LongestLineRoundTripsAndOneMoreOverflowsUntouched) {
 
     std::string tooLong(32768, 'x');
     std::string copy = tooLong;
-    EXPECT_EQ(ErrorNumberOf([&] { EncryptString(copy); }), platform::err::Overflow);
+    EXPECT_EQ(ErrorOf([&] { EncryptString(copy); }), platform::err::Overflow);
     EXPECT_EQ(copy, tooLong);
-    EXPECT_EQ(ErrorNumberOf([&] { DecryptString(copy); }), platform::err::Overflow);
+    EXPECT_EQ(ErrorOf([&] { DecryptString(copy); }), platform::err::Overflow);
     EXPECT_EQ(copy, tooLong);
 
     // Characters are counted, not bytes: 32,767 two-byte characters still fit.
@@ -149,11 +140,8 @@ TEST(LineScrambler, RootLineTellsAGoodFileFromOneScrambledAnotherWay) {
 }
 
 TEST(LineScrambler, ScrambledLinesSurviveAFileRoundTrip) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("orv-scrambler-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "Record.QCD";
+    const fakes::TempFolder dir{"orv-scrambler"};
+    const auto file = dir.path() / "Record.QCD";
 
     // Every code a stored text can hold, including those that scramble to NUL and other controls.
     std::vector<int> codes{'<', 9};
@@ -172,7 +160,6 @@ TEST(LineScrambler, ScrambledLinesSurviveAFileRoundTrip) {
         std::string line(platform::TrimBlanks(read[i]));
         EXPECT_EQ(DecryptString(line), plain[i]) << i;
     }
-    std::filesystem::remove_all(dir);
 }
 
 struct LeadingTagCase {
@@ -193,7 +180,7 @@ TEST(LeadingTag, BracketBeyondCharacter32767Overflows) {
     const std::string atLimit = std::string(32766, 'a') + ">";
     EXPECT_EQ(sGetLeadingTag(atLimit), atLimit);
     const std::string beyond = std::string(32767, 'a') + ">";
-    EXPECT_EQ(ErrorNumberOf([&] { sGetLeadingTag(beyond); }), platform::err::Overflow);
+    EXPECT_EQ(ErrorOf([&] { sGetLeadingTag(beyond); }), platform::err::Overflow);
     // Positions count characters: two-byte characters before the bracket count once each.
     std::string wide;
     for (int i = 0; i < 32766; ++i) wide += "\xC3\xA9";

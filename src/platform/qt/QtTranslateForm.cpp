@@ -234,13 +234,13 @@ std::unique_ptr<Part> ControlOf(QWidget* w) {
     return std::make_unique<Part>(w->metaObject()->className());
 }
 
-// Widgets whose inner widgets are parts of them, not controls of the window.
+// Widgets whose inner widgets are parts of them, not controls of the window. (A panel of the
+// program's own may hold controls: those are the window's.)
 bool KeepsItsChildren(QWidget* w) {
     return qobject_cast<QToolBar*>(w) || qobject_cast<QStatusBar*>(w) || qobject_cast<QComboBox*>(w) ||
            qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QMenu*>(w) ||
            qobject_cast<QMenuBar*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
-           dynamic_cast<TranslatableWidget*>(w) != nullptr;
+           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
 }
 
 void CollectMenu(QMenu* menu, QSet<QAction*>& seen, std::vector<std::unique_ptr<orv::TranslatableObject>>& out) {

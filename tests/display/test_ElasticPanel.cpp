@@ -1,0 +1,274 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "platform/RunTimeError.h"
+
+#include "display/Colours.h"
+#include "display/ElasticPanel.h"
+#include "display/Twips.h"
+#include "platform/qt/QtTranslateForm.h"
+#include "support/Globals.h"
+#include "support/clsToken.h"
+#include "support/clsTokens.h"
+#include "support/modTranslation.h"
+
+using orv::ElasticPanel;
+
+namespace {
+
+TEST(ElasticPanel, EveryPropertyReadsBackAsWritten) {
+    QWidget host;
+    ElasticPanel p(&host);
+    p.setCaption("Christmas 2006");
+    p.setBackColor(0x00FF8040);
+    p.setForeColor(static_cast<std::int32_t>(0x80000012u));
+    p.setFontName("No Such Font Family");
+    p.setFontsize(18.5f);
+    p.setFontBold(true);
+    p.setFontItalic(true);
+    p.setAppearance(2);
+    p.Move(5940.000236, 1200.000018, 3060.000032, 400.000006);
+    p.setVisible(false);
+    QPixmap picture(8, 4);
+    picture.fill(Qt::red);
+    p.setPicture(picture);
+
+    EXPECT_EQ(p.Caption(), "Christmas 2006");
+    EXPECT_EQ(p.BackColor(), 0x00FF8040);
+    EXPECT_EQ(p.ForeColor(), static_cast<std::int32_t>(0x80000012u));
+    EXPECT_EQ(p.FontName(), "No Such Font Family");  // kept though it is not installed
+    EXPECT_EQ(p.Fontsize(), 18.5f);
+    EXPECT_TRUE(p.FontBold());
+    EXPECT_TRUE(p.FontItalic());
+    EXPECT_EQ(p.Appearance(), 2);
+    EXPECT_EQ(p.Left(), 5940.000236);
+    EXPECT_EQ(p.Top(), 1200.000018);
+    EXPECT_EQ(p.Width(), 3060.000032);
+    EXPECT_EQ(p.Height(), 400.000006);
+    EXPECT_FALSE(p.Visible());
+    EXPECT_EQ(p.Picture().size(), QSize(8, 4));
+    p.setVisible(true);
+    EXPECT_TRUE(p.Visible());  // though the window itself is not shown
+    p.setTop(15);
+    p.setLeft(30);
+    p.setWidth(45);
+    p.setHeight(60);
+    EXPECT_EQ(p.Top(), 15);
+    EXPECT_EQ(p.Left(), 30);
+    EXPECT_EQ(p.Width(), 45);
+    EXPECT_EQ(p.Height(), 60);
+}
+
+TEST(ElasticPanel, TwipsBecomePixelsAtTheLogicalDpi) {
+    QWidget host;
+    ElasticPanel p(&host);
+    ASSERT_EQ(p.logicalDpiX(), 96);  // the offscreen screen: 15 twips a pixel
+    p.Move(5940.000236, 1200.000018, 3060.000032, 400.000006);
+    EXPECT_EQ(p.geometry(), QRect(396, 80, 204, 27));
+    // Edges convert, not sizes: panels that touch in twips touch on the screen.
+    ElasticPanel a(&host), b(&host);
+    a.Move(0, 0, 1007.5, 100);
+    b.Move(1007.5, 0, 1007.5, 100);
+    EXPECT_EQ(a.geometry().right() + 1, b.geometry().left());
+    EXPECT_EQ(orv::twips::ToPixelEdge(1440, 96), 96);
+    EXPECT_EQ(orv::twips::ToPixelEdge(1440, 120), 120);
+    EXPECT_DOUBLE_EQ(orv::twips::FromPixels(96, 96), 1440);
+}
+
+TEST(ElasticPanel, AFontThatIsNotInstalledIsSubstitutedForPaintingOnly) {
+    QWidget host;
+    ElasticPanel p(&host);
+    p.setFontName("dejavu serif");
+    EXPECT_EQ(p.PaintFamily(), QString("DejaVu Serif"));
+    p.setFontName("Arial Rounded Nowhere");
+    EXPECT_EQ(p.FontName(), "Arial Rounded Nowhere");
+    EXPECT_FALSE(p.PaintFamily().isEmpty());
+    EXPECT_NE(p.PaintFamily(), QString("Arial Rounded Nowhere"));
+}
+
+TEST(ElasticPanel, ACaptionKeepsItsSizeWhereItFitsAndShrinksWhereItDoesNot) {
+    QWidget host;
+    ElasticPanel p(&host);
+    p.setFontName("DejaVu Sans");
+    p.setFontsize(24);
+    p.setCaption("Seconds");
+    p.Move(0, 0, 6000, 1500);  // 400 x 100 pixels
+    EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), 24.0);
+    p.Move(0, 0, 600, 300);  // 40 x 20 pixels
+    const QFont small = p.CaptionFont();
+    EXPECT_LT(small.pointSizeF(), 24.0);
+    EXPECT_GE(small.pointSizeF(), 1.0);
+    const QRectF needed =
+        QFontMetricsF(small, &p).boundingRect(QRectF(p.rect()), Qt::AlignCenter | Qt::TextWordWrap, "Seconds");
+    EXPECT_LE(needed.width(), p.width() + 0.5);
+    EXPECT_LE(needed.height(), p.height() + 0.5);
+    EXPECT_EQ(p.Fontsize(), 24.0f);  // the written size stays
+    // A caption of several words wraps before it shrinks.
+    p.setCaption("New Year Party");
+    p.Move(0, 0, 2250, 1500);  // 150 x 100 pixels
+    EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), 24.0);
+}
+
+QImage Render(ElasticPanel& p) { return p.grab().toImage(); }
+
+TEST(ElasticPanel, PaintsItsBackgroundCaptionBorderAndPicture) {
+    QWidget host;
+    host.resize(200, 100);
+    ElasticPanel p(&host);
+    p.Move(0, 0, 1500, 900);  // 100 x 60 pixels
+    p.setBackColor(0x000000FF);  // red
+    p.setAppearance(0);
+    QImage flat = Render(p);
+    EXPECT_EQ(flat.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(flat.pixelColor(50, 30), QColor(255, 0, 0));
+
+    p.setAppearance(1);  // sunken: dark top left edge
+    QImage sunken = Render(p);
+    EXPECT_NE(sunken.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(sunken.pixelColor(50, 30), QColor(255, 0, 0));
+
+    p.setAppearance(0);
+    p.setForeColor(0x00FFFFFF);
+    p.setFontName("DejaVu Sans");
+    p.setFontsize(20);
+    p.setCaption("88");
+    QImage text = Render(p);
+    int white = 0;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            if (text.pixelColor(x, y) == QColor(255, 255, 255)) ++white;
+    EXPECT_GT(white, 20);                                   // the digits are drawn
+    EXPECT_EQ(text.pixelColor(2, 2), QColor(255, 0, 0));    // the corner is background
+
+    p.setCaption("");
+    QPixmap picture(10, 10);
+    picture.fill(QColor(0, 0, 255));
+    p.setPicture(picture);
+    QImage pic = Render(p);
+    EXPECT_EQ(pic.pixelColor(50, 30), QColor(0, 0, 255));  // scaled to fit, centred
+    EXPECT_EQ(pic.pixelColor(5, 30), QColor(255, 0, 0));   // keeps its proportions
+}
+
+TEST(ElasticPanel, SystemColoursPaintInTheDesktopsDefaults) {
+    EXPECT_EQ(orv::OleColorToQColor(static_cast<std::int32_t>(0x8000000Fu)), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(orv::OleColorToQColor(static_cast<std::int32_t>(0x80000005u)), QColor(255, 255, 255));
+    EXPECT_EQ(orv::OleColorToQColor(static_cast<std::int32_t>(0x80000012u)), QColor(0, 0, 0));
+    EXPECT_EQ(orv::OleColorToQColor(0x00123456), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(orv::QColorToOleColor(QColor(0x56, 0x34, 0x12)), 0x00123456);
+}
+
+struct MouseRecord {
+    std::vector<std::string> seen;
+    void Attach(ElasticPanel& p) {
+        p.events.MouseDown.connect([this](std::int16_t b, std::int16_t s, float x, float y) {
+            seen.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " +
+                           std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+        });
+        p.events.MouseUp.connect([this](std::int16_t b, std::int16_t, float, float) {
+            seen.push_back("up " + std::to_string(b));
+        });
+        p.events.Click.connect([this] { seen.push_back("click"); });
+        p.events.DblClick.connect([this] { seen.push_back("dblclick"); });
+        p.events.MouseMove.connect([this](std::int16_t b, std::int16_t, float, float) {
+            seen.push_back("move " + std::to_string(b));
+        });
+    }
+};
+
+TEST(ElasticPanel, PassesOnMouseEventsWithButtonsShiftAndTwips) {
+    QWidget host;
+    host.resize(200, 100);
+    ElasticPanel p(&host);
+    p.Move(0, 0, 1500, 900);
+    host.show();
+    MouseRecord r;
+    r.Attach(p);
+    QTest::mouseClick(&p, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 20));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"down 1 1 150 300", "up 1", "click"}));
+    r.seen.clear();
+    QTest::mouseClick(&p, Qt::RightButton, Qt::ControlModifier, QPoint(4, 4));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"down 2 2 60 60", "up 2"}));  // no Click for the right button
+    r.seen.clear();
+    // A double click as the window system delivers it: press, release, double click, release.
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(4, 4), p.mapToGlobal(QPointF(4, 4)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&p, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"down 1 0 60 60", "up 1", "click", "dblclick", "up 1"}));
+    r.seen.clear();
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"move 0", "move 2"}));
+}
+
+// The window sees the keys that reach a panel.
+class KeyWindow : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { keys.push_back(e->key()); }
+};
+
+TEST(ElasticPanel, PassesOnKeyEventsAndLetsTheWindowSeeThem) {
+    KeyWindow host;
+    host.resize(200, 100);
+    ElasticPanel p(&host);
+    p.Move(0, 0, 1500, 900);
+    host.show();
+    std::vector<std::string> seen;
+    p.events.KeyDown.connect([&](std::int16_t code, std::int16_t shift) {
+        seen.push_back("down " + std::to_string(code) + " " + std::to_string(shift));
+    });
+    p.events.KeyPress.connect([&](std::int16_t ascii) { seen.push_back("press " + std::to_string(ascii)); });
+    p.events.KeyUp.connect([&](std::int16_t code, std::int16_t) { seen.push_back("up " + std::to_string(code)); });
+    QTest::keyClick(&p, Qt::Key_A);
+    QTest::keyClick(&p, Qt::Key_Escape);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 65 0", "press 97", "up 65", "down 27 0", "press 27", "up 27"}));
+    EXPECT_EQ(host.keys, (std::vector<int>{Qt::Key_A, Qt::Key_Escape}));
+}
+
+TEST(ElasticPanel, TheTranslationPassesItsCaptionAndToolTip) {
+    const std::string savedCode = orv::gsLanguageCode;
+    const auto savedToken = orv::gclsToken;
+    orv::gsLanguageCode = "FR";
+    orv::gclsToken = std::make_shared<orv::clsToken>();
+    orv::gclsToken->clsTokens().Add("FR", "Event Image", "Image de l'événement");
+    orv::gclsToken->clsTokens().Add("FR", "Click for the menu", "Cliquez pour le menu");
+    QWidget window;
+    ElasticPanel p(&window);
+    p.setCaption("Event Image");
+    p.setToolTip("Click for the menu");
+    platform::TranslateQtForm("FR", window);
+    EXPECT_EQ(p.Caption(), "Image de l'événement");
+    EXPECT_EQ(p.toolTip(), QString("Cliquez pour le menu"));
+    EXPECT_THROW(p.TranslationText("Text"), platform::RunTimeError);
+    orv::gsLanguageCode = savedCode;
+    orv::gclsToken = savedToken;
+}
+
+TEST(ElasticPanel, CountsItsPropertyWrites) {
+    QWidget host;
+    ElasticPanel p(&host);
+    p.setCaption("5");
+    p.setCaption("5");
+    p.setBackColor(1);
+    p.setVisible(true);
+    p.Move(0, 0, 10, 10);
+    EXPECT_EQ(p.Writes().Caption, 2);
+    EXPECT_EQ(p.Writes().Style, 1);
+    EXPECT_EQ(p.Writes().Visible, 1);
+    EXPECT_EQ(p.Writes().Geometry, 1);
+    p.ResetWrites();
+    EXPECT_EQ(p.Writes().Caption, 0);
+}
+
+}  // namespace
