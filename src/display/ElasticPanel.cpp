@@ -177,26 +177,31 @@ void ElasticPanel::StyleChanged() {
 }
 
 void ElasticPanel::setTop(double dNewValue) {
+    ++m_Writes.Geometry;
     m_dTop = dNewValue;
     ApplyGeometry();
 }
 
 void ElasticPanel::setLeft(double dNewValue) {
+    ++m_Writes.Geometry;
     m_dLeft = dNewValue;
     ApplyGeometry();
 }
 
 void ElasticPanel::setWidth(double dNewValue) {
+    ++m_Writes.Geometry;
     m_dWidth = dNewValue;
     ApplyGeometry();
 }
 
 void ElasticPanel::setHeight(double dNewValue) {
+    ++m_Writes.Geometry;
     m_dHeight = dNewValue;
     ApplyGeometry();
 }
 
 void ElasticPanel::Move(double dLeft, double dTop, double dWidth, double dHeight) {
+    ++m_Writes.Geometry;
     m_dLeft = dLeft;
     m_dTop = dTop;
     m_dWidth = dWidth;
@@ -205,7 +210,6 @@ void ElasticPanel::Move(double dLeft, double dTop, double dWidth, double dHeight
 }
 
 void ElasticPanel::ApplyGeometry() {
-    ++m_Writes.Geometry;
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
     const int left = twips::ToPixelEdge(m_dLeft, dpiX);

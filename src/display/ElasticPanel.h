@@ -72,7 +72,7 @@ public:
         int Picture = 0;
         int Style = 0;  // BackColor, ForeColor, FontName, Fontsize, FontBold, FontItalic, Appearance
         int Visible = 0;
-        int Geometry = 0;
+        int Geometry = 0;  // Top, Left, Width, Height one each; Move counts once
     };
     const WriteCounts& Writes() const { return m_Writes; }
     void ResetWrites() { m_Writes = {}; }

@@ -145,8 +145,13 @@ void ArrangeLayout(CountdownHostForm& frm) {
 
     const layout::LayoutPlan plan = layout::ComputeLayout(in);
 
+    // A panel takes its rectangle one property at a time, top, left, width, height, each a step
+    // of its own: a panel the host lacks costs a box for each of the four.
     const auto place = [&](const PanelOf& panel, const layout::PanelRect& r) {
-        Guarded(label, [&] { panel().Move(r.Left, r.Top, r.Width, r.Height); });
+        Guarded(label, [&] { panel().setTop(r.Top); });
+        Guarded(label, [&] { panel().setLeft(r.Left); });
+        Guarded(label, [&] { panel().setWidth(r.Width); });
+        Guarded(label, [&] { panel().setHeight(r.Height); });
     };
     place([&]() -> ElasticPanel& { return frm.c1eImage(); }, plan.Image);
     if (plan.EventCaption) place([&]() -> ElasticPanel& { return frm.c1eEventCaption(); }, *plan.EventCaption);

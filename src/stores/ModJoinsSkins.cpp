@@ -343,7 +343,11 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 Piece p;
                 p.name = name;
                 if (name.empty()) return p;
-                if (!IsBareFileName(name) || platform::Cp1252ToUtf8(platform::Utf8ToCp1252(name)) != name)
+                // The reader refuses a name that is no bare file name, that Windows-1252 cannot
+                // hold or that is longer than any file name: a file it would refuse is never made.
+                const std::string bytes = platform::Utf8ToCp1252(name);
+                if (!IsBareFileName(name) || platform::Cp1252ToUtf8(bytes) != name ||
+                    static_cast<std::int64_t>(bytes.size()) > kMaxNameBytes)
                     Fail(err::BadFileName);
                 p.path = platform::FindFileIgnoringCase(TempFolder() / name);
                 if (clsZTFileUtilities().FileExists(p.path.string())) p.size = MemberSize(p.path);

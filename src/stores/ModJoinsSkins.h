@@ -68,7 +68,8 @@ std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length
 // Builds the template file sTemplateFileName from the members in the Temp folder while the
 // progress window (platform::progress()) shows "Saving Countdown..." at 1, 10, 20, 40, 60, 80
 // and 100. Does nothing when sCountdownFileName is empty. A member whose name is set but whose
-// file is missing is written with its name and size 0.
+// file is missing is written with its name and size 0. A member name that the reader would refuse
+// (no bare file name, not Windows-1252, longer than 255 bytes) fails the save with error 52.
 // The new file is written beside the old one, flushed to disk and renamed over it: when any step
 // fails the old file stays untouched and one message tells (the standard error text, then
 // kNotAllowedMessage, and kNoWriteAccessMessage when the folder cannot be written). Returns

@@ -28,15 +28,20 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
     step([&] { maximized = window.WindowState() == 2; });
     if (maximized) step([&] { window.setWindowState(0); });
 
-    // The record; a template file is never rebuilt from a record that failed to write.
+    // The record; a template file is never rebuilt from a record that failed to write (the
+    // failure has been reported once already). The template is still remembered below: it is
+    // the file that was opened, and it stays as it was.
     std::int16_t written = -1;
-    if (!step([&] { written = countdown.Update(); }) || written != 0) return;
+    const bool recordWritten = step([&] { written = countdown.Update(); }) && written == 0;
 
-    step([&] {
-        ModJoinsSkins::JoinTemplateFile(window.Countdown().Template().FileName(), "0", "0", "",
-                                        countdown.CountdownFileName(), countdown.EventImage().FileName(),
-                                        countdown.Counter().AlarmFileName(), countdown.AdvertiserLogo().FileName());
-    });
+    if (recordWritten) {
+        step([&] {
+            ModJoinsSkins::JoinTemplateFile(window.Countdown().Template().FileName(), "0", "0", "",
+                                            countdown.CountdownFileName(), countdown.EventImage().FileName(),
+                                            countdown.Counter().AlarmFileName(),
+                                            countdown.AdvertiserLogo().FileName());
+        });
+    }
 
     step([&] {
         clsState state;

@@ -30,7 +30,8 @@ public:
 // Called by a viewer window's unload when its countdown is dirty and the window has been sized;
 // bFlag is not read (the windows pass true). Each step that fails shows the standard error box
 // ("CountdownSave ") and the next step follows, except that a record that could not be written
-// (already reported) ends the sequence before the template file is rebuilt.
+// (already reported) is never packed: the template file is not rebuilt then, but it is still
+// stored as the last one opened.
 void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag);
 
 }  // namespace orv::modCountdown

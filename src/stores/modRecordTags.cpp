@@ -343,6 +343,10 @@ const Tables& TheTables() {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// The smallest window geometry value that an older writer's scaling (one twip times a million)
+// can give.
+constexpr double kScaledGeometryFloor = 1000000.0;
+
 }  // namespace
 
 const Element* FindByLeadingTag(std::string_view leadingTag) {
@@ -422,9 +426,15 @@ Value Convert(Kind kind, const std::string& text) {
             return Value{platform::ToSingle(ReadNumber(text))};
         case Kind::Size:
             return Value{modRecordSupport::NormaliseStoredSize(ReadNumber(text))};
-        case Kind::Geometry:
-            return Value{platform::ToInt32(
-                static_cast<double>(modRecordSupport::NormaliseStoredSize(ReadNumber(text))))};
+        case Kind::Geometry: {
+            // Window geometry is held in 32 bits, so a window on a wide desktop may lie beyond
+            // 100000 twips. An older writer's scaled values are whole twips times a million, so a
+            // value below a million is taken as twips as it stands and only larger ones are
+            // scaled down.
+            const double d = ReadNumber(text);
+            if (d > 100000.0 && d < kScaledGeometryFloor) return Value{platform::ToInt32(d)};
+            return Value{platform::ToInt32(static_cast<double>(modRecordSupport::NormaliseStoredSize(d)))};
+        }
         case Kind::Date:
             return Value{ReadDate(text)};
         case Kind::FileName:

@@ -25,7 +25,8 @@ enum class Kind {
     Integer,   // number rounded half to even to 16 bits
     Single,    // number as a single
     Size,      // number through NormaliseStoredSize
-    Geometry,  // as Size, then rounded half to even to the 32-bit geometry of the window
+    Geometry,  // as Size (but values below a million are twips as they stand), then rounded
+               // half to even to the 32-bit geometry of the window
     Font,      // a font name, kept as written (a missing font is replaced only when painting)
     Date,      // "yyyy-mm-dd hh:nn:ss", the user's locale form or the US form
     FileName,  // a bare file name: any folder part is dropped; "." and ".." are refused

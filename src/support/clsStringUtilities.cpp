@@ -122,16 +122,29 @@ std::int16_t clsStringUtilities::iSlashCount(const std::string& sString) {
 
 std::string clsStringUtilities::sStripToken(std::string& sToken) {
     m_sKestrinString = sToken;
-    std::string s = platform::Utf8ToCp1252(sToken);
+    // Works on whole characters, so the characters that stay are kept as they are. Only the
+    // ASCII letters are letters: every other character has a Windows-1252 code from 128 up, or
+    // none at all (it would read as "?").
+    std::string s = sToken;
+    const auto firstLength = [&s] {
+        std::size_t n = 1;
+        while (n < s.size() && IsContinuation(s[n])) ++n;
+        return n;
+    };
+    const auto lastStart = [&s] {
+        std::size_t i = s.size() - 1;
+        while (i > 0 && IsContinuation(s[i])) --i;
+        return i;
+    };
     // Each pass drops a leading non-letter and then a trailing one; the pass that finds a letter
     // in front still drops one trailing non-letter and ends the loop.
     while (!s.empty()) {
         const bool leadingNonLetter = IsNonLetter(s.front());
-        if (leadingNonLetter) s.erase(0, 1);
-        if (!s.empty() && IsNonLetter(s.back())) s.pop_back();
+        if (leadingNonLetter) s.erase(0, firstLength());
+        if (!s.empty() && IsNonLetter(s[lastStart()])) s.erase(lastStart());
         if (!leadingNonLetter) break;
     }
-    sToken = platform::Cp1252ToUtf8(s);
+    sToken = s;
     return sToken;
 }
 

@@ -589,8 +589,9 @@ void clsZTFileUtilities::InternetOpen(const std::string& sURL, std::intptr_t /*h
 // ---------------------------------------------------------------- lock test
 
 bool clsZTFileUtilities::IsFileLocked(const std::string& filePath) {
+    // Every failure is passed over silently, the listing's own too (bPathExists would show a box).
     try {
-        if (!bPathExists(filePath)) return false;  // a missing file is not locked
+        if (!ListingHasEntry(filePath, false, false)) return false;  // a missing file is not locked
         return HeldByAnotherOpen(filePath);
     } catch (const std::exception&) {
         return false;

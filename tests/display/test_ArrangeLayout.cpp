@@ -100,12 +100,26 @@ TEST_F(ArrangeLayoutTest, AHostWithoutItsPanelArraysStillPlacesTheOtherPanels) {
     host.lacksIntervalArrays = true;
     mc::ArrangeLayout(host);
     const auto boxes = TakeBoxes();
-    // six failed visibility tests (which count as passed), then twelve failed placements
-    ASSERT_EQ(boxes.size(), 18u);
+    // six failed visibility tests (which count as passed), then twelve failed placements of
+    // four properties each
+    ASSERT_EQ(boxes.size(), 6u + 12u * 4u);
     for (const auto& b : boxes) EXPECT_TRUE(BeginsWith(b, "ArrangeLayout 438\r\n")) << b;
     EXPECT_NEAR(host.c1eEventCaption().Left(), 5940.000236, 1e-6);
     EXPECT_NEAR(host.c1eAdvertiserLogo().Top(), 4800.000072, 1e-6);
     host.lacksIntervalArrays = false;
+}
+
+TEST_F(ArrangeLayoutTest, WritesTopLeftWidthAndHeightOneAtATime) {
+    for (auto* p : host.Panels()) p->ResetWrites();
+    mc::ArrangeLayout(host);
+    for (auto* p : host.Panels()) EXPECT_EQ(p->Writes().Geometry, 4);
+    // a unit whose number is hidden is not moved at all
+    host.C1EIntervalsLeft(4).setVisible(false);
+    for (auto* p : host.Panels()) p->ResetWrites();
+    mc::ArrangeLayout(host);
+    EXPECT_EQ(host.C1EIntervalsLeft(4).Writes().Geometry, 0);
+    EXPECT_EQ(host.C1EIntervalCaption(4).Writes().Geometry, 0);
+    EXPECT_EQ(host.C1EIntervalCaption(5).Writes().Geometry, 4);
 }
 
 TEST_F(ArrangeLayoutTest, AStatusBarThatCannotBeReadTakesNoHeight) {

@@ -267,8 +267,19 @@ TEST(ElasticPanel, CountsItsPropertyWrites) {
     EXPECT_EQ(p.Writes().Style, 1);
     EXPECT_EQ(p.Writes().Visible, 1);
     EXPECT_EQ(p.Writes().Geometry, 1);
+    p.setTop(1);
+    p.setLeft(2);
+    p.setWidth(3);
+    p.setHeight(4);
+    EXPECT_EQ(p.Writes().Geometry, 5);
     p.ResetWrites();
     EXPECT_EQ(p.Writes().Caption, 0);
+    // moving to another parent places the panel there again, but is no write of the program's
+    QWidget other;
+    p.setParent(&other);
+    EXPECT_EQ(p.Writes().Geometry, 0);
+    EXPECT_DOUBLE_EQ(p.Height(), 4);
+    p.setParent(&host);  // the stack panel must not belong to the window destroyed first
 }
 
 }  // namespace

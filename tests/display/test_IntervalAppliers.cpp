@@ -152,7 +152,8 @@ TEST_F(IntervalAppliersTest, AHostWithoutItsPanelArraysGetsABoxPerAccessAndGoesO
     EXPECT_EQ(own, 2 + 4 + 24);
     // each unit applier: caption test and write, two visibility writes, 12 style tests and writes
     EXPECT_EQ(units, 6 * (2 + 2 + 12 + 12));
-    EXPECT_EQ(layout, 7 * 18);
+    // each layout pass: six visibility tests, then four property writes to each of twelve panels
+    EXPECT_EQ(layout, 7 * (6 + 12 * 4));
     EXPECT_TRUE(host.engine.m_bLayoutDirty);
     host.lacksIntervalArrays = false;
 }

@@ -171,7 +171,7 @@ TEST_F(SaveOnClose, AnEmptyRecordNameWritesNothingButStillRemembersTheTemplate) 
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(SaveOnClose, ARecordThatCannotBeWrittenStopsBeforeTheTemplateAndIsReportedOnce) {
+TEST_F(SaveOnClose, ARecordThatCannotBeWrittenStopsBeforeTheTemplateIsReportedOnceAndStillRemembersIt) {
     fs::create_directory(temp / "Party.QCD");  // the record's place is taken by a folder
     {
         orv::clsState state;
@@ -181,7 +181,8 @@ TEST_F(SaveOnClose, ARecordThatCannotBeWrittenStopsBeforeTheTemplateAndIsReporte
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(Get(file), oldTemplate);
     EXPECT_TRUE(services.progress.captions.empty());
-    EXPECT_EQ(LastOpenTemplate(), "Earlier.QC6");
+    // The template that was opened is still the last one opened, whatever became of the record.
+    EXPECT_EQ(LastOpenTemplate(), file.string());
     EXPECT_TRUE(Leftovers(templates).empty());
 }
 

@@ -111,6 +111,20 @@ TEST_F(TemplateWriter, MissingMemberFilesAreWrittenByNameWithSizeZero) {
     EXPECT_FALSE(fs::exists(temp / "logo.gif"));
 }
 
+TEST_F(TemplateWriter, ANameOfTheLongestFileNameLengthIsWrittenAndReadBack) {
+    // 255 bytes, the longest name the reader takes; one byte more fails the save (see below).
+    const std::string longest = std::string(251, 'p') + ".jpg";
+    Put(temp / "Party.QCD", "REC");
+    Put(temp / longest, "PIC");
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", longest, "", ""));
+    EXPECT_TRUE(boxes.boxes.empty());
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / longest), "PIC");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(TemplateWriter, AMemberIsFoundIgnoringLetterCase) {
     Put(temp / "Party.QCD", "REC");
     Put(temp / "bell.mp3", "SOUND");
@@ -205,6 +219,13 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
              return templates / "t.QC6";
          },
          "Party.QCD", "\xE6\x97\xA5.jpg", 52, false},
+        // The picture need not be there: its name alone would make a file the reader refuses.
+        {"a member name longer than any file name",
+         [&] {
+             Put(templates / "t.QC6", "old");
+             return templates / "t.QC6";
+         },
+         "Party.QCD", std::string(252, 'p') + ".jpg", 52, false},
     };
     for (const auto& c : cases) {
         boxes.clear();

@@ -489,6 +489,17 @@ TEST_F(CountdownDbRead, GeometryRoundsHalfToEvenAndHoldsMoreThanSixteenBits) {
     EXPECT_EQ(countdown->Form().State(), 1);
 }
 
+TEST_F(CountdownDbRead, GeometryOfAWideDesktopIsNotTakenForAnOlderScaledValue) {
+    // Beyond 100000 twips lies a window on a desktop wider than about 6700 pixels; an older
+    // writer's scaled values start at one twip times a million.
+    ReadElements({El("Left", "105000"), El("Width", "999999"), El("Top", "1000000"), El("Height", "100001.5")});
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(countdown->Form().Left(), 105000);
+    EXPECT_EQ(countdown->Form().Width(), 999999);
+    EXPECT_EQ(countdown->Form().Top(), 1);  // scaled: one twip
+    EXPECT_EQ(countdown->Form().Height(), 100002);
+}
+
 TEST_F(CountdownDbRead, IntegerOutOfRangeIsAnOverflow) {
     const std::string bad = El("ViewFormat", "40000");
     ReadElements({bad});

@@ -82,6 +82,24 @@ TEST_F(CountdownDbWrite, RoundTripGivesTheSameValuesButThoseWrittenFresh) {
     EXPECT_EQ(Snapshot(back), expected);
 }
 
+TEST_F(CountdownDbWrite, WindowOnAWideDesktopKeepsItsPlaceThroughARoundTrip) {
+    countdown->Form().setLeft(120000);
+    countdown->Form().setTop(-30000);
+    countdown->Form().setWidth(150000);
+    countdown->Form().setHeight(90000);
+    ASSERT_EQ(Write(), 0);
+
+    orv::clsCountdown back;
+    back.setCountdownFileName("Test.QCD");
+    clsCountdownDb().Find_Countdown(back);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(back.Form().Left(), 120000);
+    EXPECT_EQ(back.Form().Top(), -30000);
+    EXPECT_EQ(back.Form().Width(), 150000);
+    EXPECT_EQ(back.Form().Height(), 90000);
+    EXPECT_FALSE(back.Form().FormMoved());
+}
+
 TEST_F(CountdownDbWrite, TextFormsOfNumbersFlagsSizesAndDates) {
     auto& c = *countdown;
     c.setBackgroundBackColor(16777215);

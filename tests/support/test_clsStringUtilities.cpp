@@ -148,6 +148,8 @@ TEST(StringUtilities, StripTokenTrimsNonLettersInPasses) {
     const std::pair<const char*, const char*> cases[] = {
         {"..ab!!", "ab"}, {"ab!!", "ab!"}, {"", ""}, {"...", ""}, {"!a!", "a"}, {"ab", "ab"},
         {"1x2", "x"},     {"é", ""},       {"[z]", "z"},
+        // Characters outside Windows-1252 are non-letters, and the ones that stay are kept whole.
+        {"«ałb»", "ałb"}, {"żab!", "ab"},   {"a€", "a"},
     };
     clsStringUtilities su;
     for (const auto& [in, out] : cases) {

@@ -464,6 +464,18 @@ TEST_F(FileUtilitiesTest, IsFileLockedOfMissingOrFreeFilesIsFalse) {
     ::close(fd);
 }
 
+TEST_F(FileUtilitiesTest, IsFileLockedPassesOverAFailingListingWithoutABox) {
+    // A link that points at itself cannot be listed: the folder test reports that with the
+    // standard error box, the lock test answers false and shows nothing.
+    fs::create_symlink(dir / "loop", dir / "loop");
+    clsZTFileUtilities fu;
+    EXPECT_FALSE(fu.IsFileLocked(Path("loop")));
+    EXPECT_TRUE(notifier.boxes.empty());
+    fu.CreateDirMaybe(Path("loop"));
+    ASSERT_FALSE(notifier.boxes.empty());  // the same listing elsewhere does show its failure
+    EXPECT_EQ(notifier.boxes[0].text.rfind("75\r\n", 0), 0u) << notifier.boxes[0].text;
+}
+
 TEST_F(FileUtilitiesTest, IsFileLockedSeesAnotherOpenHoldingALock) {
     const std::string file = Touch("State.ini");
     const int holder = ::open(file.c_str(), O_RDWR);
