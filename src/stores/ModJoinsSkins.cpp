@@ -188,8 +188,9 @@ void WriteMember(clsRandom& source, const Member& member) {
     const fs::path target = TempFolder() / member.name;
     std::error_code ec;
     if (fs::is_directory(target, ec)) throw platform::RunTimeError(err::PathFileAccess);
-    // Hold the old file while it is replaced, so no program of ours reads it half-way; a holder
-    // elsewhere is waited for a few seconds at most.
+    // Take the old file's lock before replacing it: a program of ours that holds it is waited for a
+    // few seconds at most. The lock is let go just before the rename, so the old file's space is
+    // given back by the rename and not by a later close.
     clsRandom holder;
     if (fs::exists(target, ec)) holder.OpenFileReadOnly(target.string());
 
@@ -208,6 +209,7 @@ void WriteMember(clsRandom& source, const Member& member) {
         SeekTo(source, member.offset);
         CopyBytes(source, out, member.size, false);
         out.CloseFile();
+        if (holder.IsOpen()) holder.CloseFile();
         Rename(temp, target);
     } catch (...) {
         if (out.IsOpen()) out.CloseFile();

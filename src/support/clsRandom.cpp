@@ -220,9 +220,14 @@ clsRandom::Bytes clsRandom::ReadBytes(std::int32_t ByteCount) {
     RequireOpen();
     if (ByteCount < 0) RaiseFileError(err::SubscriptOutOfRange, {}, 0);
     Bytes data(static_cast<std::size_t>(ByteCount));
+    ReadInto(data.data(), data.size());
+    return data;
+}
+
+void clsRandom::ReadInto(std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::read(m_hFile, data.data() + done, data.size() - done);
+    while (done < size) {
+        const ssize_t n = ::read(m_hFile, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             RaiseFileError(err::PathFileAccess, {}, errno);
@@ -230,7 +235,6 @@ clsRandom::Bytes clsRandom::ReadBytes(std::int32_t ByteCount) {
         if (n == 0) RaiseFileError(err::InputPastEnd, {}, 0);
         done += static_cast<std::size_t>(n);
     }
-    return data;
 }
 
 void clsRandom::WriteRaw(const std::uint8_t* data, std::size_t size) {
@@ -289,7 +293,12 @@ void clsRandom::CopyBytesFrom(clsRandom& source, std::int64_t ByteCount) {
     source.RequireOpen();
     if (ByteCount < 0) RaiseFileError(err::SubscriptOutOfRange, {}, 0);
     std::int64_t left = ByteCount;
-    bool inKernel = true;
+    // The kernel copies whole pages fastest; when the two positions sit at different places
+    // within a page (a member inside a template file), a plain buffered copy is quicker.
+    constexpr off_t kPage = 4096;
+    const off_t from = ::lseek(source.m_hFile, 0, SEEK_CUR);
+    const off_t to = ::lseek(m_hFile, 0, SEEK_CUR);
+    bool inKernel = from >= 0 && to >= 0 && (from % kPage) == (to % kPage);
     while (left > 0 && inKernel) {
         const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 30));
         const ssize_t n = ::copy_file_range(source.m_hFile, nullptr, m_hFile, nullptr, piece, 0);
@@ -311,12 +320,12 @@ void clsRandom::CopyBytesFrom(clsRandom& source, std::int64_t ByteCount) {
     if (!inKernel) {
         // The source's read side of a failed kernel copy raises its own errors (a read-only
         // target shows here as a failed write).
-        Bytes buffer;
+        Bytes buffer(std::size_t{1} << 20);
         while (left > 0) {
-            const auto piece = static_cast<std::int32_t>(std::min<std::int64_t>(left, 8 << 20));
-            buffer = source.ReadBytes(piece);
-            WriteRaw(buffer.data(), buffer.size());
-            left -= piece;
+            const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 20));
+            source.ReadInto(buffer.data(), piece);
+            WriteRaw(buffer.data(), piece);
+            left -= static_cast<std::int64_t>(piece);
         }
     }
     if (m_bAutoFlush) Flush();

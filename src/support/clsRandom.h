@@ -88,6 +88,8 @@ private:
     void Open(const std::string& sFileName, bool bWrite, bool bReplace);
     void RequireOpen() const;
     void WriteRaw(const std::uint8_t* data, std::size_t size);
+    // Reads exactly size bytes at the current position (62 at the end of the file).
+    void ReadInto(std::uint8_t* data, std::size_t size);
     [[noreturn]] void RaiseFileError(long number, const std::string& extra, int systemError) const;
 
     int m_hFile = -1;
