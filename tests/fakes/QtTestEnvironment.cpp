@@ -17,7 +17,7 @@ public:
 
 private:
     int argc_ = 1;
-    char name_[24] = "test_platform_qt";
+    char name_[16] = "orv-tests";
     char* argv_[2] = {name_, nullptr};
     QApplication* app_ = nullptr;
 };
