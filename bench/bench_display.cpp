@@ -27,12 +27,13 @@ QApplication& App() {
 }
 
 // A host of 600 x 400 pixels showing a countdown in layout 1 with every unit, styled as a
-// template would style it, laid out and painted once.
+// template would style it, laid out and painted once. The engine reaches the countdown through the
+// host's variable; the countdown's events reach no one.
 struct LaidOutHost {
     testhost::TestHostForm host;
     std::shared_ptr<orv::clsCountdown> countdown = std::make_shared<orv::clsCountdown>();
 
-    explicit LaidOutHost(bool handleEvents) {
+    LaidOutHost() {
         auto& c = *countdown;
         c.setViewFormat(1);
         c.setIntervalPosition(1);
@@ -60,11 +61,7 @@ struct LaidOutHost {
         i.setBorder(true);
         c.IntervalCaption().setFont("DejaVu Serif");
         c.IntervalCaption().setFontsize(10);
-        if (handleEvents) {
-            host.setCountdown(countdown);
-        } else {
-            host.m_clsCountdown = countdown;  // the engine reaches it, its events reach no one
-        }
+        host.m_clsCountdown = countdown;
         mc::EventCaptionDataChanged(host);
         mc::EventDateDataChanged(host);
         mc::EventImageDataChanged(host);
@@ -81,7 +78,7 @@ struct LaidOutHost {
 // twelve captions, and the panels whose text changed are painted.
 void BM_TickRefresh(benchmark::State& state) {
     App();
-    LaidOutHost h(false);
+    LaidOutHost h;
     auto& counter = h.countdown->Counter();
     counter.setYearsLeft(1);
     counter.setDaysLeft(12);
@@ -100,7 +97,7 @@ BENCHMARK(BM_TickRefresh)->Unit(benchmark::kMicrosecond);
 // UpdateIntervals alone, without the painting.
 void BM_UpdateIntervalsOnly(benchmark::State& state) {
     App();
-    LaidOutHost h(false);
+    LaidOutHost h;
     auto& counter = h.countdown->Counter();
     std::int64_t tick = 0;
     for (auto _ : state) {
@@ -111,38 +108,31 @@ void BM_UpdateIntervalsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateIntervalsOnly)->Unit(benchmark::kMicrosecond);
 
-// One layout pass that moves every panel: the layout alternates between 1 and 3.
-void BM_ArrangeLayout(benchmark::State& state) {
+// Layout passes that move every panel: the layout alternates between 1 and 3; with repaint, the
+// repaint each new layout causes is timed too.
+void AlternateLayouts(benchmark::State& state, bool repaint) {
     App();
-    LaidOutHost h(false);
+    LaidOutHost h;
     std::int16_t layout = 1;
     for (auto _ : state) {
         layout = layout == 1 ? 3 : 1;
         h.countdown->setViewFormat(layout);
         mc::ArrangeLayout(h.host);
+        if (repaint) QApplication::processEvents();
     }
     QApplication::processEvents();
 }
+
+void BM_ArrangeLayout(benchmark::State& state) { AlternateLayouts(state, false); }
 BENCHMARK(BM_ArrangeLayout)->Unit(benchmark::kMicrosecond);
 
-// The same with the repaint the new layout causes.
-void BM_ArrangeLayoutAndRepaint(benchmark::State& state) {
-    App();
-    LaidOutHost h(false);
-    std::int16_t layout = 1;
-    for (auto _ : state) {
-        layout = layout == 1 ? 3 : 1;
-        h.countdown->setViewFormat(layout);
-        mc::ArrangeLayout(h.host);
-        QApplication::processEvents();
-    }
-}
+void BM_ArrangeLayoutAndRepaint(benchmark::State& state) { AlternateLayouts(state, true); }
 BENCHMARK(BM_ArrangeLayoutAndRepaint)->Unit(benchmark::kMicrosecond);
 
 // A layout pass when nothing moves (a resize handler run with the same size).
 void BM_ArrangeLayoutUnchanged(benchmark::State& state) {
     App();
-    LaidOutHost h(false);
+    LaidOutHost h;
     for (auto _ : state) mc::ArrangeLayout(h.host);
 }
 BENCHMARK(BM_ArrangeLayoutUnchanged)->Unit(benchmark::kMicrosecond);

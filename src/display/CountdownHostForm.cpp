@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
-#include "display/Twips.h"
 #include "platform/RunTimeError.h"
+#include "platform/qt/Twips.h"
 
 namespace orv {
+
+namespace twips = platform::twips;
 
 clsCountdown& CountdownHostForm::Countdown() const {
     if (!m_clsCountdown) platform::Raise(platform::err::ObjectNotSet);

@@ -16,14 +16,16 @@ std::string Two(int v) {
     return s;
 }
 
+// A number as a token of n letters writes it: two digits for two letters, else as it is.
+std::string Digits(int v, std::size_t letters) { return letters == 2 ? Two(v) : std::to_string(v); }
+
 int DayOfYear(Date d) {
     return static_cast<int>(platform::DateDiff(platform::DateUnit::Day, Date::FromParts(d.Year(), 1, 1), d)) + 1;
 }
 
 // Weeks begin on Sunday; week 1 is the one that holds 1 January.
 int WeekOfYear(Date d) {
-    const int firstWeekday = Date::FromParts(d.Year(), 1, 1).Weekday();  // 1 Sunday
-    return (DayOfYear(d) - 1 + firstWeekday - 1) / 7 + 1;
+    return static_cast<int>(platform::DateDiff(platform::DateUnit::Week, Date::FromParts(d.Year(), 1, 1), d)) + 1;
 }
 
 std::string LongDate(Date d) {
@@ -43,11 +45,7 @@ std::string GeneralDate(Date d) {
     return hasTime ? loc.ShortDate(d) + " " + loc.LongTime(d) : loc.ShortDate(d);
 }
 
-std::string Hour12(int hour, bool twoDigits) {
-    int h = hour % 12;
-    if (h == 0) h = 12;
-    return twoDigits ? Two(h) : std::to_string(h);
-}
+int Hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view word) {
     if (text.size() - at < word.size()) return false;
@@ -81,7 +79,7 @@ std::string Named(Date d, std::string_view pattern, bool& found) {
     if (p == "medium date") return MediumDate(d);
     if (p == "short date") return loc.ShortDate(d);
     if (p == "long time") return loc.LongTime(d);
-    if (p == "medium time") return Two(d.Hour() % 12 == 0 ? 12 : d.Hour() % 12) + ":" + Two(d.Minute()) +
+    if (p == "medium time") return Two(Hour12(d.Hour())) + ":" + Two(d.Minute()) +
                                    (d.Hour() < 12 ? " AM" : " PM");
     if (p == "short time") return Two(d.Hour()) + ":" + Two(d.Minute());
     found = false;
@@ -141,8 +139,7 @@ std::string FormatDate(Date d, std::string_view pattern) {
         switch (lower) {
             case 'd': {
                 const std::size_t n = std::min<std::size_t>(run, 6);
-                if (n == 1) out += std::to_string(d.Day());
-                else if (n == 2) out += Two(d.Day());
+                if (n <= 2) out += Digits(d.Day(), n);
                 else if (n == 3) out += loc.DayName(d.Weekday(), true);
                 else if (n == 4) out += loc.DayName(d.Weekday(), false);
                 else if (n == 5) out += loc.ShortDate(d);
@@ -160,15 +157,12 @@ std::string FormatDate(Date d, std::string_view pattern) {
             }
             case 'm': {
                 const std::size_t n = std::min<std::size_t>(run, 4);
-                if (afterHour && n <= 2) {
-                    out += n == 1 ? std::to_string(d.Minute()) : Two(d.Minute());
-                } else if (n == 1) {
-                    out += std::to_string(d.Month());
-                } else if (n == 2) {
-                    out += Two(d.Month());
-                } else {
+                if (afterHour && n <= 2)
+                    out += Digits(d.Minute(), n);
+                else if (n <= 2)
+                    out += Digits(d.Month(), n);
+                else
                     out += loc.MonthName(d.Month(), n == 3);
-                }
                 i += n;
                 afterHour = false;
                 continue;
@@ -195,21 +189,15 @@ std::string FormatDate(Date d, std::string_view pattern) {
             }
             case 'h': {
                 const std::size_t n = std::min<std::size_t>(run, 2);
-                out += twelveHour ? Hour12(d.Hour(), n == 2) : (n == 2 ? Two(d.Hour()) : std::to_string(d.Hour()));
+                out += Digits(twelveHour ? Hour12(d.Hour()) : d.Hour(), n);
                 i += n;
                 afterHour = true;
                 continue;
             }
-            case 'n': {
-                const std::size_t n = std::min<std::size_t>(run, 2);
-                out += n == 2 ? Two(d.Minute()) : std::to_string(d.Minute());
-                i += n;
-                afterHour = false;
-                continue;
-            }
+            case 'n':
             case 's': {
                 const std::size_t n = std::min<std::size_t>(run, 2);
-                out += n == 2 ? Two(d.Second()) : std::to_string(d.Second());
+                out += Digits(lower == 'n' ? d.Minute() : d.Second(), n);
                 i += n;
                 afterHour = false;
                 continue;

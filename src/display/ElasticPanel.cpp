@@ -2,45 +2,33 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStringList>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 #include "display/Colours.h"
-#include "display/Twips.h"
 #include "platform/RunTimeError.h"
+#include "platform/qt/QtServices.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Twips.h"
 
 namespace orv {
 namespace {
+
+namespace twips = platform::twips;
 
 constexpr std::int32_t kButtonFace = static_cast<std::int32_t>(0x8000000Fu);
 constexpr std::int32_t kButtonText = static_cast<std::int32_t>(0x80000012u);
 constexpr float kDefaultFontsize = 8.25f;
 constexpr double kSmallestFitSize = 1.0;  // points
+// The largest size painted (points): far beyond any screen, and well within what the font
+// engine measures (its pixel sizes are whole numbers; beyond them its metrics are meaningless).
+constexpr double kLargestPaintSize = 100000.0;
 constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 constexpr int kBorderWidth = 2;  // pixels of the sunken border
-
-// The installed family for a name, letter case aside; empty when none is installed.
-QString InstalledFamily(const QString& name) {
-    static QHash<QString, QString> cache;
-    const QString key = name.toCaseFolded();
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return *it;
-    QString found;
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : families) {
-        if (f.compare(name, Qt::CaseInsensitive) == 0) {
-            found = f;
-            break;
-        }
-    }
-    cache.insert(key, found);
-    return found;
-}
 
 std::int16_t ButtonCode(Qt::MouseButtons buttons) {
     std::int16_t code = 0;
@@ -107,7 +95,7 @@ void ElasticPanel::setCaption(const std::string& sNewValue) {
     ++m_Writes.Caption;
     if (sNewValue == m_sCaption) return;
     m_sCaption = sNewValue;
-    m_bFitValid = false;
+    m_FitFont.reset();
     update();
 }
 
@@ -172,7 +160,8 @@ void ElasticPanel::setVisible(bool visible) {
 }
 
 void ElasticPanel::StyleChanged() {
-    m_bFitValid = false;
+    m_BaseFont.reset();
+    m_FitFont.reset();
     update();
 }
 
@@ -218,20 +207,20 @@ void ElasticPanel::ApplyGeometry() {
     const int bottom = twips::ToPixelEdge(m_dTop + m_dHeight, dpiY);
     const QRect target(left, top, std::max(0, right - left), std::max(0, bottom - top));
     if (target == geometry()) return;
-    m_bFitValid = false;  // a hidden panel gets its resize event only when shown
+    m_FitFont.reset();  // a hidden panel gets its resize event only when shown
     setGeometry(target);
 }
 
 QString ElasticPanel::PaintFamily() const {
-    const QString wanted = platform::ToQ(m_sFontName);
-    const QString installed = wanted.isEmpty() ? QString() : InstalledFamily(wanted);
+    const QString installed = platform::InstalledFamily(platform::ToQ(m_sFontName));
     if (!installed.isEmpty()) return installed;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
 QFont ElasticPanel::BaseFont() const {
     QFont f(PaintFamily());
-    f.setPointSizeF(m_sngFontsize > 0 ? static_cast<double>(m_sngFontsize) : static_cast<double>(kDefaultFontsize));
+    const float written = m_sngFontsize > 0 ? m_sngFontsize : kDefaultFontsize;
+    f.setPointSizeF(std::min(static_cast<double>(written), kLargestPaintSize));
     f.setBold(m_bFontBold);
     f.setItalic(m_bFontItalic);
     return f;
@@ -244,8 +233,9 @@ QRect ElasticPanel::ContentRect() const {
 }
 
 QFont ElasticPanel::CaptionFont() const {
-    if (m_bFitValid) return m_FitFont;
-    QFont font = BaseFont();
+    if (m_FitFont) return *m_FitFont;
+    if (!m_BaseFont) m_BaseFont = BaseFont();
+    QFont font = *m_BaseFont;
     const QRectF area(ContentRect());
     const QString text = platform::ToQ(m_sCaption);
     auto fits = [&](const QFont& f) {
@@ -253,9 +243,10 @@ QFont ElasticPanel::CaptionFont() const {
         return needed.width() <= area.width() + 0.5 && needed.height() <= area.height() + 0.5;
     };
     if (!text.isEmpty() && area.width() > 0 && area.height() > 0 && !fits(font)) {
-        // The largest size that fits, to a hundredth of the written size.
-        double fitting = kSmallestFitSize;
+        // The largest size that fits, to a hundredth of the written size; never above the written
+        // size, nor below 1 point unless the written size is.
         double tooBig = font.pointSizeF();
+        double fitting = std::min(kSmallestFitSize, tooBig);
         while (tooBig - fitting > std::max(0.05, tooBig / 100.0)) {
             const double mid = (fitting + tooBig) / 2.0;
             QFont trial = font;
@@ -268,7 +259,6 @@ QFont ElasticPanel::CaptionFont() const {
         font.setPointSizeF(fitting);
     }
     m_FitFont = font;
-    m_bFitValid = true;
     return font;
 }
 
@@ -293,7 +283,7 @@ void ElasticPanel::paintEvent(QPaintEvent*) {
 }
 
 void ElasticPanel::resizeEvent(QResizeEvent* event) {
-    m_bFitValid = false;
+    m_FitFont.reset();
     QWidget::resizeEvent(event);
 }
 

@@ -4,7 +4,8 @@
 // was written; painting makes the best of it:
 // - the caption is centred and wrapped at word boundaries; when it does not fit the panel at the
 //   written size, it is painted at the largest size that fits, so it stays whole and readable at
-//   any window size (the written Fontsize is kept);
+//   any window size (the written Fontsize is kept); painting takes a size of 0 or less as 8.25
+//   and one beyond 100000 points as 100000;
 // - a font that is not installed is painted with the desktop's general font (FontName keeps the
 //   name that was written);
 // - the picture is scaled to fit the panel, keeping its proportions, and centred;
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Event.h"
@@ -124,11 +126,12 @@ private:
     std::int16_t m_iAppearance = 0;
     double m_dTop = 0, m_dLeft = 0, m_dWidth = 0, m_dHeight = 0;
 
+    // BaseFont() until the next style change: a new caption or panel size does no font lookup.
+    mutable std::optional<QFont> m_BaseFont;
     WriteCounts m_Writes;
     bool m_bPressed = false;       // a left press began on the panel
     bool m_bDoubleClick = false;   // the press under way is the second of a double click
-    mutable bool m_bFitValid = false;
-    mutable QFont m_FitFont;
+    mutable std::optional<QFont> m_FitFont;  // CaptionFont() until the caption, style or size changes
 };
 
 }  // namespace orv

@@ -341,6 +341,20 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+bool IsBareFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+        // U+0080..U+009F, the C1 controls, in UTF-8.
+        if (c == 0xC2 && i + 1 < name.size()) {
+            const auto next = static_cast<unsigned char>(name[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) return false;
+        }
+    }
+    return true;
+}
+
 fs::path FindFileIgnoringCase(const fs::path& path) {
     std::error_code ec;
     if (path.empty() || fs::exists(path, ec)) return path;

@@ -39,6 +39,10 @@ std::string ToUpperAscii(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string_view TrimBlanks(std::string_view s);  // blanks only, both ends (the run time's Trim)
 
+// A bare file name (UTF-8): not empty, no "/", "\", ":" or control character (C0, DEL or C1),
+// not "." or "..". Only such a name, joined to a folder, stays inside that folder.
+bool IsBareFileName(std::string_view name);
+
 // Looks a file up exactly first, then ignoring letter case in its folder. Returns the path
 // found, or the path as given when there is none.
 std::filesystem::path FindFileIgnoringCase(const std::filesystem::path& path);

@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "platform/ErrorBox.h"
@@ -51,7 +49,7 @@ void WriteStep() {
 
 fs::path TempFolder() { return fs::path(gsAppDataPath) / "Temp"; }
 
-// A name for a temporary file beside `target` that no one else uses.
+// Removes a file if there is one to remove; an empty path names none.
 void Unlink(const fs::path& p) {
     if (!p.empty()) ::unlink(p.c_str());
 }
@@ -252,20 +250,6 @@ std::string CountField(std::int64_t count, std::int64_t limit) {
 }
 
 }  // namespace
-
-bool IsBareFileName(const std::string& sName) {
-    if (sName.empty() || sName == "." || sName == "..") return false;
-    for (std::size_t i = 0; i < sName.size(); ++i) {
-        const auto c = static_cast<unsigned char>(sName[i]);
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-        // U+0080..U+009F, the C1 controls, in UTF-8.
-        if (c == 0xC2 && i + 1 < sName.size()) {
-            const auto next = static_cast<unsigned char>(sName[i + 1]);
-            if (next >= 0x80 && next <= 0x9F) return false;
-        }
-    }
-    return true;
-}
 
 std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length) {
     const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(std::max<std::int32_t>(length, 0)));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Text.h"
 #include "support/clsRandom.h"
 
 namespace orv::ModJoinsSkins {
@@ -84,7 +85,7 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
 void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::string& sSize);
 
 // A bare file name: not empty, no "/", "\", ":" or control character, not "." or "..".
-bool IsBareFileName(const std::string& sName);
+using platform::IsBareFileName;
 
 namespace testing {
 // Called with 1, 2, 3, ... before each step of the writer that writes to the disk (creating the

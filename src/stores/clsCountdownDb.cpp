@@ -412,7 +412,7 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
 void clsCountdownDb::RemoveCountdown(clsCountdown& countdown, const std::string& sCountdownName) {
     (void)countdown;
     // The name is a bare record name: a folder part could reach outside the Countdowns folder.
-    if (sCountdownName.find_first_of("/\\") != std::string::npos)
+    if (!platform::IsBareFileName(sCountdownName + ".QCD"))
         throw platform::RunTimeError(platform::err::BadFileName);
     clsZTFileUtilities().ztKill(gsAppPath + "/Countdowns/" + sCountdownName + ".QCD");
 }

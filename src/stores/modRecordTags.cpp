@@ -341,8 +341,6 @@ const Tables& TheTables() {
     return tables;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
 // The smallest window geometry value that an older writer's scaling (one twip times a million)
 // can give.
 constexpr double kScaledGeometryFloor = 1000000.0;
@@ -389,9 +387,8 @@ platform::Date ReadDate(const std::string& text) {
 std::string BareFileName(const std::string& text) {
     const std::size_t cut = text.find_last_of("/\\:");
     std::string name = cut == std::string::npos ? text : text.substr(cut + 1);
-    bool control = false;
-    for (char ch : name) control = control || IsControl(static_cast<unsigned char>(ch));
-    if (name == "." || name == ".." || control) throw platform::RunTimeError(platform::err::BadFileName);
+    // An empty name is no file at all; any other must be bare once its folder part is gone.
+    if (!name.empty() && !platform::IsBareFileName(name)) throw platform::RunTimeError(platform::err::BadFileName);
     return name;
 }
 

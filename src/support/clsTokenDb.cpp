@@ -1,11 +1,11 @@
 #include "support/clsTokenDb.h"
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/AppInfo.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileLock.h"
 #include "platform/Notifier.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
@@ -25,8 +25,8 @@ namespace {
 
 // How long a reader or writer waits for another program to let go of the file before it goes on
 // and lets the open report what is wrong.
-constexpr auto kLockWait = std::chrono::seconds(5);
-constexpr auto kLockPoll = std::chrono::milliseconds(20);
+constexpr std::chrono::milliseconds kLockWait = std::chrono::seconds(5);
+constexpr std::chrono::milliseconds kLockPoll{20};
 
 void ShowInformation(const std::string& text) {
     platform::MsgStyle style;
@@ -102,9 +102,7 @@ clsZTFileUtilities& clsTokenDb::FileUtilities() {
 }
 
 void clsTokenDb::WaitWhileLocked(const fs::path& file) {
-    const auto until = std::chrono::steady_clock::now() + kLockWait;
-    while (FileUtilities().IsFileLocked(file.string()) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(kLockPoll);
+    (void)platform::WaitUntil([&] { return !FileUtilities().IsFileLocked(file.string()); }, kLockWait, kLockPoll);
 }
 
 void clsTokenDb::LoadTokens(clsToken& holder) {
@@ -115,6 +113,8 @@ void clsTokenDb::LoadTokens(clsToken& holder) {
     LineFile file;
 
     if (ReaderStep([&] { holder.clsTokens().RemoveAll(); }) == Step::Stop) return;
+    // A code that would take the file name out of the program folder names no file.
+    if (!platform::IsBareFileName(FileNameFor(holder.LanguageCode()))) return;
     const fs::path fileName = platform::FindFileIgnoringCase(platform::ProgramFolder() / FileNameFor(holder.LanguageCode()));
 
     bool exists = false;
@@ -209,6 +209,8 @@ void clsTokenDb::LoadTokens(clsToken& holder) {
 
 void clsTokenDb::SaveTokens(clsToken& holder) {
     const platform::ErrorLabel noLabel = platform::ErrorLabel::None();
+    // A code that would take the file name out of the program folder names no file to write.
+    if (!platform::IsBareFileName(FileNameFor(holder.LanguageCode()))) return;
     fs::path fileName;
     platform::Guarded(noLabel, [&] {
         fileName = platform::FindFileIgnoringCase(fs::path(gsAppPath) / FileNameFor(holder.LanguageCode()));

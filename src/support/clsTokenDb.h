@@ -24,6 +24,8 @@ public:
     // Writes the holder's whole set to the file of its LanguageCode in gsAppPath. The file is
     // replaced whole; a failed write leaves the old file and shows the standard error box.
     void SaveTokens(clsToken& holder);
+    // A code that would make the file name no bare file name ("/", "\", ":", control
+    // characters) names no file: the load leaves the set empty and the save writes nothing.
 
     // "VLDX" + code + ".XML"
     static std::string FileNameFor(const std::string& sLanguageCode);

@@ -32,6 +32,11 @@ protected:
         return t;
     }
 
+    // What unit i (1 years .. 6 seconds) shows: its number and its caption.
+    std::string Shown(std::int16_t i) {
+        return host.C1EIntervalsLeft(i).Caption() + " " + host.C1EIntervalCaption(i).Caption();
+    }
+
     static bool BeginsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
     fakes::FakeClock clock{platform::Date::FromParts(2006, 1, 1)};

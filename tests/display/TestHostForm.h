@@ -16,7 +16,6 @@
 #include "display/CountdownHostForm.h"
 #include "display/ElasticPanel.h"
 #include "display/ToolBarButtons.h"
-#include "display/Twips.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
 #include "platform/qt/QtText.h"

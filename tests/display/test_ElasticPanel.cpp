@@ -3,14 +3,15 @@
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 #include "platform/RunTimeError.h"
 
 #include "display/Colours.h"
 #include "display/ElasticPanel.h"
-#include "display/Twips.h"
 #include "platform/qt/QtTranslateForm.h"
+#include "platform/qt/Twips.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/clsTokens.h"
@@ -74,9 +75,9 @@ TEST(ElasticPanel, TwipsBecomePixelsAtTheLogicalDpi) {
     a.Move(0, 0, 1007.5, 100);
     b.Move(1007.5, 0, 1007.5, 100);
     EXPECT_EQ(a.geometry().right() + 1, b.geometry().left());
-    EXPECT_EQ(orv::twips::ToPixelEdge(1440, 96), 96);
-    EXPECT_EQ(orv::twips::ToPixelEdge(1440, 120), 120);
-    EXPECT_DOUBLE_EQ(orv::twips::FromPixels(96, 96), 1440);
+    EXPECT_EQ(platform::twips::ToPixelEdge(1440, 96), 96);
+    EXPECT_EQ(platform::twips::ToPixelEdge(1440, 120), 120);
+    EXPECT_DOUBLE_EQ(platform::twips::FromPixels(96, 96), 1440);
 }
 
 TEST(ElasticPanel, AFontThatIsNotInstalledIsSubstitutedForPaintingOnly) {
@@ -111,6 +112,29 @@ TEST(ElasticPanel, ACaptionKeepsItsSizeWhereItFitsAndShrinksWhereItDoesNot) {
     p.setCaption("New Year Party");
     p.Move(0, 0, 2250, 1500);  // 150 x 100 pixels
     EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), 24.0);
+}
+
+// Sizes the font engine cannot measure, and sizes below the smallest fitted size, still give a
+// caption font that fits (or the written size), never zero or less.
+TEST(ElasticPanel, ACaptionFontIsPositiveAndFitsWhateverSizeIsWritten) {
+    QWidget host;
+    ElasticPanel p(&host);
+    p.setFontName("DejaVu Sans");
+    p.setCaption("Seconds");
+    p.Move(0, 0, 600, 300);  // 40 x 20 pixels
+    for (float size : {1e12f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        p.setFontsize(size);
+        const double painted = p.CaptionFont().pointSizeF();
+        EXPECT_GE(painted, 1.0) << size;
+        EXPECT_LT(painted, 24.0) << size;
+    }
+    p.setFontsize(0.5f);
+    p.Move(0, 0, 15, 15);  // 1 x 1 pixel: nothing fits
+    EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), 0.5);  // not enlarged to the smallest fitted size
+    p.Move(0, 0, 0, 0);
+    EXPECT_GT(p.CaptionFont().pointSizeF(), 0.0);
+    host.show();
+    QApplication::processEvents();  // painting a 0 x 0 panel ends
 }
 
 QImage Render(ElasticPanel& p) { return p.grab().toImage(); }

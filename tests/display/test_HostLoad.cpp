@@ -146,10 +146,6 @@ protected:
         mc::UpdateIntervals(host);
     }
 
-    std::string Shown(std::int16_t i) {
-        return host.C1EIntervalsLeft(i).Caption() + " " + host.C1EIntervalCaption(i).Caption();
-    }
-
     fs::path dir_;
     std::string savedDataPath_, savedLanguage_;
 };

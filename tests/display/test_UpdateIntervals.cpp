@@ -37,9 +37,6 @@ protected:
         c.setMinutesLeft(mi);
         c.setSecondsLeft(s);
     }
-    std::string Shown(std::int16_t i) {
-        return host.C1EIntervalsLeft(i).Caption() + " " + host.C1EIntervalCaption(i).Caption();
-    }
 };
 
 TEST_F(UpdateIntervalsTest, WritesEachNumberWithItsSingularOrPluralCaption) {

@@ -144,6 +144,14 @@ TEST(RecordTags, BareFileNames) {
     EXPECT_EQ(tags::BareFileName("C:pic.jpg"), "pic.jpg");
     EXPECT_EQ(tags::BareFileName(""), "");
     EXPECT_EQ(tags::BareFileName("...jpg"), "...jpg");
+    for (const char* refused : {"a/..", "C:\\.", "tab\there.jpg", "del\x7F", "c1\xC2\x85.jpg"}) {
+        try {
+            (void)tags::BareFileName(refused);
+            ADD_FAILURE() << "accepted " << refused;
+        } catch (const platform::RunTimeError& e) {
+            EXPECT_EQ(e.Number(), platform::err::BadFileName) << refused;
+        }
+    }
 }
 
 TEST(RecordTags, OneLineReplacesEachBreakByOneBlank) {

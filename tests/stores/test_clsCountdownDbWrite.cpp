@@ -298,6 +298,17 @@ TEST_F(CountdownDbWrite, RemoveCountdownRefusesANameWithAFolderPart) {
     EXPECT_TRUE(fs::exists(dir / "victim.QCD"));
 }
 
+TEST_F(CountdownDbWrite, RemoveCountdownRefusesANameThatIsNoBareFileName) {
+    for (const char* name : {"a\\b", "C:x", "tab\there"}) {
+        try {
+            clsCountdownDb().RemoveCountdown(*countdown, name);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const platform::RunTimeError& e) {
+            EXPECT_EQ(e.Number(), platform::err::BadFileName) << name;
+        }
+    }
+}
+
 TEST_F(CountdownDbWrite, DatabaseLocationIsAPlainProperty) {
     clsCountdownDb db;
     EXPECT_EQ(db.DatabaseLocation(), "");

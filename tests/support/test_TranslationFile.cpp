@@ -115,6 +115,24 @@ TEST_F(TokenFile, MissingFileEmptiesTheSetSilently) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(TokenFile, CodeWithAFolderPartNamesNoFile) {
+    // "VLDXx/../FR.XML" would reach "FR.XML" beside the folder "VLDXx": neither read nor written.
+    fs::create_directory(dir / "VLDXx");
+    PutLines("FR", {"<VLDXTranslation>", "<Tokens>", "<Token>", "<EnglishToken>Save</EnglishToken>",
+                    "<TranslatedToken>Enregistrer</TranslatedToken>", "</Token>", "</Tokens>", "</VLDXTranslation>"});
+    fs::rename(dir / "VLDXFR.XML", dir / "FR.XML");
+    clsToken holder;
+    holder.setLanguageCode("x/../FR");
+    holder.clsTokens().Add("FR", "old", "token");
+    holder.LoadTokens();
+    EXPECT_EQ(holder.clsTokens().Count(), 0);
+    holder.setLanguageCode("x/../escaped");
+    holder.clsTokens().Add("FR", "Save", "Enregistrer");
+    holder.SaveTokens();
+    EXPECT_FALSE(fs::exists(dir / "escaped.XML"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(TokenFile, ReaderReadsTheProgramFolderAndWriterWritesAppPath) {
     const fs::path other = dir / "settings-folder";
     fs::create_directory(other);

@@ -46,8 +46,7 @@ QString WithoutZone(const QString& pattern) {
 // Numeric fields that also read with one digit ("M" reads 1 and 12).
 QString Lenient(const QString& pattern) {
     return RewriteRuns(pattern, [](QChar c, qsizetype n) {
-        if ((c == u'd' || c == u'M') && n == 2) return QString(1, c);
-        if ((c == u'h' || c == u'H' || c == u'm' || c == u's') && n == 2) return QString(1, c);
+        if (n == 2 && QStringLiteral("dMhHms").contains(c)) return QString(1, c);
         return QString(n, c);
     });
 }

@@ -16,25 +16,24 @@
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Twips.h"
 
 namespace platform {
 
-bool QtFontCatalogue::IsInstalled(const std::string& family) {
-    const QString wanted = ToQ(family);
-    if (wanted.isEmpty()) return false;
+QString InstalledFamily(const QString& family) {
+    if (family.isEmpty()) return {};
     const QStringList families = QFontDatabase::families();
     for (const QString& f : families)
-        if (f.compare(wanted, Qt::CaseInsensitive) == 0) return true;
-    return false;
+        if (f.compare(family, Qt::CaseInsensitive) == 0) return f;
+    return {};
 }
+
+bool QtFontCatalogue::IsInstalled(const std::string& family) { return !InstalledFamily(ToQ(family)).isEmpty(); }
 
 namespace {
 QScreen* Screen() { return QGuiApplication::primaryScreen(); }
 
-int TwipsPerPixel(double dpi) {
-    if (dpi <= 0) return 15;
-    return static_cast<int>(std::lround(1440.0 / dpi));
-}
+int TwipsPerPixel(double dpi) { return static_cast<int>(std::lround(twips::FromPixels(1.0, dpi))); }
 }  // namespace
 
 int QtScreenInfo::WidthPixels() { return Screen() ? Screen()->geometry().width() : 1920; }

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// The installed family of a name, matched exactly, letter case aside, under its installed
+// spelling; empty when none is installed.
+QString InstalledFamily(const QString& family);
+
 // Installed fonts from QFontDatabase; a family matches exactly, letter case aside.
 class QtFontCatalogue : public FontCatalogue {
 public:

@@ -13,6 +13,13 @@ namespace platform {
 namespace {
 // Aliases name devices without regard to case, as the multimedia commands do.
 std::string KeyOf(const std::string& alias) { return ToLowerAscii(alias); }
+
+// Stops and frees a player that still exists.
+void Discard(QMediaPlayer* player) {
+    if (!player) return;
+    player->stop();
+    delete player;
+}
 }  // namespace
 
 QtSoundPlayer::~QtSoundPlayer() { CloseAll(); }
@@ -50,20 +57,12 @@ bool QtSoundPlayer::Play(const std::string& alias, const std::string& path) {
 void QtSoundPlayer::Close(const std::string& alias) {
     auto it = players_.find(KeyOf(alias));
     if (it == players_.end()) return;
-    if (QMediaPlayer* player = it->second.data()) {
-        player->stop();
-        delete player;
-    }
+    Discard(it->second.data());
     players_.erase(it);
 }
 
 void QtSoundPlayer::CloseAll() {
-    for (auto& [alias, player] : players_) {
-        if (player) {
-            player->stop();
-            delete player.data();
-        }
-    }
+    for (auto& [alias, player] : players_) Discard(player.data());
     players_.clear();
 }
 

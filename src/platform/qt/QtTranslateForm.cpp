@@ -90,6 +90,25 @@ private:
     std::map<std::string, std::vector<std::unique_ptr<Part>>> collections_;
 };
 
+// A text property over a widget's or action's own text (the plain text of a text box).
+template <typename W>
+void AddText(Part& item, const std::string& property, W* w) {
+    QPointer<W> p(w);
+    if constexpr (std::is_base_of_v<QTextEdit, W> || std::is_base_of_v<QPlainTextEdit, W>) {
+        item.add(
+            property, [p] { return p ? p->toPlainText() : QString(); },
+            [p](const QString& v) {
+                if (p) p->setPlainText(v);
+            });
+    } else {
+        item.add(
+            property, [p] { return p ? p->text() : QString(); },
+            [p](const QString& v) {
+                if (p) p->setText(v);
+            });
+    }
+}
+
 template <typename W>
 void AddToolTip(Part& item, W* w) {
     QPointer<W> p(w);
@@ -102,12 +121,7 @@ void AddToolTip(Part& item, W* w) {
 
 std::unique_ptr<Part> ActionItem(QAction* action, const std::string& typeName, const std::string& textProperty) {
     auto item = std::make_unique<Part>(typeName);
-    QPointer<QAction> a(action);
-    item->add(
-        textProperty, [a] { return a ? a->text() : QString(); },
-        [a](const QString& v) {
-            if (a) a->setText(v);
-        });
+    AddText(*item, textProperty, action);
     return item;
 }
 
@@ -136,21 +150,10 @@ std::unique_ptr<Part> ToolBarButton(QAction* action) {
 
 std::unique_ptr<Part> StatusPanel(QWidget* w) {
     auto item = std::make_unique<Part>("");
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        QPointer<QLabel> p(label);
-        item->add(
-            "Text", [p] { return p ? p->text() : QString(); },
-            [p](const QString& v) {
-                if (p) p->setText(v);
-            });
-    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        QPointer<QAbstractButton> p(button);
-        item->add(
-            "Text", [p] { return p ? p->text() : QString(); },
-            [p](const QString& v) {
-                if (p) p->setText(v);
-            });
-    }
+    if (auto* label = qobject_cast<QLabel*>(w))
+        AddText(*item, "Text", label);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        AddText(*item, "Text", button);
     AddToolTip(*item, w);
     return item;
 }
@@ -158,20 +161,7 @@ std::unique_ptr<Part> StatusPanel(QWidget* w) {
 template <typename W>
 std::unique_ptr<Part> TextItem(W* w, const std::string& typeName, const std::string& textProperty) {
     auto item = std::make_unique<Part>(typeName);
-    QPointer<W> p(w);
-    if constexpr (std::is_base_of_v<QTextEdit, W> || std::is_base_of_v<QPlainTextEdit, W>) {
-        item->add(
-            textProperty, [p] { return p ? p->toPlainText() : QString(); },
-            [p](const QString& v) {
-                if (p) p->setPlainText(v);
-            });
-    } else {
-        item->add(
-            textProperty, [p] { return p ? p->text() : QString(); },
-            [p](const QString& v) {
-                if (p) p->setText(v);
-            });
-    }
+    AddText(*item, textProperty, w);
     AddToolTip(*item, w);
     return item;
 }
@@ -243,12 +233,15 @@ bool KeepsItsChildren(QWidget* w) {
            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
 }
 
-void CollectMenu(QMenu* menu, QSet<QAction*>& seen, std::vector<std::unique_ptr<orv::TranslatableObject>>& out) {
-    for (QAction* a : menu->actions()) {
+// The menu items among actions (a menu bar's or a menu's), each followed by the items of its
+// submenu; an item already seen is not taken again.
+void CollectMenuItems(const QList<QAction*>& actions, QSet<QAction*>& seen,
+                      std::vector<std::unique_ptr<orv::TranslatableObject>>& out) {
+    for (QAction* a : actions) {
         if (a->isSeparator() || seen.contains(a)) continue;
         seen.insert(a);
         out.push_back(ActionItem(a, "Menu", "Caption"));
-        if (a->menu()) CollectMenu(a->menu(), seen, out);
+        if (a->menu()) CollectMenuItems(a->menu()->actions(), seen, out);
     }
 }
 
@@ -267,21 +260,14 @@ QtTranslatableForm::QtTranslatableForm(QWidget& window) : window_(&window) {
     CollectControls(&window, controls_);
     // Menu items: the menu bar's menus first, then the window's other (popup) menus.
     QSet<QAction*> seen;
-    for (QMenuBar* bar : window.findChildren<QMenuBar*>()) {
-        for (QAction* a : bar->actions()) {
-            if (a->isSeparator() || seen.contains(a)) continue;
-            seen.insert(a);
-            controls_.push_back(ActionItem(a, "Menu", "Caption"));
-            if (a->menu()) CollectMenu(a->menu(), seen, controls_);
-        }
-    }
+    for (QMenuBar* bar : window.findChildren<QMenuBar*>()) CollectMenuItems(bar->actions(), seen, controls_);
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         QAction* own = menu->menuAction();
         if (!seen.contains(own)) {
             seen.insert(own);
             if (!menu->title().isEmpty()) controls_.push_back(ActionItem(own, "Menu", "Caption"));
         }
-        CollectMenu(menu, seen, controls_);
+        CollectMenuItems(menu->actions(), seen, controls_);
     }
 }
 

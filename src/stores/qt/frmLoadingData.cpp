@@ -7,18 +7,12 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/AppInfo.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/Twips.h"
 
 namespace orv {
-
-namespace {
-
-// Twips to whole pixels: 1440 twips to the logical inch.
-int ToPixels(int twips, double logicalDpi) { return static_cast<int>(std::lround(twips * logicalDpi / 1440.0)); }
-
-}  // namespace
 
 frmLoadingData::frmLoadingData(QWidget* parent)
     : QDialog(parent,
@@ -27,17 +21,15 @@ frmLoadingData::frmLoadingData(QWidget* parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_eo1Progress(new QProgressBar(this)) {
     setObjectName("frmLoadingData");
-    setWindowTitle(QString::fromUtf8(platform::kProductName));
+    setWindowTitle(platform::ToQ(platform::kProductName));
     setModal(false);
     // The system's window colours: window background and window text.
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
     setAutoFillBackground(true);
 
-    const double dpiX = logicalDpiX();
-    const double dpiY = logicalDpiY();
-    const int width = ToPixels(kWidthTwips, dpiX);
-    const int height = ToPixels(kHeightTwips, dpiY);
+    const int width = platform::twips::ToPixelEdge(kWidthTwips, logicalDpiX());
+    const int height = platform::twips::ToPixelEdge(kHeightTwips, logicalDpiY());
     setFixedSize(width, height);
 
     m_eo1Progress->setObjectName("eo1Progress");
@@ -56,7 +48,7 @@ void frmLoadingData::Redraw() {
 }
 
 void frmLoadingData::Show(const std::string& caption) {
-    m_eo1Progress->setFormat(QString::fromStdString(caption));
+    m_eo1Progress->setFormat(platform::ToQ(caption));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.center() - QPoint(width() / 2, height() / 2));

@@ -1,9 +1,9 @@
-#include "display/Twips.h"
+#include "platform/qt/Twips.h"
 
 #include <cmath>
 #include <limits>
 
-namespace orv::twips {
+namespace platform::twips {
 
 double ToPixels(double twips, double logicalDpi) { return twips * logicalDpi / kPerInch; }
 
@@ -20,4 +20,4 @@ double FromPixels(double pixels, double logicalDpi) {
     return logicalDpi > 0 ? pixels * kPerInch / logicalDpi : pixels * 15.0;
 }
 
-}  // namespace orv::twips
+}  // namespace platform::twips
