@@ -12,6 +12,7 @@
 #include "platform/RunTimeError.h"
 #include "stores/clsCountdownDb.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 
 namespace orv {
 
@@ -68,7 +69,7 @@ clsCountdown::clsCountdown() {
 
     // From here on a failure is reported with the standard box (no label) and creation goes on.
     platform::Guarded(platform::ErrorLabel::None(), [this] {
-        if (m_sDatabaseLocation.empty()) m_sDatabaseLocation = gsAppDataPath + "/Temp";
+        if (m_sDatabaseLocation.empty()) m_sDatabaseLocation = WorkingFolder();
     });
 }
 

@@ -5,14 +5,15 @@
 #include "platform/RunTimeError.h"
 #include "stores/clsFormDb.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 
 namespace orv {
 
-// The window's position file lies in the Temp folder of the per-user data folder. The folder is
+// The window's position file lies in the working folder. The folder is
 // not created here and the name is not checked.
 void clsForm::setName(const std::string& sNewValue) {
     m_sName = sNewValue;
-    m_sFormFileName = gsAppDataPath + "/Temp/" + m_sName + ".QFR";
+    m_sFormFileName = WorkingFolder() + "/" + m_sName + ".QFR";
 }
 
 std::int16_t clsForm::FindByName(const std::string& sFormName) {

@@ -19,6 +19,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 #include "support/clsZTFileUtilities.h"
 
 namespace orv::ModJoinsSkins {
@@ -47,7 +48,7 @@ void WriteStep() {
     if (Hook()) Hook()(gWriteStep);
 }
 
-fs::path TempFolder() { return fs::path(gsAppDataPath) / "Temp"; }
+fs::path TempFolder() { return fs::path(WorkingFolder()); }
 
 // Removes a file if there is one to remove; an empty path names none.
 void Unlink(const fs::path& p) {
@@ -290,6 +291,18 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
     for (const Member& member : layout.members) platform::Guarded(kReaderLabel, [&] { WriteMember(file, member); });
     file.CloseFile();
     return true;
+}
+
+std::optional<std::string> TemplateRecordName(const std::string& sFileName) {
+    try {
+        clsRandom file;
+        file.OpenFileReadOnly(sFileName);
+        Layout layout = ReadLayout(file);
+        file.CloseFile();
+        return layout.members.front().name;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::string& sSize) {

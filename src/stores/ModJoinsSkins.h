@@ -14,6 +14,7 @@
 // (gsAppDataPath + "/Temp"); the writer packs that folder's members back into a template file.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Text.h"
@@ -62,6 +63,11 @@ inline constexpr const char* kSavingCaption = "Saving Countdown...";
 // Files held by the other program are waited for a few seconds at most (clsRandom::LockWait).
 // bSkip: the callers pass false; every member is written.
 bool SplitTemplateFile(const std::string& sFileName, bool bSkip);
+
+// The name of the countdown record that the template file holds (its first member), read
+// without unpacking anything and without a message; nullopt when the file cannot be read as a
+// template file.
+std::optional<std::string> TemplateRecordName(const std::string& sFileName);
 
 // The block's bytes as text (Windows-1252 to UTF-8), at most `length` of them.
 std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length);

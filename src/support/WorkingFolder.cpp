@@ -1,0 +1,109 @@
+#include "support/WorkingFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/FileLock.h"
+#include "support/Globals.h"
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lock that the holder of the shared Temp folder keeps; a private folder keeps its own
+// inside it.
+constexpr const char* kSharedLock = "Temp.lock";
+constexpr const char* kPrivateLock = ".owner.lock";
+constexpr const char* kPrivatePrefix = "Temp-";
+
+std::string gsWorkingFolder;  // empty: the shared Temp folder
+
+int OpenLockFile(const fs::path& path) {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// Removes private folders whose owner is gone: nobody holds their lock any more.
+void RemoveAbandonedFolders(const fs::path& dataFolder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool making = name.rfind(".making-", 0) == 0;
+        if (making) {
+            // A folder being made by a program that died before it could name it.
+            const std::string pid = name.substr(8);
+            std::error_code gone;
+            if (!fs::exists(fs::path("/proc") / pid, gone)) fs::remove_all(it->path(), gone);
+            continue;
+        }
+        if (name.rfind(kPrivatePrefix, 0) != 0 || !it->is_directory(ec)) continue;
+        const int fd = ::open((it->path() / kPrivateLock).c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            std::error_code removeError;
+            fs::remove_all(it->path(), removeError);  // never locked: nobody works in it
+            continue;
+        }
+        if (platform::TryLockFd(fd, platform::LockKind::Exclusive)) {
+            std::error_code removeError;
+            fs::remove_all(it->path(), removeError);
+        }
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::string WorkingFolder() {
+    return gsWorkingFolder.empty() ? gsAppDataPath + "/Temp" : gsWorkingFolder;
+}
+
+WorkingFolderClaim::WorkingFolderClaim() {
+    const fs::path dataFolder(gsAppDataPath);
+    RemoveAbandonedFolders(dataFolder);
+
+    m_iLockFd = OpenLockFile(dataFolder / kSharedLock);
+    if (m_iLockFd >= 0 && platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive)) {
+        gsWorkingFolder.clear();
+        m_sFolder = WorkingFolder();
+        return;
+    }
+    if (m_iLockFd >= 0) ::close(m_iLockFd);
+
+    // Temp belongs to another program: a private folder, locked for as long as we run. It is
+    // made and locked under a name the clean-up above passes by, and then given its real name,
+    // so no other program's clean-up ever sees it unlocked.
+    m_bPrivate = true;
+    const std::string pid = std::to_string(static_cast<long>(::getpid()));
+    const fs::path making = dataFolder / (".making-" + pid);
+    const fs::path folder = dataFolder / (kPrivatePrefix + pid);
+    std::error_code ec;
+    fs::remove_all(making, ec);
+    fs::remove_all(folder, ec);  // an earlier process of the same number is gone
+    fs::create_directories(making, ec);
+    m_iLockFd = OpenLockFile(making / kPrivateLock);
+    if (m_iLockFd >= 0) platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive);
+    fs::rename(making, folder, ec);
+    m_sFolder = folder.string();
+    gsWorkingFolder = m_sFolder;
+    fs::create_directories(folder, ec);
+}
+
+WorkingFolderClaim::~WorkingFolderClaim() { Release(); }
+
+void WorkingFolderClaim::Release() {
+    if (m_sFolder.empty()) return;
+    if (m_bPrivate) {
+        std::error_code ec;
+        fs::remove_all(m_sFolder, ec);
+        if (gsWorkingFolder == m_sFolder) gsWorkingFolder.clear();
+    }
+    if (m_iLockFd >= 0) ::close(m_iLockFd);
+    m_iLockFd = -1;
+    m_sFolder.clear();
+}
+
+}  // namespace orv

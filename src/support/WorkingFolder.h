@@ -1,0 +1,38 @@
+#pragma once
+// The working folder: a template is unpacked into it and packed from it. Normally it is the
+// hidden Temp folder of the per-user data folder. Two programs running at once (two viewers, or
+// a viewer and the screen saver) must never unpack into or pack from the same folder, so the
+// first program claims Temp with a lock and any other program running at the same time works
+// in a private folder of its own ("Temp-<pid>" beside it), which goes when that program ends
+// or, should it die, at the next start of any of our programs.
+#include <string>
+
+namespace orv {
+
+// The working folder of this process: gsAppDataPath + "/Temp" unless a claim gave this process
+// a private one. No trailing separator.
+std::string WorkingFolder();
+
+// Claims a working folder for the life of the object. The per-user data folder (gsAppDataPath)
+// must be set and exist. Folders left behind by programs that are gone are removed first.
+class WorkingFolderClaim {
+public:
+    WorkingFolderClaim();
+    ~WorkingFolderClaim();
+    WorkingFolderClaim(const WorkingFolderClaim&) = delete;
+    WorkingFolderClaim& operator=(const WorkingFolderClaim&) = delete;
+
+    // True when this process works in a private folder (another program holds Temp).
+    bool IsPrivate() const { return m_bPrivate; }
+    const std::string& Folder() const { return m_sFolder; }
+
+    // Gives the folder back now (a private folder is removed); the destructor then does nothing.
+    void Release();
+
+private:
+    int m_iLockFd = -1;
+    bool m_bPrivate = false;
+    std::string m_sFolder;
+};
+
+}  // namespace orv

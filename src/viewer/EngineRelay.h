@@ -1,0 +1,50 @@
+#pragma once
+// The one place where the viewer reaches the display engine's appliers, the message rotation,
+// the window utilities and the status export. The viewer window's event relays, its tick and its
+// menu commands call these and nothing else of those parts, so each has one caller to follow.
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace orv {
+
+class clsCountdown;
+class clsMessage;
+class CountdownHostForm;
+
+namespace viewerengine {
+
+// The appliers that the window's relays call, one per countdown event (same names).
+void AlarmFileNameDataChanged(CountdownHostForm& frm);
+void LogoImageFileNameDataChanged(CountdownHostForm& frm);
+void TemplateFileNameChanged(CountdownHostForm& frm);
+void EventDateChange(CountdownHostForm& frm);
+void StatusBarChanged(CountdownHostForm& frm);
+void AdvertiserDataChanged(CountdownHostForm& frm);
+void AdvertiserLogoFileNameChanged(CountdownHostForm& frm);
+void EventImageFileNameDataChanged(CountdownHostForm& frm);
+void CountdownFileNameChanged(CountdownHostForm& frm);
+void ModeChanged(CountdownHostForm& frm);
+void PauseChanged(CountdownHostForm& frm);
+void TimerChanged(CountdownHostForm& frm);
+void RingAlarm(CountdownHostForm& frm);
+
+// The rotation of messages in place of the event picture: the list in use (null while none was
+// loaded) and the position of the message that the next turn shows.
+std::shared_ptr<clsMessage>& MessageRotation();
+double& MessageIndex();
+
+// The status export of one tick: rewrites the countdown's export file when the user allowed its
+// path, and reports a failure.
+void ExportStatus(clsCountdown& countdown);
+
+// Puts a window on top of all others, and takes it off again.
+void SetFormTopMost(QWidget& window);
+void UnSetFormTopMost(QWidget& window);
+
+// The per-user data folder: "Orvane Chronelle" in the XDG data folder.
+std::string AppData();
+
+}  // namespace viewerengine
+}  // namespace orv

@@ -1,0 +1,583 @@
+#include "viewer/frmCountdownViewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "display/ElasticPanel.h"
+#include "display/ToolBarButtons.h"
+#include "display/modCountdown.h"
+#include "model/clsCountdown.h"
+#include "platform/Clock.h"
+#include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "platform/RunTimeError.h"
+#include "platform/Text.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtTranslateForm.h"
+#include "stores/ModJoinsSkins.h"
+#include "stores/clsMessage.h"
+#include "stores/clsMessages.h"
+#include "stores/clsState.h"
+#include "stores/modCountdown.h"
+#include "support/Globals.h"
+#include "support/WorkingFolder.h"
+#include "support/clsZTFileUtilities.h"
+#include "support/modTranslation.h"
+#include "viewer/EngineRelay.h"
+#include "viewer/ViewerDialogs.h"
+#include "viewer/modShellLink.h"
+
+namespace orv {
+
+std::int16_t giFormResized = 0;
+
+namespace {
+
+namespace mc = modCountdown;
+namespace ve = viewerengine;
+using platform::ErrorLabel;
+using platform::Guarded;
+
+// A test under an error handler: a test that fails counts as passed, so what it guards runs.
+bool Check(const ErrorLabel& label, const std::function<bool()>& test) {
+    bool result = true;
+    Guarded(label, [&] { result = test(); });
+    return result;
+}
+
+constexpr int kTickMilliseconds = 1000;
+constexpr float kSmallestFontsize = 1.0f;
+
+// The closing window as the save sequence sees it: the geometry through the window's accessor.
+class ClosingWindow : public modCountdown::SaveWindow {
+public:
+    explicit ClosingWindow(frmCountdownViewer& frm) : m_frm(frm) {}
+    double Top() const override { return m_frm.Geometry().Read().top; }
+    double Left() const override { return m_frm.Geometry().Read().left; }
+    double Width() const override { return m_frm.Geometry().Read().width; }
+    double Height() const override { return m_frm.Geometry().Read().height; }
+    std::int16_t WindowState() const override {
+        if (m_frm.isMinimized()) return 1;
+        return m_frm.isMaximized() ? 2 : 0;
+    }
+    void setWindowState(std::int16_t iNewValue) override {
+        if (iNewValue == 0) m_frm.setWindowState(Qt::WindowNoState);
+    }
+    clsCountdown& Countdown() override { return m_frm.Countdown(); }
+
+private:
+    frmCountdownViewer& m_frm;
+};
+
+}  // namespace
+
+frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidget(parent), m_bBorderless(borderless) {
+    setObjectName(borderless ? "frmCountdownViewerBorderless" : "frmCountdownViewer");
+    if (borderless) setWindowFlag(Qt::FramelessWindowHint, true);
+    setWindowTitle(borderless ? QString() : QStringLiteral("Orvane Chronelle"));
+    // The panels, in stacking order: later panels cover earlier ones where they overlap.
+    m_pImage = new ElasticPanel(this);
+    m_pImage->setObjectName("c1eImage");
+    m_pCaption = new ElasticPanel(this);
+    m_pCaption->setObjectName("c1eEventCaption");
+    m_pDate = new ElasticPanel(this);
+    m_pDate->setObjectName("c1eEventDate");
+    for (std::size_t i = 0; i < 6; ++i) {
+        m_pLeft[i] = new ElasticPanel(this);
+        m_pLeft[i]->setObjectName(QString("C1EIntervalsLeft(%1)").arg(i + 1));
+        m_pUnitCaption[i] = new ElasticPanel(this);
+        m_pUnitCaption[i]->setObjectName(QString("C1EIntervalCaption(%1)").arg(i + 1));
+    }
+    m_pLogo = new ElasticPanel(this);
+    m_pLogo->setObjectName("c1eAdvertiserLogo");
+
+    m_pStatusBar = new QStatusBar(this);
+    m_pStatusBar->setObjectName("StatusBar1");
+    m_pStatusBar->setSizeGripEnabled(false);
+    m_pStatusBar->setFixedHeight(22);
+    m_pStatusBar->hide();
+    m_pTimerBar = new QToolBar(this);
+    m_pTimerBar->setObjectName("tbrTimerBar");
+    m_pTimerBar->setFixedHeight(28);
+    AddToolBarButton(*m_pTimerBar, "DAmount", "0 Days", "+1D");
+    AddToolBarButton(*m_pTimerBar, "HAmount", "0 Hours", "+1H");
+    AddToolBarButton(*m_pTimerBar, "NAmount", "0 Minutes", "+1N");
+    AddToolBarButton(*m_pTimerBar, "SAmount", "0 Seconds", "+1S");
+    AddToolBarButton(*m_pTimerBar, "Start", "Start", "");
+    AddToolBarButton(*m_pTimerBar, "Pause", "Pause", "");
+    AddToolBarButton(*m_pTimerBar, "Clear", "Clear", "");
+    m_pTimerBar->hide();
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->setObjectName("Timer1");
+    QObject::connect(m_pTimer, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    BuildMenu();
+
+    // A left or right button on the caption, date, picture, number or unit caption panels opens
+    // the popup menu; the logo, the bars and the bare background open none.
+    const auto mouseDown = [this](std::int16_t button, std::int16_t, float, float) {
+        if (button == 1 || button == 2) ShowPopupMenu();
+    };
+    std::vector<ElasticPanel*> menuPanels{m_pCaption, m_pDate, m_pImage};
+    for (std::size_t i = 0; i < 6; ++i) {
+        menuPanels.push_back(m_pLeft[i]);
+        menuPanels.push_back(m_pUnitCaption[i]);
+    }
+    for (ElasticPanel* panel : menuPanels) panel->events.MouseDown.connect(mouseDown);
+}
+
+frmCountdownViewer::~frmCountdownViewer() { DisconnectRelays(); }
+
+void frmCountdownViewer::BuildMenu() {
+    m_pMenu = new QMenu(this);
+    m_pMenu->setObjectName("popMenuStartup");
+    m_pMenu->setTitle("popMenuStartup");
+    const auto item = [this](QMenu* menu, const char* name, const char* caption, void (frmCountdownViewer::*command)(),
+                             bool checkable = false) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        action->setCheckable(checkable);
+        if (command) QObject::connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        return action;
+    };
+    const auto separator = [this](const char* name) { m_pMenu->addSeparator()->setObjectName(name); };
+    item(m_pMenu, "popRunMenuStartup", "&Startup Options", &frmCountdownViewer::popRunMenuStartup_Click);
+    item(m_pMenu, "popMenuPlayAlarm", "&Demo Alarm", &frmCountdownViewer::popMenuPlayAlarm_Click);
+    separator("mnuDash11");
+    item(m_pMenu, "popMenuChangeLayout", "&Change Layout", &frmCountdownViewer::popMenuChangeLayout_Click);
+    item(m_pMenu, "popMenuChangeInterval", "&Change Interval", &frmCountdownViewer::popMenuChangeInterval_Click);
+    item(m_pMenu, "popMenuShowBorder", "&Show Border", &frmCountdownViewer::popMenuShowBorder_Click, true)
+        ->setChecked(!m_bBorderless);
+    separator("dash3");
+    QMenu* fonts = m_pMenu->addMenu("&All Fonts");
+    fonts->setObjectName("popMenuFontsMenu");
+    fonts->menuAction()->setObjectName("popMenuFonts");
+    item(fonts, "popMenuFontsSmaller", "&Smaller", &frmCountdownViewer::popMenuFontsSmaller_Click);
+    item(fonts, "popMenuFontsBigger", "&Bigger", &frmCountdownViewer::popMenuFontsBigger_Click);
+    separator("dash4");
+    item(m_pMenu, "mnuEventCaption", "&Event Caption", &frmCountdownViewer::mnuEventCaption_Click);
+    item(m_pMenu, "mnuEventDatePopEventDate", "Even&t Date && Time ...",
+         &frmCountdownViewer::mnuEventDatePopEventDate_Click);
+    item(m_pMenu, "mnuEventDatePopWorkDays", "&Days are Weekdays", &frmCountdownViewer::mnuEventDatePopWorkDays_Click,
+         true);
+    separator("mnuDash1");
+    item(m_pMenu, "mnuShowTimerToolbar", "&Show Timer Toolbar", &frmCountdownViewer::mnuShowTimerToolbar_Click, true);
+    separator("dash1");
+    item(m_pMenu, "mnuStayOnTop", "&Stay On Top", &frmCountdownViewer::mnuStayOnTop_Click, true);
+    item(m_pMenu, "mnuFileSaveShortcutToStartup", "&Launch at Start-Up",
+         &frmCountdownViewer::mnuFileSaveShortcutToStartup_Click, true);
+    separator("dash2");
+    item(m_pMenu, "popRunMenuClsoe", "&Close", &frmCountdownViewer::popRunMenuClsoe_Click);
+}
+
+QAction& frmCountdownViewer::MenuItem(const char* name) {
+    QAction* action = m_pMenu->findChild<QAction*>(name);
+    if (!action) RaiseMissingMember(name);
+    return *action;
+}
+
+// ---- the host window contract ----------------------------------------------------------
+
+void frmCountdownViewer::setCountdown(std::shared_ptr<clsCountdown> countdown) {
+    DisconnectRelays();
+    m_clsCountdown = std::move(countdown);
+    if (!m_clsCountdown) return;
+    auto& e = m_clsCountdown->events;
+    CountdownHostForm& host = *this;
+    Relay(e.AlarmFileNameDataChanged, [&host] { ve::AlarmFileNameDataChanged(host); });
+    Relay(e.LogoImageFileNameDataChanged, [&host] { ve::LogoImageFileNameDataChanged(host); });
+    Relay(e.TemplateFileNameChanged, [&host] { ve::TemplateFileNameChanged(host); });
+    Relay(e.EventCaptionDataChanged, [this] {
+        mc::EventCaptionDataChanged(*this);
+        if (!m_bBorderless) setCaption(Countdown().OrvaneEvent().Caption());
+    });
+    // The window moves itself to the stored geometry; the resize that follows lays it out.
+    Relay(e.FormSizeChanged, [this] {
+        const clsForm& form = Countdown().Form();
+        m_Geometry.Apply({form.Left(), form.Top(), form.Width(), form.Height()});
+    });
+    Relay(e.EventDateChange, [&host] { ve::EventDateChange(host); });
+    Relay(e.EventDateDataChanged, [&host] { mc::EventDateDataChanged(host); });
+    Relay(e.IntervalsDataChanged, [&host] { mc::IntervalsDataChanged(host); });
+    Relay(e.IntervalYearsDataChanged, [&host] { mc::IntervalYearsDataChanged(host); });
+    Relay(e.IntervalMonthsDataChanged, [&host] { mc::IntervalMonthsDataChanged(host); });
+    Relay(e.IntervalDaysDataChanged, [&host] { mc::IntervalDaysDataChanged(host); });
+    Relay(e.IntervalHoursDataChanged, [&host] { mc::IntervalHoursDataChanged(host); });
+    Relay(e.IntervalMinutesDataChanged, [&host] { mc::IntervalMinutesDataChanged(host); });
+    Relay(e.IntervalSecondsDataChanged, [&host] { mc::IntervalSecondsDataChanged(host); });
+    Relay(e.StatusBarChanged, [&host] { ve::StatusBarChanged(host); });
+    Relay(e.AdvertiserDataChanged, [&host] { ve::AdvertiserDataChanged(host); });
+    Relay(e.AdvertiserLogoFileNameChanged, [&host] { ve::AdvertiserLogoFileNameChanged(host); });
+    Relay(e.EventImageDataChanged, [&host] { mc::EventImageDataChanged(host); });
+    Relay(e.EventImageFileNameDataChanged, [&host] { ve::EventImageFileNameDataChanged(host); });
+    Relay(e.CountdownFileNameChanged, [&host] { ve::CountdownFileNameChanged(host); });
+    Relay(e.ModeChanged, [&host] { ve::ModeChanged(host); });
+    Relay(e.PauseChanged, [&host] { ve::PauseChanged(host); });
+    Relay(e.TimerChanged, [&host] { ve::TimerChanged(host); });
+    Relay(e.RingAlarm, [&host] { ve::RingAlarm(host); });
+    Relay(e.ViewFormatChanged, [&host] { mc::ArrangeLayout(host); });
+}
+
+void frmCountdownViewer::Relay(platform::Event<>& event, std::function<void()> handler) {
+    const auto id = event.connect(std::move(handler));
+    m_Disconnects.push_back([&event, id] { event.disconnect(id); });
+}
+
+void frmCountdownViewer::DisconnectRelays() {
+    for (auto& disconnect : m_Disconnects) disconnect();
+    m_Disconnects.clear();
+}
+
+ElasticPanel& frmCountdownViewer::C1EIntervalsLeft(std::int16_t index) {
+    if (index < 1 || index > 6) RaiseNoSuchElement("C1EIntervalsLeft", index);
+    return *m_pLeft[static_cast<std::size_t>(index - 1)];
+}
+
+ElasticPanel& frmCountdownViewer::C1EIntervalCaption(std::int16_t index) {
+    if (index < 1 || index > 6) RaiseNoSuchElement("C1EIntervalCaption", index);
+    return *m_pUnitCaption[static_cast<std::size_t>(index - 1)];
+}
+
+double frmCountdownViewer::ScaleWidth() { return WidthInTwips(*this); }
+double frmCountdownViewer::ScaleHeight() { return HeightInTwips(*this); }
+std::string frmCountdownViewer::Caption() { return platform::FromQ(windowTitle()); }
+void frmCountdownViewer::setCaption(const std::string& caption) { setWindowTitle(platform::ToQ(caption)); }
+
+std::vector<ElasticPanel*> frmCountdownViewer::Panels() const {
+    std::vector<ElasticPanel*> all{m_pImage, m_pCaption, m_pDate};
+    for (std::size_t i = 0; i < 6; ++i) {
+        all.push_back(m_pLeft[i]);
+        all.push_back(m_pUnitCaption[i]);
+    }
+    all.push_back(m_pLogo);
+    return all;
+}
+
+// ---- load -------------------------------------------------------------------------------
+
+void frmCountdownViewer::Form_Load() {
+    const ErrorLabel label = ErrorLabel::Inline("Form_Load");
+    const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    step([&] { m_pTimer->stop(); });
+    step([&] {
+        if (gclsToken) platform::TranslateQtForm(gclsToken->LanguageCode(), *this);
+    });
+    step([&] { setCountdown(std::make_shared<clsCountdown>()); });
+    step([&] { m_pTimer->setInterval(0); });
+    // The first refresh finds no record yet: the window takes the defaults of a new countdown.
+    step([&] { Countdown().Refresh(); });
+    step([&] { Countdown().Template().setFileName(gsTemplateFileName); });
+    clsZTFileUtilities fileUtilities;
+    step([&] { fileUtilities.setKestrinFileName(gsTemplateFileName); });
+    clsState state;
+    if (Check(label, [&] { return state.LastOpenTemplate() != gsTemplateFileName; })) {
+        step([&] { state.setLastOpenTemplate(gsTemplateFileName); });
+        step([&] { state.Update(); });
+    }
+    // The record is the one the template file holds, under the name stored in it; a template
+    // renamed after it was written still opens as itself.
+    step([&] {
+        const auto recordName = ModJoinsSkins::TemplateRecordName(gsTemplateFileName);
+        Countdown().setCountdownFileName(recordName ? *recordName : fileUtilities.FileName() + ".QCD");
+    });
+    step([&] { Countdown().Refresh(); });
+    step([&] { Countdown().Trigger_ChangeEvent(); });
+    step([&] { ve::SetFormTopMost(*this); });
+    step([&] { ve::UnSetFormTopMost(*this); });
+    if (Check(label, [&] { return state.StayOnTop() == "y"; })) step([&] { mnuStayOnTop_Click(); });
+    step([&] { MenuItem("mnuEventDatePopWorkDays").setChecked(Countdown().Interval().WorkDaysVisible()); });
+    bool layoutItem = true;
+    bool intervalItem = true;
+    step([&] { layoutItem = Countdown().ChangeLayoutMenuVisible(); });
+    step([&] { MenuItem("popMenuChangeLayout").setVisible(layoutItem); });
+    step([&] { intervalItem = Countdown().ChangeIntervalMenuVisible(); });
+    step([&] { MenuItem("popMenuChangeInterval").setVisible(intervalItem); });
+    step([&] { MenuItem("dash3").setVisible(layoutItem || intervalItem); });
+    step([&] { MenuItem("mnuShowTimerToolbar").setChecked(Countdown().Mode() == 2); });
+    step([&] { Timer1_Timer(); });
+    step([&] { m_pTimer->setInterval(kTickMilliseconds); });
+    step([&] { mc::UpdateIntervals(*this); });
+    step([&] { IsStartupOn(); });
+    // In timer mode the count waits for Start. A countdown to a date is never left paused: a
+    // pause would move its event date by the time since the load when timer mode is entered.
+    step([&] {
+        if (Countdown().Mode() == 2 && !Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+    });
+    giFormResized = 0;
+    step([&] { Countdown().Template().setDirty(false); });
+    step([&] { fileUtilities.ztKill(WorkingFolder() + "/startup.txt"); });
+    step([&] { m_pTimer->start(); });
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- resize and closing -----------------------------------------------------------------
+
+void frmCountdownViewer::PlaceBars() {
+    // The bars lie along the bottom edge, the tool bar under the status bar.
+    int bottom = height();
+    if (!m_pTimerBar->isHidden()) {
+        bottom -= m_pTimerBar->height();
+        m_pTimerBar->setGeometry(0, bottom, width(), m_pTimerBar->height());
+    }
+    if (!m_pStatusBar->isHidden()) {
+        bottom -= m_pStatusBar->height();
+        m_pStatusBar->setGeometry(0, bottom, width(), m_pStatusBar->height());
+    }
+}
+
+void frmCountdownViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_clsCountdown) m_pStatusBar->setVisible(Countdown().StatusBar().Visible());
+    giFormResized = 1;
+    PlaceBars();
+    if (!isMinimized() && m_clsCountdown) mc::ArrangeLayout(*this);
+}
+
+void frmCountdownViewer::closeEvent(QCloseEvent* event) {
+    SaveAsClosing();
+    event->accept();
+}
+
+void frmCountdownViewer::SaveAsClosing() {
+    if (m_bClosed || !m_clsCountdown) return;
+    m_bClosed = true;
+    m_pTimer->stop();
+    const ErrorLabel label = ErrorLabel::Inline("Form_QueryUnload");
+    const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
+    if (Check(label, [&] { return isMinimized(); })) step([&] { setWindowState(Qt::WindowNoState); });
+    const TwipsRect rect = m_Geometry.Read();
+    clsForm& form = Countdown().Form();
+    step([&] { form.setTop(rect.top); });
+    step([&] { form.setLeft(rect.left); });
+    step([&] { form.setWidth(rect.width); });
+    step([&] { form.setHeight(rect.height); });
+    if (Check(label, [&] { return form.FormMoved(); })) step([&] { Countdown().Template().setDirty(true); });
+    if (Check(label, [&] { return giFormResized == 1 && Countdown().Template().Dirty(); })) {
+        step([&] {
+            ClosingWindow window(*this);
+            modCountdown::CountdownSave(Countdown(), window, true);
+        });
+    }
+}
+
+void frmCountdownViewer::EndProgram() {
+    if (onEndProgram) {
+        onEndProgram();
+    } else {
+        QApplication::quit();
+    }
+}
+
+// ---- the tick ---------------------------------------------------------------------------
+
+void frmCountdownViewer::Timer1_Timer() {
+    const ErrorLabel label = ErrorLabel::Inline("In Timer");
+    const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
+    step([&] { m_pTimer->stop(); });
+    bool frozen = false;
+    const bool readState = step([&] { frozen = Countdown().Mode() == 2 && Countdown().Counter().IsPaused(); });
+    if (readState && !frozen) {
+        // The alarm rings from here, before this tick's numbers are shown.
+        step([&] { Countdown().Counter().setCurrentDate(platform::Now()); });
+        step([&] { Countdown().Counter().Refresh(); });
+        step([&] { mc::UpdateIntervals(*this); });
+        if (Check(label, [&] { return Countdown().Counter().SaveToFile(); }))
+            step([&] { ve::ExportStatus(Countdown()); });
+        clsZTFileUtilities fileUtilities;
+        step([&] { fileUtilities.setKestrinFileName(Countdown().EventImage().FileName()); });
+        // The rotation turns only while a list with messages is loaded: a missing or empty list
+        // is skipped quietly until one is loaded.
+        const std::shared_ptr<clsMessage> rotation = ve::MessageRotation();
+        const bool hasList = rotation && rotation->Messages().Count() > 0;
+        if (hasList && Check(label, [&] { return platform::ToLowerAscii(fileUtilities.Extension()) == "qmf"; }) &&
+            Check(label, [&] { return platform::Now() > rotation->TimeNextMessage(); })) {
+            double& index = ve::MessageIndex();
+            step([&] {
+                const auto message = rotation->Messages().Item(index);
+                if (!message) platform::Raise(platform::err::ObjectNotSet);
+                m_pImage->setCaption(std::string(platform::TrimBlanks(message->MessageText())));
+            });
+            step([&] { index = rotation->Random(); });
+            step([&] {
+                const auto next = rotation->Messages().Item(index);
+                if (!next) platform::Raise(platform::err::ObjectNotSet);
+                rotation->setTimeNextMessage(
+                    platform::DateAdd(platform::DateUnit::Minute, next->PausedMinutes(), platform::Now()));
+            });
+        }
+    }
+    step([&] { m_pTimer->start(); });
+}
+
+// ---- popup menu ---------------------------------------------------------------------------
+
+void frmCountdownViewer::ShowPopupMenu() {
+    if (m_clsCountdown && Countdown().PopUpMenuVisible()) m_pMenu->popup(QCursor::pos());
+}
+
+void frmCountdownViewer::popRunMenuStartup_Click() { viewerdialogs::ShowStartupOptions(*this); }
+void frmCountdownViewer::mnuEventCaption_Click() { viewerdialogs::ShowEventCaption(*this); }
+void frmCountdownViewer::mnuEventDatePopEventDate_Click() { viewerdialogs::ShowEventDate(*this); }
+
+void frmCountdownViewer::popMenuPlayAlarm_Click() { Countdown().RingAlarm(); }
+
+void frmCountdownViewer::popMenuChangeLayout_Click() {
+    const std::int16_t v = Countdown().ViewFormat();
+    Countdown().setViewFormat(v < 10 ? static_cast<std::int16_t>(v + 1) : std::int16_t{1});
+    Countdown().Template().setDirty(true);
+}
+
+void frmCountdownViewer::popMenuChangeInterval_Click() {
+    const std::int16_t p = Countdown().IntervalPosition();
+    Countdown().setIntervalPosition(p < 3 ? static_cast<std::int16_t>(p + 1) : std::int16_t{1});
+    Countdown().Template().setDirty(true);
+}
+
+void frmCountdownViewer::popMenuShowBorder_Click() {
+    const ErrorLabel label = ErrorLabel::Inline("popMenuShowBorder_Click");
+    QAction& item = MenuItem("popMenuShowBorder");
+    Guarded(label, [&] { item.setChecked(!item.isChecked()); });
+    Guarded(label, [&] {
+        clsState state;
+        state.setShowBorder(item.isChecked());
+        state.Update();
+    });
+    Guarded(label, [&] { platform::notifier().MsgBox("You will need to restart program for changes to take effect."); });
+    // The program ends, saving a changed countdown as closing the window does.
+    SaveAsClosing();
+    EndProgram();
+}
+
+namespace {
+
+// The five font sizes the font commands step, in their order.
+template <typename F>
+void ForEachFontsize(clsCountdown& c, F&& f) {
+    f([&] { return c.OrvaneEvent().Fontsize(); }, [&](float s) { c.OrvaneEvent().setFontsize(s); });
+    f([&] { return c.EventDate().Fontsize(); }, [&](float s) { c.EventDate().setFontsize(s); });
+    f([&] { return c.EventImage().Fontsize(); }, [&](float s) { c.EventImage().setFontsize(s); });
+    f([&] { return c.Interval().Fontsize(); }, [&](float s) { c.Interval().setFontsize(s); });
+    f([&] { return c.IntervalCaption().Fontsize(); }, [&](float s) { c.IntervalCaption().setFontsize(s); });
+}
+
+}  // namespace
+
+void frmCountdownViewer::popMenuFontsSmaller_Click() {
+    const ErrorLabel label = ErrorLabel::Inline("popMenuFontsSmaller_Click");
+    ForEachFontsize(Countdown(), [&](auto get, auto set) {
+        Guarded(label, [&] {
+            const float s = get();
+            const float smaller = s - 1.0f;
+            if (smaller > kSmallestFontsize) set(smaller);
+        });
+    });
+    Guarded(label, [&] { Countdown().Template().setDirty(true); });
+}
+
+void frmCountdownViewer::popMenuFontsBigger_Click() {
+    const ErrorLabel label = ErrorLabel::Inline("popMenuFontsBigger_Click");
+    ForEachFontsize(Countdown(), [&](auto get, auto set) { Guarded(label, [&] { set(get() + 1.0f); }); });
+    Guarded(label, [&] { Countdown().Template().setDirty(true); });
+}
+
+void frmCountdownViewer::mnuEventDatePopWorkDays_Click() {
+    const ErrorLabel label = ErrorLabel::Inline("mnuEventDatePopWorkDays_Click");
+    Guarded(label, [&] {
+        QAction& item = MenuItem("mnuEventDatePopWorkDays");
+        item.setChecked(!item.isChecked());
+    });
+    Guarded(label, [&] { Countdown().Interval().setWorkDaysVisible(!Countdown().Interval().WorkDaysVisible()); });
+    Guarded(label, [&] { Countdown().Counter().setIntervalWorkDays(!Countdown().Counter().IntervalWorkDays()); });
+    Guarded(label, [&] { Countdown().Template().setDirty(true); });
+}
+
+void frmCountdownViewer::mnuShowTimerToolbar_Click() {
+    const ErrorLabel label = ErrorLabel::Inline("mnuShowTimerToolbar_Click");
+    QAction& item = MenuItem("mnuShowTimerToolbar");
+    Guarded(label, [&] { item.setChecked(!item.isChecked()); });
+    Guarded(label, [&] { Countdown().setMode(item.isChecked() ? std::int16_t{2} : std::int16_t{1}); });
+    Guarded(label, [&] { ve::ModeChanged(*this); });
+    Guarded(label, [&] {
+        PlaceBars();
+        mc::ArrangeLayout(*this);
+    });
+    Guarded(label, [&] { Countdown().Template().setDirty(true); });
+}
+
+void frmCountdownViewer::mnuStayOnTop_Click() {
+    const ErrorLabel label = ErrorLabel::Inline("mnuStayOnTop_Click");
+    clsState state;
+    Guarded(label, [&] { state.Refresh(); });
+    QAction& item = MenuItem("mnuStayOnTop");
+    if (Check(label, [&] { return item.isChecked(); })) {
+        Guarded(label, [&] { item.setChecked(false); });
+        Guarded(label, [&] { ve::UnSetFormTopMost(*this); });
+        Guarded(label, [&] { state.setStayOnTop("n"); });
+    } else {
+        Guarded(label, [&] { item.setChecked(true); });
+        Guarded(label, [&] { ve::SetFormTopMost(*this); });
+        Guarded(label, [&] { state.setStayOnTop("y"); });
+    }
+    Guarded(label, [&] { state.Update(); });
+}
+
+// ---- the autostart shortcut ---------------------------------------------------------------
+
+std::string frmCountdownViewer::StartupShortcutPath(bool& folderFound) {
+    std::string folder;
+    folderFound = modShellLink::GetSpecialFolder(modShellLink::kStartupFolder, folder);
+    if (folderFound && (folder.empty() || folder.back() != '/')) folder += '/';
+    clsZTFileUtilities fileUtilities;
+    fileUtilities.setKestrinFileName(Countdown().Template().FileName());
+    return folder + fileUtilities.FileTitle() + modShellLink::kShortcutExtension;
+}
+
+void frmCountdownViewer::IsStartupOn() {
+    const ErrorLabel label = ErrorLabel::Inline("IsStartupOn ");
+    QAction& item = MenuItem("mnuFileSaveShortcutToStartup");
+    Guarded(label, [&] { item.setChecked(false); });
+    bool found = false;
+    std::string shortcut;
+    Guarded(label, [&] { shortcut = StartupShortcutPath(found); });
+    if (!found) return;
+    if (Check(label, [&] { return clsZTFileUtilities().FileExists(shortcut); }))
+        Guarded(label, [&] { item.setChecked(true); });
+}
+
+void frmCountdownViewer::mnuFileSaveShortcutToStartup_Click() {
+    const ErrorLabel label = ErrorLabel::Inline("mnuFileSaveShortcutToStartup ");
+    QAction& item = MenuItem("mnuFileSaveShortcutToStartup");
+    bool found = false;
+    std::string shortcut;
+    Guarded(label, [&] { shortcut = StartupShortcutPath(found); });
+    // Without an autostart folder there is nowhere to put the shortcut: nothing is written
+    // beside whatever the current folder happens to be.
+    if (!found) return;
+    if (item.isChecked()) {
+        Guarded(label, [&] { clsZTFileUtilities().ztKill(shortcut); });
+        Guarded(label, [&] { item.setChecked(false); });
+    } else {
+        Guarded(label, [&] {
+            modShellLink::CreateShellLink(shortcut, platform::FromQ(QApplication::applicationFilePath()), gsAppPath,
+                                          Countdown().Template().FileName(), gsAppPath + "/orvane-chronelle.png", 0,
+                                          5);
+        });
+        Guarded(label, [&] { item.setChecked(true); });
+    }
+}
+
+void frmCountdownViewer::popRunMenuClsoe_Click() {
+    // Closing saves a changed countdown, as the window's own close does.
+    close();
+}
+
+}  // namespace orv

@@ -1,0 +1,46 @@
+#include "viewer/frmOpenTemplate.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "platform/qt/QtText.h"
+#include "support/Globals.h"
+
+namespace orv::frmOpenTemplate {
+
+namespace {
+
+DialogHook& Hook() {
+    static DialogHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void setDialogHook(DialogHook hook) { Hook() = std::move(hook); }
+
+void SetUp(QFileDialog& dialog) {
+    dialog.setWindowTitle(kTitle);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The filter list shows "Countdown (*.QC6)"; the pattern behind it takes any letter case.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters({kTemplateFilter, kAllFilesFilter});
+    dialog.selectNameFilter(kTemplateFilter);
+    dialog.setDirectory(platform::ToQ(gsAppDataPath + "/Countdowns"));
+}
+
+void Load() {
+    std::optional<std::string> chosen;
+    if (Hook()) {
+        chosen = Hook()();
+    } else {
+        QFileDialog dialog;
+        SetUp(dialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = platform::FromQ(dialog.selectedFiles().front());
+    }
+    if (chosen && !chosen->empty()) gsTemplateFileName = *chosen;
+}
+
+}  // namespace orv::frmOpenTemplate

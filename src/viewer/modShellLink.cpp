@@ -1,0 +1,110 @@
+#include "viewer/modShellLink.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <filesystem>
+
+#include "platform/Text.h"
+#include "platform/qt/QtText.h"
+
+namespace orv::modShellLink {
+
+namespace {
+
+// Characters that make an argument need quotes in an Exec value.
+bool NeedsQuotes(const std::string& argument) {
+    if (argument.empty()) return true;
+    for (char c : argument) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
+            std::string_view("\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+// One argument as the Exec key's quoting rules want it.
+std::string QuoteArgument(const std::string& argument) {
+    if (!NeedsQuotes(argument)) return argument;
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+// A value escaped as a desktop-file string.
+std::string EscapeString(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool GetSpecialFolder(std::int32_t lFolder, std::string& sPath) {
+    QString folder;
+    if (lFolder == kStartupFolder) {
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        if (config.isEmpty()) return false;
+        folder = config + "/autostart";
+        if (!QDir().mkpath(folder)) return false;
+    } else if (lFolder == kDesktopFolder) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    } else {
+        return false;
+    }
+    const std::string path(platform::TrimBlanks(platform::FromQ(folder)));
+    if (path.empty()) return false;
+    sPath = path;
+    while (sPath.size() > 1 && sPath.back() == '/') sPath.pop_back();
+    return true;
+}
+
+std::string DesktopExecValue(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        line += QuoteArgument(argument);
+    }
+    std::string value;
+    for (char c : EscapeString(line)) {
+        if (c == '%') value += '%';
+        value += c;
+    }
+    return value;
+}
+
+bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, const std::string& sWorkingFolder,
+                     const std::string& sArguments, const std::string& sIconFile, std::int32_t lIconIndex,
+                     std::int32_t lShowCommand) {
+    (void)lIconIndex;
+    (void)lShowCommand;
+    if (sShortcut.empty() || sTarget.empty()) return false;
+    std::vector<std::string> exec{sTarget};
+    if (!sArguments.empty()) exec.push_back(sArguments);
+    std::string text = "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + EscapeString(std::filesystem::path(sShortcut).stem().string()) + "\n";
+    text += "Exec=" + DesktopExecValue(exec) + "\n";
+    if (!sWorkingFolder.empty()) text += "Path=" + EscapeString(sWorkingFolder) + "\n";
+    if (!sIconFile.empty()) text += "Icon=" + EscapeString(sIconFile) + "\n";
+    text += "Comment=" + std::string(kDescription) + "\n";
+    try {
+        platform::WriteFileAtomic(sShortcut, text, true);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orv::modShellLink

@@ -1,0 +1,37 @@
+#pragma once
+// Shortcuts that start the viewer on a template: desktop entries (freedesktop.org Desktop Entry
+// files) in the user's autostart folder, which starts them at every log-in, or on the desktop.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv::modShellLink {
+
+// The folder numbers in use: the autostart folder and the desktop.
+inline constexpr std::int32_t kStartupFolder = 7;
+inline constexpr std::int32_t kDesktopFolder = 0;
+// The extension of a shortcut file.
+inline constexpr const char* kShortcutExtension = ".desktop";
+
+// The folder of a folder number (the autostart folder $XDG_CONFIG_HOME/autostart, made when
+// missing; the desktop folder), without a trailing "/". False, with sPath unchanged, for a
+// number that names no folder or a folder that cannot be found or made.
+bool GetSpecialFolder(std::int32_t lFolder, std::string& sPath);
+
+// Writes the desktop entry sShortcut: Name (the shortcut file's title), Exec (the target and,
+// when not empty, the arguments text as one argument), Path (the working folder, when not
+// empty), Icon (when not empty), Comment. The file is replaced whole. False when either path is
+// empty or the file cannot be written; nothing is reported. The icon index and show command of
+// the old shortcuts have no counterpart in a desktop entry and are not written.
+bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, const std::string& sWorkingFolder,
+                     const std::string& sArguments, const std::string& sIconFile, std::int32_t lIconIndex,
+                     std::int32_t lShowCommand);
+
+// The value of an Exec key for a program and its arguments, quoted and escaped by the Desktop
+// Entry rules so that each argument reaches the program whole.
+std::string DesktopExecValue(const std::vector<std::string>& arguments);
+
+// The description every shortcut carries.
+inline constexpr const char* kDescription = "ShellLink Sample";
+
+}  // namespace orv::modShellLink

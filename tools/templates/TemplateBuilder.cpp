@@ -1,0 +1,70 @@
+#include "TemplateBuilder.h"
+
+#include <system_error>
+
+#include "model/clsCountdown.h"
+#include "stores/ModJoinsSkins.h"
+#include "support/Globals.h"
+#include "support/WorkingFolder.h"
+
+namespace templatebuilder {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Copies a member into the folder the record lies in; its bare name, or "" for none.
+std::string Member(const fs::path& source, const fs::path& folder) {
+    if (source.empty()) return {};
+    fs::copy_file(source, folder / source.filename(), fs::copy_options::overwrite_existing);
+    return source.filename().string();
+}
+
+}  // namespace
+
+bool BuildTemplate(const TemplateSpec& spec, const fs::path& out, const fs::path& scratch) {
+    const std::string savedDataPath = orv::gsAppDataPath;
+    orv::gsAppDataPath = scratch.string();
+    bool written = false;
+    try {
+        const fs::path folder = orv::WorkingFolder();
+        fs::create_directories(folder);
+        const std::string picture = Member(spec.picture, folder);
+        const std::string sound = Member(spec.sound, folder);
+        const std::string logo = Member(spec.logo, folder);
+
+        orv::clsCountdown countdown;
+        countdown.setDatabaseLocation(folder.string());
+        countdown.Refresh();  // the defaults of a new countdown
+        countdown.setCountdownFileName(spec.recordName);
+        const std::string name = fs::path(spec.recordName).stem().string();
+        countdown.setCountdownName(name);
+        countdown.Template().setFileName(out.string());
+        countdown.OrvaneEvent().setCaption(spec.caption);
+        countdown.Counter().setEventDate(spec.eventDate);
+        countdown.EventImage().setFileName(picture);
+        countdown.Counter().setAlarmFileName(sound);
+        countdown.AdvertiserLogo().setFileName(logo);
+        countdown.AdvertiserLogo().setVisible(!logo.empty());
+        countdown.StatusBar().setVisible(spec.statusBar);
+        countdown.setViewFormat(spec.viewFormat);
+        countdown.setIntervalPosition(spec.intervalPosition);
+        countdown.setMode(spec.mode);
+        countdown.Form().setLeft(spec.left);
+        countdown.Form().setTop(spec.top);
+        countdown.Form().setWidth(spec.width);
+        countdown.Form().setHeight(spec.height);
+        if (spec.customize) spec.customize(countdown);
+        if (countdown.Update() == 0) {
+            fs::create_directories(out.parent_path());
+            written = orv::ModJoinsSkins::JoinTemplateFile(out.string(), "0", "0", "", spec.recordName, picture, sound,
+                                                          logo);
+        }
+    } catch (...) {
+        written = false;
+    }
+    orv::gsAppDataPath = savedDataPath;
+    return written;
+}
+
+}  // namespace templatebuilder

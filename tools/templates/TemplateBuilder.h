@@ -1,0 +1,41 @@
+#pragma once
+// Builds a template file (.QC6) from a few settings and member files, with the program's own
+// record writer and template writer: the shipped templates are made with it at build time, and
+// the tests make their fixture templates with it.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/Date.h"
+
+namespace orv {
+class clsCountdown;
+}
+
+namespace templatebuilder {
+
+struct TemplateSpec {
+    std::string recordName = "Countdown.QCD";  // the record member's name
+    std::string caption = "Countdown";
+    platform::Date eventDate = platform::Date::FromParts(2100, 1, 1);
+    // Member files (full paths; empty for none), packed under their own file names.
+    std::filesystem::path picture;  // a picture or a message list (.qmf)
+    std::filesystem::path sound;
+    std::filesystem::path logo;
+    std::int16_t viewFormat = 1;
+    std::int16_t intervalPosition = 1;
+    std::int16_t mode = 1;
+    bool statusBar = true;
+    // Window geometry in twips.
+    std::int32_t left = 1500, top = 1500, width = 9000, height = 6000;
+    // Anything else, applied last.
+    std::function<void(orv::clsCountdown&)> customize;
+};
+
+// Writes the template file `out`, unpacking nothing: the record and the members are put
+// together in `scratch` (a folder of its own, made when missing). Returns whether the file was
+// written. The program's globals (gsAppDataPath) are restored before it returns.
+bool BuildTemplate(const TemplateSpec& spec, const std::filesystem::path& out, const std::filesystem::path& scratch);
+
+}  // namespace templatebuilder
