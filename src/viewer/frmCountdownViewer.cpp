@@ -145,7 +145,12 @@ void frmCountdownViewer::BuildMenu() {
         QAction* action = menu->addAction(QString::fromUtf8(caption));
         action->setObjectName(name);
         action->setCheckable(checkable);
-        if (command) QObject::connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        // A check item's command sets its own check mark: the one the menu just toggled is put back first.
+        if (command)
+            QObject::connect(action, &QAction::triggered, this, [this, action, command] {
+                if (action->isCheckable()) action->setChecked(!action->isChecked());
+                (this->*command)();
+            });
         return action;
     };
     const auto separator = [this](const char* name) { m_pMenu->addSeparator()->setObjectName(name); };
@@ -192,42 +197,45 @@ void frmCountdownViewer::setCountdown(std::shared_ptr<clsCountdown> countdown) {
     if (!m_clsCountdown) return;
     auto& e = m_clsCountdown->events;
     CountdownHostForm& host = *this;
-    Relay(e.AlarmFileNameDataChanged, [&host] { ve::AlarmFileNameDataChanged(host); });
-    Relay(e.LogoImageFileNameDataChanged, [&host] { ve::LogoImageFileNameDataChanged(host); });
-    Relay(e.TemplateFileNameChanged, [&host] { ve::TemplateFileNameChanged(host); });
-    Relay(e.EventCaptionDataChanged, [this] {
+    Relay(e.AlarmFileNameDataChanged, "AlarmFileNameDataChanged", [&host] { ve::AlarmFileNameDataChanged(host); });
+    Relay(e.LogoImageFileNameDataChanged, "LogoImageFileNameDataChanged", [&host] { ve::LogoImageFileNameDataChanged(host); });
+    Relay(e.TemplateFileNameChanged, "TemplateFileNameChanged", [&host] { ve::TemplateFileNameChanged(host); });
+    Relay(e.EventCaptionDataChanged, "EventCaptionDataChanged", [this] {
         mc::EventCaptionDataChanged(*this);
         if (!m_bBorderless) setCaption(Countdown().OrvaneEvent().Caption());
     });
     // The window moves itself to the stored geometry; the resize that follows lays it out.
-    Relay(e.FormSizeChanged, [this] {
+    Relay(e.FormSizeChanged, "FormSizeChanged", [this] {
         const clsForm& form = Countdown().Form();
         m_Geometry.Apply({form.Left(), form.Top(), form.Width(), form.Height()});
     });
-    Relay(e.EventDateChange, [&host] { ve::EventDateChange(host); });
-    Relay(e.EventDateDataChanged, [&host] { mc::EventDateDataChanged(host); });
-    Relay(e.IntervalsDataChanged, [&host] { mc::IntervalsDataChanged(host); });
-    Relay(e.IntervalYearsDataChanged, [&host] { mc::IntervalYearsDataChanged(host); });
-    Relay(e.IntervalMonthsDataChanged, [&host] { mc::IntervalMonthsDataChanged(host); });
-    Relay(e.IntervalDaysDataChanged, [&host] { mc::IntervalDaysDataChanged(host); });
-    Relay(e.IntervalHoursDataChanged, [&host] { mc::IntervalHoursDataChanged(host); });
-    Relay(e.IntervalMinutesDataChanged, [&host] { mc::IntervalMinutesDataChanged(host); });
-    Relay(e.IntervalSecondsDataChanged, [&host] { mc::IntervalSecondsDataChanged(host); });
-    Relay(e.StatusBarChanged, [&host] { ve::StatusBarChanged(host); });
-    Relay(e.AdvertiserDataChanged, [&host] { ve::AdvertiserDataChanged(host); });
-    Relay(e.AdvertiserLogoFileNameChanged, [&host] { ve::AdvertiserLogoFileNameChanged(host); });
-    Relay(e.EventImageDataChanged, [&host] { mc::EventImageDataChanged(host); });
-    Relay(e.EventImageFileNameDataChanged, [&host] { ve::EventImageFileNameDataChanged(host); });
-    Relay(e.CountdownFileNameChanged, [&host] { ve::CountdownFileNameChanged(host); });
-    Relay(e.ModeChanged, [&host] { ve::ModeChanged(host); });
-    Relay(e.PauseChanged, [&host] { ve::PauseChanged(host); });
-    Relay(e.TimerChanged, [&host] { ve::TimerChanged(host); });
-    Relay(e.RingAlarm, [&host] { ve::RingAlarm(host); });
-    Relay(e.ViewFormatChanged, [&host] { mc::ArrangeLayout(host); });
+    Relay(e.EventDateChange, "EventDateChange", [&host] { ve::EventDateChange(host); });
+    Relay(e.EventDateDataChanged, "EventDateDataChanged", [&host] { mc::EventDateDataChanged(host); });
+    Relay(e.IntervalsDataChanged, "IntervalsDataChanged", [&host] { mc::IntervalsDataChanged(host); });
+    Relay(e.IntervalYearsDataChanged, "IntervalYearsDataChanged", [&host] { mc::IntervalYearsDataChanged(host); });
+    Relay(e.IntervalMonthsDataChanged, "IntervalMonthsDataChanged", [&host] { mc::IntervalMonthsDataChanged(host); });
+    Relay(e.IntervalDaysDataChanged, "IntervalDaysDataChanged", [&host] { mc::IntervalDaysDataChanged(host); });
+    Relay(e.IntervalHoursDataChanged, "IntervalHoursDataChanged", [&host] { mc::IntervalHoursDataChanged(host); });
+    Relay(e.IntervalMinutesDataChanged, "IntervalMinutesDataChanged", [&host] { mc::IntervalMinutesDataChanged(host); });
+    Relay(e.IntervalSecondsDataChanged, "IntervalSecondsDataChanged", [&host] { mc::IntervalSecondsDataChanged(host); });
+    Relay(e.StatusBarChanged, "StatusBarChanged", [&host] { ve::StatusBarChanged(host); });
+    Relay(e.AdvertiserDataChanged, "AdvertiserDataChanged", [&host] { ve::AdvertiserDataChanged(host); });
+    Relay(e.AdvertiserLogoFileNameChanged, "AdvertiserLogoFileNameChanged", [&host] { ve::AdvertiserLogoFileNameChanged(host); });
+    Relay(e.EventImageDataChanged, "EventImageDataChanged", [&host] { mc::EventImageDataChanged(host); });
+    Relay(e.EventImageFileNameDataChanged, "EventImageFileNameDataChanged", [&host] { ve::EventImageFileNameDataChanged(host); });
+    Relay(e.CountdownFileNameChanged, "CountdownFileNameChanged", [&host] { ve::CountdownFileNameChanged(host); });
+    Relay(e.ModeChanged, "ModeChanged", [&host] { ve::ModeChanged(host); });
+    Relay(e.PauseChanged, "PauseChanged", [&host] { ve::PauseChanged(host); });
+    Relay(e.TimerChanged, "TimerChanged", [&host] { ve::TimerChanged(host); });
+    Relay(e.RingAlarm, "RingAlarm", [&host] { ve::RingAlarm(host); });
+    Relay(e.ViewFormatChanged, "ViewFormatChanged", [&host] { mc::ArrangeLayout(host); });
 }
 
-void frmCountdownViewer::Relay(platform::Event<>& event, std::function<void()> handler) {
-    const auto id = event.connect(std::move(handler));
+void frmCountdownViewer::Relay(platform::Event<>& event, const char* name, std::function<void()> handler) {
+    const auto id = event.connect([this, name, handler = std::move(handler)] {
+        if (relayLog) relayLog(name);
+        handler();
+    });
     m_Disconnects.push_back([&event, id] { event.disconnect(id); });
 }
 

@@ -90,6 +90,8 @@ public:
     // Runs when the program is to end at once after the menu's Show Border (the program's main
     // installs the quit; tests record it).
     std::function<void()> onEndProgram;
+    // Told the name of every countdown event the window relays, as it relays it (for tests).
+    std::function<void(const char* event)> relayLog;
 
 protected:
     frmCountdownViewer(bool borderless, QWidget* parent);
@@ -99,7 +101,7 @@ protected:
 
 private:
     void BuildMenu();
-    void Relay(platform::Event<>& event, std::function<void()> handler);
+    void Relay(platform::Event<>& event, const char* name, std::function<void()> handler);
     void DisconnectRelays();
     void PlaceBars();
     void IsStartupOn();

@@ -1,0 +1,265 @@
+// The viewer's start: the choice of the template, the colour-depth question, the about box of a
+// first start and the choice of the window, each as one table.
+#include <algorithm>
+#include <fstream>
+
+#include "ViewerFixture.h"
+
+namespace {
+
+using namespace viewertest;
+using orv::modOrvaneViewer::Main;
+using orv::modOrvaneViewer::StartResult;
+using orv::viewerdialogs::Dialog;
+
+constexpr const char* kDemoMode = "You did not select a Countdown. This program will proceed in DEMO mode.";
+constexpr const char* kCannotLocate = "Cannot locate a Countdown.";
+constexpr const char* kNotFound = "The Countdown file could not be found:";
+
+class MainTest : public ViewerTest {
+protected:
+    MainTest() {
+        named = MakeTemplate(root / "my files" / "Birthday Party.QC6");
+        std::error_code ec;
+        fs::create_directories(root / "my files", ec);
+    }
+    fs::path DefaultTemplate() { return app / "Templates" / "Default.QC6"; }
+    fs::path named;
+};
+
+struct ChoiceCase {
+    const char* name;
+    // The command line; "$" stands for the named template's path.
+    std::string commandLine;
+    bool defaultPresent;
+    std::optional<std::string> dialogAnswer;  // "$" the named template
+    StartResult result;
+    std::string shown;     // "$" the named template, "default", "" none
+    const char* box;       // a box that must show (nullptr none)
+    bool boxNamesPath;     // the box names the command line's path
+};
+
+std::string Fill(const std::string& text, const std::string& path) {
+    std::string out = text;
+    for (auto at = out.find('$'); at != std::string::npos; at = out.find('$', at + path.size())) out.replace(at, 1, path);
+    return out;
+}
+
+TEST_F(MainTest, TheTemplateComesFromTheCommandLineTheDefaultOrTheDialog) {
+    const std::vector<ChoiceCase> cases = {
+        {"quoted path", "\"$\"", true, std::nullopt, StartResult::ShowBordered, "$", nullptr, false},
+        {"unquoted path with blanks", "$", true, std::nullopt, StartResult::ShowBordered, "$", nullptr, false},
+        {"quote not first", "x\"$\"", true, std::nullopt, StartResult::ShowBordered, "default", kNotFound, true},
+        {"quoted path plus arguments", "\"$\" /s", true, std::nullopt, StartResult::ShowBordered, "default", kNotFound,
+         true},
+        {"missing file", "/nowhere/Gone.QC6", true, std::nullopt, StartResult::ShowBordered, "default", kNotFound, true},
+        {"missing file, no default, dialog", "/nowhere/Gone.QC6", false, "$", StartResult::ShowBordered, "$", kNotFound,
+         true},
+        {"empty with default", "", true, std::nullopt, StartResult::ShowBordered, "default", nullptr, false},
+        {"empty without default, dialog chooses", "", false, "$", StartResult::ShowBordered, "$", nullptr, false},
+        {"empty without default, dialog cancelled", "", false, std::nullopt, StartResult::EndProgram, "", kDemoMode,
+         false},
+        {"dialog names a missing file", "", false, "/nowhere/Typed.QC6", StartResult::EndProgram, "", kCannotLocate,
+         false},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(DefaultTemplate(), ec);
+        if (c.defaultPresent) MakeTemplate(DefaultTemplate());
+        State().setLastOpenTemplate("earlier");
+        notifier.clear();
+        dialogs.clear();
+        dialogAnswer = c.dialogAnswer ? std::optional<std::string>(Fill(*c.dialogAnswer, named.string())) : std::nullopt;
+
+        const std::string commandLine = Fill(c.commandLine, named.string());
+        EXPECT_EQ(Main(commandLine), c.result);
+
+        const std::string expected = c.shown == "$" ? named.string()
+                                     : c.shown == "default" ? DefaultTemplate().string()
+                                                            : std::string();
+        if (c.result == StartResult::EndProgram) {
+            // Nothing to show: the last template stays what it was.
+            EXPECT_EQ(State().LastOpenTemplate(), "earlier");
+        } else {
+            EXPECT_EQ(orv::gsTemplateFileName, expected);
+            EXPECT_EQ(State().LastOpenTemplate(), expected);
+            // The record the window will read lies unpacked in the working folder.
+            EXPECT_TRUE(fs::exists(fs::path(orv::WorkingFolder()) / (fs::path(expected).stem().string() + ".QCD")));
+        }
+        if (c.box) {
+            EXPECT_TRUE(BoxShown(c.box)) << notifier.boxes.size();
+            if (c.boxNamesPath) {
+                std::string path = commandLine;
+                if (!path.empty() && path.front() == '"') std::erase(path, '"');
+                EXPECT_TRUE(BoxShown(path));
+            }
+        } else {
+            EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().text;
+        }
+        // The about box follows the demo-mode message.
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), Dialog::About), c.box == kDemoMode ? 1 : 0);
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+}
+
+TEST_F(MainTest, ATemplateThatFailsToUnpackIsPassedOverAndNothingOfItIsShown) {
+    const fs::path broken = root / "Broken.QC6";
+    std::ofstream(broken) << "this is no template file at all, nowhere near ninety-four bytes";
+    MakeTemplate(DefaultTemplate());
+    // An earlier run left a record of the broken template's name behind.
+    fs::create_directories(dataFolder / "Temp");
+    std::ofstream(dataFolder / "Temp" / "Broken.QCD") << "left over";
+
+    EXPECT_EQ(Main(broken.string()), StartResult::ShowBordered);
+    EXPECT_EQ(orv::gsTemplateFileName, DefaultTemplate().string());
+    EXPECT_TRUE(BoxShown("unreadable"));
+    EXPECT_EQ(State().LastOpenTemplate(), DefaultTemplate().string());
+}
+
+TEST_F(MainTest, TheOpenDialogIsAskedOnlyWhenThereIsNothingElse) {
+    MakeTemplate(DefaultTemplate());
+    Main("");
+    EXPECT_EQ(openDialogs, 0);
+    fs::remove(DefaultTemplate());
+    dialogAnswer = named.string();
+    Main("");
+    EXPECT_EQ(openDialogs, 1);
+}
+
+TEST_F(MainTest, TheColourDepthQuestionComesBelow32BitsWhenTheSettingIsExactlyY) {
+    struct Case {
+        int depth;
+        std::optional<std::string> setting;  // nullopt: missing
+        std::optional<std::string> answer;   // nullopt: cancelled
+        bool asked;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {32, "y", "n", false, "y"},          {24, std::nullopt, "n", false, "True"},
+        {24, "Y", "n", false, "Y"},          {16, "n", "n", false, "n"},
+        {16, "y", "n", true, "n"},           {24, "y", "No thanks", true, "n"},
+        {24, "y", "N", true, "n"},           {24, "y", "", true, "y"},
+        {24, "y", std::nullopt, true, "y"},  {24, "y", " n", true, "y"},
+        {24, "y", "yes", true, "y"},
+    };
+    MakeTemplate(DefaultTemplate());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " " + c.setting.value_or("<missing>") + " " +
+                     c.answer.value_or("<cancel>"));
+        fs::remove(dataFolder / "State.ini");
+        if (c.setting) State().setShowScreenWarning(*c.setting);
+        services.screen.depth = c.depth;
+        notifier.clear();
+        notifier.inputAnswers = {c.answer};
+        Main("");
+        ASSERT_EQ(notifier.inputs.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const std::string& prompt = notifier.inputs.front().text;
+            EXPECT_NE(prompt.find(" " + std::to_string(c.depth) + " bit colors"), std::string::npos) << prompt;
+            EXPECT_TRUE(prompt.ends_with("Would you like to see this message again? (Y or N)Warning.")) << prompt;
+            EXPECT_EQ(notifier.inputs.front().title, "Y");
+        }
+        EXPECT_EQ(State().ShowScreenWarning(), c.stored);
+        notifier.inputAnswers.clear();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+}
+
+TEST_F(MainTest, TheAboutBoxOfAFirstStartShowsWhileTheWizardSettingReadsZero) {
+    struct Case {
+        std::optional<std::string> value;
+        bool about;
+        bool errorBox;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, false, false}, {"1", false, false}, {"0", true, false}, {"x", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.value_or("<missing>"));
+        const auto key = std::make_tuple(std::string(orv::modOrvaneViewer::kApplicationName), std::string("Options"),
+                                         std::string("Show Startup Wizard"));
+        services.userSettings.values.erase(key);
+        if (c.value) services.userSettings.values[key] = *c.value;
+        dialogs.clear();
+        notifier.clear();
+        EXPECT_EQ(Main("\"" + named.string() + "\""), StartResult::ShowBordered);
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), Dialog::About), c.about ? 1 : 0);
+        EXPECT_EQ(BoxShown("Main() 13"), c.errorBox);
+        if (c.about) {
+            EXPECT_EQ(services.userSettings.values[key], "1");
+        } else {
+            EXPECT_EQ(services.userSettings.values.count(key), c.value ? 1u : 0u);
+        }
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+}
+
+TEST_F(MainTest, TheBorderSettingChoosesTheWindow) {
+    struct Case {
+        std::optional<std::string> value;
+        StartResult result;
+        bool errorBox;
+    };
+    const std::vector<Case> cases = {{"False", StartResult::ShowBorderless, false},
+                                     {"True", StartResult::ShowBordered, false},
+                                     {std::nullopt, StartResult::ShowBordered, false},
+                                     {"junk", StartResult::ShowBordered, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.value_or("<missing>"));
+        fs::remove(dataFolder / "State.ini");
+        if (c.value) {
+            // Written as another program would have written it.
+            State();
+            std::ofstream(dataFolder / "State.ini") << "[Orvane]\r\nShowBorder=" << *c.value << "\r\n";
+        }
+        notifier.clear();
+        EXPECT_EQ(Main(named.string()), c.result);
+        EXPECT_EQ(BoxShown("Main() 13"), c.errorBox);
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+}
+
+TEST_F(MainTest, TheProgramFolderIsRecordedInTheSettings) {
+    State().setAppPath(app.string() + "/Old");
+    Main(named.string());
+    EXPECT_EQ(State().AppPath(), app.string());
+    EXPECT_EQ(orv::gsAppPath, app.string());
+    for (const fs::path& folder : {app / "Countdowns", app / "Templates", dataFolder / "Countdowns",
+                                   dataFolder / "Templates", dataFolder / "Temp"})
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+}
+
+TEST(CommandLineOf, JoinsTheArgumentsWithSingleBlanks) {
+    EXPECT_EQ(orv::modOrvaneViewer::CommandLineOf({}), "");
+    EXPECT_EQ(orv::modOrvaneViewer::CommandLineOf({"/home/a/My", "Party.QC6"}), "/home/a/My Party.QC6");
+    EXPECT_EQ(orv::modOrvaneViewer::CommandLineOf({"/home/a/My Party.QC6"}), "/home/a/My Party.QC6");
+}
+
+TEST(FindProgramFolder, FindsDataBesideTheProgramOrTheInstalledShareFolder) {
+    fakes::TempFolder temp{"orv-appfolder"};
+    const fs::path build = temp.path() / "build";
+    fs::create_directories(build / "data" / "Templates");
+    std::ofstream(build / "data" / "Templates" / "Default.QC6") << "x";
+    EXPECT_EQ(orv::modOrvaneViewer::FindProgramFolder(build), fs::weakly_canonical(build / "data"));
+
+    const fs::path prefix = temp.path() / "usr";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "orvane-chronelle" / "Templates");
+    std::ofstream(prefix / "share" / "orvane-chronelle" / "Templates" / "Default.QC6") << "x";
+    EXPECT_EQ(orv::modOrvaneViewer::FindProgramFolder(prefix / "bin"),
+              fs::weakly_canonical(prefix / "share" / "orvane-chronelle"));
+    EXPECT_EQ(orv::modOrvaneViewer::FindProgramFolder(temp.path()), temp.path());
+}
+
+TEST(ShellFile, StartsOnlyForTheKnownWindowStyles) {
+    fakes::RecordingNotifier notifier;
+    for (std::int16_t style : {std::int16_t{5}, std::int16_t{7}, std::int16_t{-1}}) EXPECT_EQ(orv::modOrvaneViewer::ShellFile("/bin/true", style), 0);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_GT(orv::modOrvaneViewer::ShellFile("/bin/true", 1), 0);
+    EXPECT_EQ(orv::modOrvaneViewer::ShellFile("/nowhere/Orvane Designer 6 /tmp/x.QC6", 1), 0);
+    ASSERT_EQ(notifier.boxes.size(), 1u);
+    EXPECT_TRUE(notifier.boxes[0].text.starts_with("Error Shelling file.\r\n"));
+    EXPECT_EQ(notifier.boxes[0].title, "Error");
+}
+
+}  // namespace

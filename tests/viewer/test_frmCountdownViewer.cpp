@@ -1,0 +1,530 @@
+// The viewer window on the offscreen platform: its load, its tick on a fake clock, its popup
+// menu commands, and the save when it closes.
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+#include "ViewerFixture.h"
+#include "display/ElasticPanel.h"
+#include "model/clsCountdown.h"
+#include "platform/Text.h"
+#include "stores/ModJoinsSkins.h"
+#include "stores/clsMessage.h"
+#include "stores/clsMessages.h"
+#include "viewer/EngineRelay.h"
+#include "viewer/frmCountdownViewer.h"
+#include "viewer/modShellLink.h"
+
+namespace {
+
+using namespace viewertest;
+using orv::frmCountdownViewer;
+using platform::Date;
+
+class WindowTest : public ViewerTest {
+protected:
+    // Makes the template, starts as Main does on it and loads a window of the kind Main chose.
+    void Open(templatebuilder::TemplateSpec spec = {}, const std::string& title = "Grand Opening") {
+        if (spec.caption == "Countdown") spec.caption = "Grand Opening";
+        templateFile = MakeTemplate(root / "templates" / (title + ".QC6"), std::move(spec));
+        const auto start = orv::modOrvaneViewer::Main(templateFile.string());
+        ASSERT_NE(start, orv::modOrvaneViewer::StartResult::EndProgram);
+        if (start == orv::modOrvaneViewer::StartResult::ShowBorderless) {
+            frm = std::make_unique<orv::frmCountdownViewerBorderless>();
+        } else {
+            frm = std::make_unique<frmCountdownViewer>();
+        }
+        frm->relayLog = [this](const char* name) { relays.emplace_back(name); };
+        frm->onEndProgram = [this] { ++ended; };
+        frm->Form_Load();
+    }
+
+    orv::clsCountdown& Countdown() { return frm->Countdown(); }
+    std::string Seconds() { return frm->C1EIntervalsLeft(6).Caption(); }
+    std::string TemplateBytes() { return platform::ReadFileBytes(templateFile); }
+
+    // The record inside a template file, read back through the program's own reader.
+    std::unique_ptr<orv::clsCountdown> Reread() {
+        const std::string saved = orv::gsAppDataPath;
+        const fs::path scratch = root / ("reread-" + std::to_string(++rereads));
+        fs::create_directories(scratch / "Temp");
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        orv::gsAppDataPath = scratch.string();
+        EXPECT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(templateFile.string(), false));
+        auto c = std::make_unique<orv::clsCountdown>();
+        c->setDatabaseLocation((scratch / "Temp").string());
+        c->setCountdownFileName(*orv::ModJoinsSkins::TemplateRecordName(templateFile.string()));
+        c->Refresh();
+        orv::gsAppDataPath = saved;
+        return c;
+    }
+
+    fs::path templateFile;
+    std::unique_ptr<frmCountdownViewer> frm;
+    std::vector<std::string> relays;
+    int ended = 0;
+    int rereads = 0;
+};
+
+std::size_t Count(const std::vector<std::string>& v, const std::string& s) {
+    return static_cast<std::size_t>(std::count(v.begin(), v.end(), s));
+}
+
+TEST_F(WindowTest, TheLoadRelaysTheCountdownsEventsInOrderAndEndsWithTheEventCaption) {
+    Open();
+    // Two refreshes: the defaults first, then the record; each moves the window once.
+    EXPECT_EQ(Count(relays, "FormSizeChanged"), 2u);
+    const auto firstMove = std::find(relays.begin(), relays.end(), "FormSizeChanged");
+    const auto templateSet = std::find(firstMove, relays.end(), "TemplateFileNameChanged");
+    EXPECT_NE(templateSet, relays.end()) << "the template path is set after the first refresh";
+    // Each refresh ends with the six unit events, seconds first.
+    const std::vector<std::string> units = {"IntervalSecondsDataChanged", "IntervalMinutesDataChanged",
+                                            "IntervalHoursDataChanged",   "IntervalDaysDataChanged",
+                                            "IntervalMonthsDataChanged",  "IntervalYearsDataChanged"};
+    const auto secondMove = std::find(std::next(firstMove), relays.end(), "FormSizeChanged");
+    const auto tail = std::search(secondMove, relays.end(), units.begin(), units.end());
+    ASSERT_NE(tail, relays.end());
+    // The alarm is held back while a record is read; nothing relays DataChanged.
+    EXPECT_EQ(Count(relays, "RingAlarm"), 0u);
+    EXPECT_EQ(Count(relays, "DataChanged"), 0u);
+    // A countdown to a date is not left paused by the load.
+    EXPECT_EQ(Count(relays, "PauseChanged"), 0u);
+    EXPECT_FALSE(Countdown().Counter().IsPaused());
+    // The bordered window's caption is the event caption, written last.
+    EXPECT_EQ(frm->Caption(), "Grand Opening");
+    EXPECT_EQ(Countdown().CountdownFileName(), "Grand Opening.QCD");
+    EXPECT_FALSE(Countdown().Template().Dirty());
+    EXPECT_TRUE(frm->Timer1().isActive());
+    EXPECT_EQ(frm->Timer1().interval(), 1000);
+}
+
+TEST_F(WindowTest, TheBorderlessWindowKeepsItsCaptionEmpty) {
+    State().setShowBorder(false);
+    Open();
+    EXPECT_TRUE(frm->IsBorderless());
+    EXPECT_TRUE(frm->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frm->Caption(), "");
+    EXPECT_FALSE(frm->MenuItem("popMenuShowBorder").isChecked());
+}
+
+TEST_F(WindowTest, ARenamedTemplateOpensAsItselfByItsRecordName) {
+    templatebuilder::TemplateSpec spec;
+    spec.recordName = "Original Name.QCD";
+    spec.caption = "Renamed but whole";
+    Open(spec, "Renamed Later");
+    EXPECT_EQ(Countdown().CountdownFileName(), "Original Name.QCD");
+    EXPECT_EQ(Countdown().OrvaneEvent().Caption(), "Renamed but whole");
+    EXPECT_EQ(Countdown().Template().FileName(), templateFile.string());
+}
+
+TEST_F(WindowTest, TimerModeWaitsPausedAfterTheLoad) {
+    templatebuilder::TemplateSpec spec;
+    spec.mode = 2;
+    Open(spec);
+    EXPECT_TRUE(Countdown().Counter().IsPaused());
+    EXPECT_EQ(Count(relays, "PauseChanged"), 1u);
+}
+
+TEST_F(WindowTest, TheLoadDeletesTheStartupFile) {
+    fs::create_directories(dataFolder / "Temp");
+    std::ofstream(dataFolder / "Temp" / "startup.txt") << "x";
+    Open();
+    EXPECT_FALSE(fs::exists(dataFolder / "Temp" / "startup.txt"));
+}
+
+// ---- the tick -------------------------------------------------------------------------------
+
+TEST_F(WindowTest, TheTickCountsUnlessTimerModeIsPaused) {
+    struct Case {
+        const char* name;
+        std::int16_t mode;
+        bool paused;
+        bool counts;
+    };
+    const std::vector<Case> cases = {{"to a date, running", 1, false, true},
+                                     {"to a date, paused", 1, true, true},
+                                     {"timer mode, running", 2, false, true},
+                                     {"timer mode, paused", 2, true, false}};
+    templatebuilder::TemplateSpec spec;
+    spec.eventDate = Date::FromParts(2026, 6, 1, 13, 0, 0);
+    Open(spec);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Countdown().setMode(c.mode);
+        if (Countdown().Counter().IsPaused() != c.paused) Countdown().Counter().Pause();
+        Countdown().Counter().setEventDate(platform::DateAdd(platform::DateUnit::Hour, 1, platform::Now()));
+        frm->Timer1_Timer();
+        const std::string before = Seconds();
+        clock.Advance(1);
+        frm->Timer1_Timer();
+        EXPECT_EQ(Seconds() != before, c.counts) << before << " -> " << Seconds();
+        EXPECT_TRUE(frm->Timer1().isActive());
+    }
+}
+
+TEST_F(WindowTest, TheAlarmRingsInTheTickBeforeThatTicksNumbers) {
+    templatebuilder::TemplateSpec spec;
+    spec.eventDate = Date::FromParts(2026, 6, 1, 12, 0, 5);
+    Open(spec);
+    EXPECT_EQ(Seconds(), "5");
+    std::vector<std::string> shownAtAlarm;
+    Countdown().events.RingAlarm.connect([&] { shownAtAlarm.push_back(Seconds()); });
+    clock.Advance(10);
+    frm->Timer1_Timer();
+    ASSERT_EQ(shownAtAlarm.size(), 1u);
+    EXPECT_EQ(shownAtAlarm[0], "5") << "the numbers of the tick come after the alarm";
+    EXPECT_EQ(Seconds(), "5") << "counting up since the event";
+    EXPECT_EQ(Count(relays, "RingAlarm"), 1u);
+    clock.Advance(1);
+    frm->Timer1_Timer();
+    EXPECT_EQ(shownAtAlarm.size(), 1u) << "the alarm rings once";
+}
+
+class FixedRandom : public orv::RandomSource {
+public:
+    void Randomize() override {}
+    float Rnd() override {
+        const float r = draws.empty() ? 0.0f : draws.front();
+        if (!draws.empty()) draws.erase(draws.begin());
+        return r;
+    }
+    std::vector<float> draws;
+};
+
+TEST_F(WindowTest, TheMessagesTurnWhenTheirTimeHasCome) {
+    FixedRandom random;
+    orv::setRandomSource(&random);
+    Open();
+    Countdown().EventImage().setFileName("Sayings.QMF");  // the extension in capitals counts
+    auto rotation = std::make_shared<orv::clsMessage>();
+    rotation->Messages().Add(std::nullopt, 2, "  first  ");
+    rotation->Messages().Add(std::int16_t{2}, 0, "second");
+    rotation->Messages().Add(std::int16_t{3}, 5, "third");
+    orv::viewerengine::MessageRotation() = rotation;
+    orv::viewerengine::MessageIndex() = 1;
+    rotation->setTimeNextMessage(platform::Now());
+
+    frm->Timer1_Timer();  // not later than the due time: no turn
+    EXPECT_EQ(frm->c1eImage().Caption(), "");
+
+    random.draws = {0.5f};  // the next position: 2 of 3
+    clock.Advance(1);
+    frm->Timer1_Timer();
+    EXPECT_EQ(frm->c1eImage().Caption(), "first");
+    EXPECT_EQ(orv::viewerengine::MessageIndex(), 2);
+    // The due time comes from the message that the next turn shows (0 minutes: at once).
+    EXPECT_EQ(rotation->TimeNextMessage(), platform::Now());
+
+    random.draws = {0.9f};
+    clock.Advance(1);
+    frm->Timer1_Timer();
+    EXPECT_EQ(frm->c1eImage().Caption(), "second");
+    EXPECT_EQ(rotation->TimeNextMessage(), platform::DateAdd(platform::DateUnit::Minute, 5, platform::Now()));
+
+    orv::viewerengine::MessageRotation().reset();
+    orv::setRandomSource(nullptr);
+}
+
+TEST_F(WindowTest, AMissingOrEmptyMessageListIsSkippedQuietly) {
+    Open();
+    Countdown().EventImage().setFileName("Sayings.qmf");
+    for (bool loadedEmpty : {false, true}) {
+        SCOPED_TRACE(loadedEmpty ? "empty list" : "no list");
+        orv::viewerengine::MessageRotation() = loadedEmpty ? std::make_shared<orv::clsMessage>() : nullptr;
+        notifier.clear();
+        for (int i = 0; i < 3; ++i) {
+            clock.Advance(1);
+            frm->Timer1_Timer();
+        }
+        EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().text;
+        EXPECT_TRUE(frm->Timer1().isActive());
+    }
+    orv::viewerengine::MessageRotation().reset();
+}
+
+// ---- closing ----------------------------------------------------------------------------------
+
+TEST_F(WindowTest, ClosingAnUnmovedUnchangedWindowSavesNothing) {
+    Open();
+    frm->show();
+    const std::string before = TemplateBytes();
+    const auto written = fs::last_write_time(templateFile);
+    frm->SaveAsClosing();
+    EXPECT_EQ(TemplateBytes(), before);
+    EXPECT_EQ(fs::last_write_time(templateFile), written);
+}
+
+TEST_F(WindowTest, MovingTheWindowByOnePixelSavesTheNewPlace) {
+    templatebuilder::TemplateSpec spec;
+    spec.left = 1500;
+    Open(spec);
+    frm->show();
+    frm->move(frm->pos() + QPoint(1, 0));
+    frm->SaveAsClosing();
+    EXPECT_EQ(Reread()->Form().Left(), 1515);
+    EXPECT_EQ(State().LastOpenTemplate(), templateFile.string());
+}
+
+TEST_F(WindowTest, AChangedCountdownIsSavedWhenTheWindowCloses) {
+    Open();
+    frm->show();
+    frm->popMenuChangeLayout_Click();
+    frm->SaveAsClosing();
+    EXPECT_EQ(Reread()->ViewFormat(), 2);
+    // The closing steps run once, whoever asks first.
+    const std::string bytes = TemplateBytes();
+    frm->SaveAsClosing();
+    EXPECT_EQ(TemplateBytes(), bytes);
+}
+
+TEST_F(WindowTest, CloseAndShowBorderSaveAChangedCountdownAsClosingDoes) {
+    for (const char* command : {"popRunMenuClsoe", "popMenuShowBorder"}) {
+        SCOPED_TRACE(command);
+        Open();
+        frm->show();
+        frm->popMenuChangeInterval_Click();
+        frm->MenuItem(command).trigger();
+        EXPECT_EQ(Reread()->IntervalPosition(), 2);
+        frm.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+    // Show Border in the bordered window stores "False", tells the user and ends the program.
+    EXPECT_FALSE(State().ShowBorder());
+    EXPECT_TRUE(BoxShown("You will need to restart program for changes to take effect."));
+    EXPECT_EQ(ended, 1);
+}
+
+// ---- menu commands ----------------------------------------------------------------------------
+
+TEST_F(WindowTest, ChangeLayoutAndChangeIntervalCycle) {
+    Open();
+    struct Case {
+        std::int16_t from, layout, interval;
+    };
+    for (const Case& c : std::vector<Case>{{9, 10, 1}, {10, 1, 1}, {11, 1, 1}, {0, 1, 1}, {-3, -2, -2}, {3, 4, 1},
+                                           {2, 3, 3}}) {
+        SCOPED_TRACE(c.from);
+        Countdown().setViewFormat(c.from);
+        Countdown().Template().setDirty(false);
+        frm->MenuItem("popMenuChangeLayout").trigger();
+        EXPECT_EQ(Countdown().ViewFormat(), c.layout);
+        EXPECT_TRUE(Countdown().Template().Dirty());
+        Countdown().setIntervalPosition(c.from);
+        frm->MenuItem("popMenuChangeInterval").trigger();
+        EXPECT_EQ(Countdown().IntervalPosition(), c.interval);
+    }
+}
+
+TEST_F(WindowTest, SmallerStopsAboveOnePointAndBiggerHasNoLimit) {
+    Open();
+    for (auto [size, smaller] : std::vector<std::pair<float, float>>{{3.f, 2.f}, {2.5f, 1.5f}, {2.f, 2.f}, {1.5f, 1.5f},
+                                                                     {1.f, 1.f}}) {
+        SCOPED_TRACE(size);
+        Countdown().OrvaneEvent().setFontsize(size);
+        Countdown().IntervalCaption().setFontsize(size);
+        Countdown().Template().setDirty(false);
+        frm->MenuItem("popMenuFontsSmaller").trigger();
+        EXPECT_EQ(Countdown().OrvaneEvent().Fontsize(), smaller);
+        EXPECT_EQ(Countdown().IntervalCaption().Fontsize(), smaller);
+        EXPECT_TRUE(Countdown().Template().Dirty());
+    }
+    Countdown().EventDate().setFontsize(200.f);
+    frm->MenuItem("popMenuFontsBigger").trigger();
+    EXPECT_EQ(Countdown().EventDate().Fontsize(), 201.f);
+    EXPECT_EQ(Countdown().OrvaneEvent().Fontsize(), 2.f);
+    // The bordered window takes the event caption again whenever its font changes.
+    frm->setCaption("something else");
+    frm->MenuItem("popMenuFontsBigger").trigger();
+    EXPECT_EQ(frm->Caption(), "Grand Opening");
+}
+
+TEST_F(WindowTest, WorkDaysAndTheTimerToolbarToggle) {
+    Open();
+    QAction& workDays = frm->MenuItem("mnuEventDatePopWorkDays");
+    EXPECT_FALSE(workDays.isChecked());
+    workDays.trigger();
+    EXPECT_TRUE(workDays.isChecked());
+    EXPECT_TRUE(Countdown().Interval().WorkDaysVisible());
+    EXPECT_TRUE(Countdown().Counter().IntervalWorkDays());
+    workDays.trigger();
+    EXPECT_FALSE(Countdown().Interval().WorkDaysVisible());
+    EXPECT_FALSE(Countdown().Counter().IntervalWorkDays());
+    EXPECT_TRUE(Countdown().Template().Dirty());
+
+    QAction& toolbar = frm->MenuItem("mnuShowTimerToolbar");
+    toolbar.trigger();
+    EXPECT_EQ(Countdown().Mode(), 2);
+    EXPECT_FALSE(frm->tbrTimerBar().isHidden());
+    toolbar.trigger();
+    EXPECT_EQ(Countdown().Mode(), 1);
+    EXPECT_TRUE(frm->tbrTimerBar().isHidden());
+}
+
+TEST_F(WindowTest, StayOnTopFollowsTheSettingAndToggles) {
+    State().setStayOnTop("y");
+    Open();
+    QAction& item = frm->MenuItem("mnuStayOnTop");
+    EXPECT_TRUE(item.isChecked());
+    EXPECT_TRUE(frm->windowFlags() & Qt::WindowStaysOnTopHint);
+    item.trigger();
+    EXPECT_FALSE(item.isChecked());
+    EXPECT_EQ(State().StayOnTop(), "n");
+    frm.reset();
+    for (const char* value : {"Y", "yes", "n"}) {
+        State().setStayOnTop(value);
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        Open();
+        EXPECT_FALSE(frm->MenuItem("mnuStayOnTop").isChecked()) << value;
+    }
+}
+
+TEST_F(WindowTest, TheMenuFollowsTheCountdownsMenuFlags) {
+    templatebuilder::TemplateSpec spec;
+    spec.customize = [](orv::clsCountdown& c) {
+        c.setChangeLayoutMenuVisible(false);
+        c.setChangeIntervalMenuVisible(false);
+    };
+    Open(spec);
+    EXPECT_FALSE(frm->MenuItem("popMenuChangeLayout").isVisible());
+    EXPECT_FALSE(frm->MenuItem("popMenuChangeInterval").isVisible());
+    EXPECT_FALSE(frm->MenuItem("dash3").isVisible());
+    // "&Show Border" is then followed directly by "&All Fonts".
+    std::vector<QString> shown;
+    for (QAction* a : frm->popMenuStartup().actions())
+        if (a->isVisible()) shown.push_back(a->objectName());
+    const auto border = std::find(shown.begin(), shown.end(), "popMenuShowBorder");
+    ASSERT_NE(border, shown.end());
+    EXPECT_EQ(*std::next(border), "popMenuFonts");
+}
+
+TEST_F(WindowTest, TheDialogItemsOpenTheirDialogs) {
+    Open();
+    dialogs.clear();
+    frm->MenuItem("popRunMenuStartup").trigger();
+    frm->MenuItem("mnuEventCaption").trigger();
+    frm->MenuItem("mnuEventDatePopEventDate").trigger();
+    using orv::viewerdialogs::Dialog;
+    EXPECT_EQ(dialogs, (std::vector<Dialog>{Dialog::StartupOptions, Dialog::EventCaption, Dialog::EventDate}));
+}
+
+TEST_F(WindowTest, DemoAlarmRingsWhateverTheDate) {
+    Open();
+    frm->MenuItem("popMenuPlayAlarm").trigger();
+    EXPECT_EQ(Count(relays, "RingAlarm"), 1u);
+}
+
+TEST_F(WindowTest, OnlyTheLeftAndRightButtonsOnTheCountingPanelsOpenTheMenu) {
+    Open();
+    frm->show();
+    struct Case {
+        orv::ElasticPanel* panel;
+        std::int16_t button;
+        bool opens;
+    };
+    const std::vector<Case> cases = {{&frm->c1eEventCaption(), 1, true},   {&frm->c1eEventDate(), 2, true},
+                                     {&frm->c1eImage(), 2, true},          {&frm->C1EIntervalsLeft(3), 1, true},
+                                     {&frm->C1EIntervalCaption(6), 2, true}, {&frm->c1eEventCaption(), 4, false},
+                                     {&frm->c1eImage(), 3, false},         {&frm->c1eAdvertiserLogo(), 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel->objectName().toStdString() + " " + std::to_string(c.button));
+        c.panel->events.MouseDown.raise(c.button, 0, 0.f, 0.f);
+        EXPECT_EQ(frm->popMenuStartup().isVisible(), c.opens);
+        frm->popMenuStartup().hide();
+    }
+    Countdown().setPopUpMenuVisible(false);
+    frm->c1eEventCaption().events.MouseDown.raise(1, 0, 0.f, 0.f);
+    EXPECT_FALSE(frm->popMenuStartup().isVisible());
+}
+
+// ---- launch at start-up -------------------------------------------------------------------------
+
+// The arguments of an Exec value, parsed back by the Desktop Entry rules.
+std::vector<std::string> ParseExec(const std::string& value) {
+    std::string unescaped;  // the desktop-file string level, then %%
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char n = value[++i];
+            unescaped += n == 's' ? ' ' : n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
+        } else if (value[i] == '%' && i + 1 < value.size() && value[i + 1] == '%') {
+            unescaped += '%';
+            ++i;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    std::vector<std::string> args;
+    std::string current;
+    bool inQuotes = false, any = false;
+    for (std::size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (inQuotes) {
+            if (c == '\\' && i + 1 < unescaped.size()) {
+                current += unescaped[++i];
+            } else if (c == '"') {
+                inQuotes = false;
+            } else {
+                current += c;
+            }
+        } else if (c == '"') {
+            inQuotes = any = true;
+        } else if (c == ' ') {
+            if (any) args.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any) args.push_back(current);
+    return args;
+}
+
+TEST(DesktopExecValue, EveryArgumentComesBackWhole) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"/usr/bin/orvane-viewer", "/home/ann/Countdowns/Party.QC6"},
+        {"/opt/my apps/orvane-viewer", "/home/ann/My Countdowns/New Year's Eve.QC6"},
+        {"/usr/bin/orvane-viewer", "/tmp/100% \"fun\" $HOME `date` back\\slash (1) #2 a&b;c|d<e>f~g*h?i.QC6"},
+        {"/usr/bin/orvane-viewer", ""},
+    };
+    for (const auto& args : cases) EXPECT_EQ(ParseExec(orv::modShellLink::DesktopExecValue(args)), args);
+    EXPECT_EQ(orv::modShellLink::DesktopExecValue({"/usr/bin/x", "100%"}), "/usr/bin/x 100%%");
+}
+
+TEST_F(WindowTest, LaunchAtStartUpWritesAndRemovesTheAutostartEntry) {
+    const fs::path config = root / "config";
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    Open({}, "Launch Me");
+    const fs::path entry = config / "autostart" / "Launch Me.desktop";
+    QAction& item = frm->MenuItem("mnuFileSaveShortcutToStartup");
+    EXPECT_FALSE(item.isChecked());
+    item.trigger();
+    EXPECT_TRUE(item.isChecked());
+    ASSERT_TRUE(fs::exists(entry));
+    std::string exec;
+    bool typed = false;
+    for (const std::string& line : platform::ReadTextLines(entry)) {
+        if (line.starts_with("Exec=")) exec = line.substr(5);
+        typed = typed || line == "Type=Application";
+    }
+    EXPECT_TRUE(typed);
+    const auto args = ParseExec(exec);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[1], templateFile.string());
+    // A window loaded later sees the entry.
+    frm.reset();
+    orv::modOrvaneViewer::ReleaseWorkingFolder();
+    Open({}, "Launch Me");
+    EXPECT_TRUE(frm->MenuItem("mnuFileSaveShortcutToStartup").isChecked());
+    frm->MenuItem("mnuFileSaveShortcutToStartup").trigger();
+    EXPECT_FALSE(fs::exists(entry));
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+}  // namespace
