@@ -1,0 +1,162 @@
+#pragma once
+// An Xvfb server of its own for a test, the real viewer started on it with a home of its own,
+// and the tools that drive and look at it (xdotool, import). Every wait is for an event (a
+// window, a file, an exit) with a deadline, never a fixed sleep.
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace x11test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Polls `done` every 50 ms until it answers true or the deadline passes.
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+inline bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+
+class XServer {
+public:
+    XServer() {
+        for (int n = 300 + ::getpid() % 400; n < 1000; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            display_ = ":" + std::to_string(n);
+            server_.start("Xvfb", {QString::fromStdString(display_), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            if (server_.waitForStarted(5000) &&
+                WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); }, 10s))
+                return;
+            server_.kill();
+            server_.waitForFinished();
+        }
+        display_.clear();
+    }
+    ~XServer() {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
+        server_.waitForFinished();
+    }
+    bool Running() const { return !display_.empty(); }
+    const std::string& Display() const { return display_; }
+
+    // Runs a tool on this display and returns what it wrote (trimmed); nullopt when it failed.
+    std::optional<std::string> Tool(const QString& program, const QStringList& args, int timeoutMs = 20000) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromStdString(display_));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            p.kill();
+            p.waitForFinished();
+            return std::nullopt;
+        }
+        return p.readAllStandardOutput().trimmed().toStdString();
+    }
+
+    // The whole screen as a picture.
+    QImage Screenshot(const fs::path& file) const {
+        if (!Tool("import", {"-window", "root", QString::fromStdString("png:" + file.string())})) return {};
+        return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    QProcess server_;
+    std::string display_;
+};
+
+// The viewer, started on a display with its own home (XDG folders inside `home`).
+class Viewer {
+public:
+    Viewer(const XServer& x, const fs::path& home, const QStringList& args) : x_(x) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromStdString(x.Display()));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", QString::fromStdString(home.string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+        env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+        fs::create_directories(home / "run");
+        fs::permissions(home / "run", fs::perms::owner_all);
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(ORV_VIEWER, args);
+        process_.waitForStarted(10000);
+    }
+    ~Viewer() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    qint64 Pid() const { return process_.processId(); }
+
+    // The id of the viewer's visible window with this title, once it is mapped.
+    std::string WaitForWindow(const std::string& title) {
+        std::string id;
+        WaitFor([&] {
+            // A window without a title is found by the program's class name.
+            const QStringList by = title.empty() ? QStringList{"--classname", "^orvane-viewer$"}
+                                                 : QStringList{"--name", "^" + QString::fromStdString(title) + "$"};
+            const auto found =
+                x_.Tool("xdotool", QStringList{"search", "--onlyvisible", "--pid", QString::number(Pid())} + by);
+            if (!found || found->empty()) return false;
+            id = found->substr(0, found->find('\n'));
+            return true;
+        });
+        return id;
+    }
+
+    // Asks the viewer to end as a log-out does, and waits for its end.
+    bool Terminate() {
+        process_.terminate();
+        return process_.waitForFinished(20000) && process_.exitStatus() == QProcess::NormalExit;
+    }
+    bool WaitForExit() { return process_.waitForFinished(20000); }
+
+private:
+    const XServer& x_;
+    QProcess process_;
+};
+
+// The window's position and size on the screen: x, y, width, height.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline std::optional<Geometry> WindowGeometry(const XServer& x, const std::string& id) {
+    const auto out = x.Tool("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(id)});
+    if (!out) return std::nullopt;
+    Geometry g;
+    for (const QString& line : QString::fromStdString(*out).split('\n')) {
+        const auto kv = line.split('=');
+        if (kv.size() != 2) continue;
+        if (kv[0] == "X") g.x = kv[1].toInt();
+        if (kv[0] == "Y") g.y = kv[1].toInt();
+        if (kv[0] == "WIDTH") g.width = kv[1].toInt();
+        if (kv[0] == "HEIGHT") g.height = kv[1].toInt();
+    }
+    return g;
+}
+
+}  // namespace x11test

@@ -1,0 +1,249 @@
+// The real orvane-viewer on an Xvfb server of its own: the window and its panels on the screen,
+// the popup menu on a right click, the save on closing, the borderless window, and two viewers
+// on two templates at once.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <fstream>
+
+#include "TemplateBuilder.h"
+#include "X11Session.h"
+#include "display/LayoutEngine.h"
+#include "fakes/TestSupport.h"
+#include "model/clsCountdown.h"
+#include "platform/Text.h"
+#include "stores/ModJoinsSkins.h"
+#include "support/Globals.h"
+
+namespace {
+
+using namespace x11test;
+
+constexpr std::int32_t kRed = 0x000000FF;    // colours as the record keeps them: 0x00BBGGRR
+constexpr std::int32_t kBlue = 0x00FF0000;
+constexpr std::int32_t kGreen = 0x0000FF00;
+constexpr std::int32_t kYellow = 0x0000FFFF;
+
+class ViewerX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"})
+            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        x = std::make_unique<XServer>();
+        if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
+    }
+
+    // A fixture template: a caption, panels in plain colours, no status bar, no logo.
+    fs::path MakeTemplate(const std::string& title, const std::string& caption,
+                          const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
+        templatebuilder::TemplateSpec spec;
+        spec.recordName = title + ".QCD";
+        spec.caption = caption;
+        spec.statusBar = false;
+        spec.left = 1500;
+        spec.top = 1500;
+        spec.width = 9000;
+        spec.height = 6000;
+        spec.customize = [](orv::clsCountdown& c) {
+            c.EventImage().setBackColor(kRed);
+            c.OrvaneEvent().setBackColor(kBlue);
+            c.EventDate().setBackColor(kGreen);
+            c.Interval().setBackColor(kYellow);
+        };
+        if (adjust) adjust(spec);
+        const fs::path out = root / "templates" / (title + ".QC6");
+        EXPECT_TRUE(templatebuilder::BuildTemplate(spec, out, root / ("scratch-" + title)));
+        return out;
+    }
+
+    // The members of a template file, unpacked into a folder of their own.
+    fs::path Unpack(const fs::path& file) {
+        const fs::path scratch = root / ("unpacked-" + std::to_string(++unpacks));
+        fs::create_directories(scratch / "Temp");
+        const std::string saved = orv::gsAppDataPath;
+        orv::gsAppDataPath = scratch.string();
+        EXPECT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(file.string(), false));
+        orv::gsAppDataPath = saved;
+        return scratch / "Temp";
+    }
+
+    std::string Caption(const fs::path& file) {
+        const fs::path folder = Unpack(file);
+        orv::clsCountdown c;
+        c.setDatabaseLocation(folder.string());
+        c.setCountdownFileName(*orv::ModJoinsSkins::TemplateRecordName(file.string()));
+        c.Refresh();
+        return c.OrvaneEvent().Caption();
+    }
+
+    fakes::TempFolder temp{"orv-x11"};
+    fs::path root = temp.path();
+    fs::path home = root / "home";
+    std::unique_ptr<XServer> x;
+    int unpacks = 0;
+};
+
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+TEST_F(ViewerX11Test, TheWindowShowsTheCountdownWithItsPanelsWhereTheLayoutPutsThem) {
+    const fs::path file = MakeTemplate("Pixels", "Pixel Check");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Pixel Check");
+    ASSERT_FALSE(id.empty()) << "no window titled with the event caption";
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+
+    orv::layout::LayoutInput in;
+    in.ScaleWidth = g->width;
+    in.ScaleHeight = g->height;
+    in.EventCaptionVisible = in.EventDateVisible = true;
+    in.IntervalsLeftVisible.fill(true);
+    in.ViewFormat = 1;
+    in.IntervalPosition = 1;
+    const orv::layout::LayoutPlan plan = orv::layout::ComputeLayout(in);
+    // A point just inside a panel's top left corner, on the screen.
+    const auto inside = [&](const orv::layout::PanelRect& r) {
+        return QPoint(g->x + static_cast<int>(r.Left) + 3, g->y + static_cast<int>(r.Top) + 3);
+    };
+    struct Check {
+        const char* panel;
+        QPoint at;
+        QRgb colour;
+    };
+    const std::vector<Check> checks = {{"picture", inside(plan.Image), qRgb(255, 0, 0)},
+                                       {"caption", inside(*plan.EventCaption), qRgb(0, 0, 255)},
+                                       {"date", inside(*plan.EventDate), qRgb(0, 255, 0)},
+                                       {"years", inside(*plan.IntervalsLeft[0]), qRgb(255, 255, 0)}};
+    QImage shot;
+    const bool painted = WaitFor([&] {
+        shot = x->Screenshot(root / "shot.png");
+        for (const Check& c : checks)
+            if (shot.isNull() || !Near(shot.pixel(c.at), c.colour)) return false;
+        return true;
+    });
+    for (const Check& c : checks)
+        EXPECT_TRUE(painted && Near(shot.pixel(c.at), c.colour))
+            << c.panel << " at " << c.at.x() << "," << c.at.y() << " is " << QColor(shot.pixel(c.at)).name().toStdString();
+    viewer.Terminate();
+}
+
+TEST_F(ViewerX11Test, ARightClickOpensThePopupMenu) {
+    const fs::path file = MakeTemplate("Menu", "Menu Check");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Menu Check");
+    ASSERT_FALSE(id.empty());
+    const auto visibleWindows = [&] {
+        const auto out = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
+        return out ? static_cast<int>(QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts).size()) : 0;
+    };
+    const int before = visibleWindows();
+    // The picture panel fills the left of layout 1.
+    ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(id), "40", "60", "click", "3"}));
+    EXPECT_TRUE(WaitFor([&] { return visibleWindows() > before; })) << "no menu appeared";
+    // The menu's last item is "&Close": it ends the program.
+    x->Tool("xdotool", {"key", "Up", "Return"});
+    EXPECT_TRUE(viewer.WaitForExit());
+}
+
+TEST_F(ViewerX11Test, ClosingUnmovedKeepsTheTemplateAndAOnePixelMoveSavesIt) {
+    const fs::path file = MakeTemplate("Moves", "Move Check");
+    const std::string original = platform::ReadFileBytes(file);
+    {
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        ASSERT_FALSE(viewer.WaitForWindow("Move Check").empty());
+        ASSERT_TRUE(viewer.Terminate());
+    }
+    EXPECT_EQ(platform::ReadFileBytes(file), original) << "nothing moved, nothing changed: nothing saved";
+    {
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow("Move Check");
+        ASSERT_FALSE(id.empty());
+        const auto g = WindowGeometry(*x, id);
+        ASSERT_TRUE(g);
+        x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 1), QString::number(g->y)});
+        ASSERT_TRUE(WaitFor([&] {
+            const auto now = WindowGeometry(*x, id);
+            return now && now->x == g->x + 1;
+        }));
+        ASSERT_TRUE(viewer.Terminate());
+    }
+    EXPECT_NE(platform::ReadFileBytes(file), original);
+    EXPECT_EQ(Caption(file), "Move Check");
+}
+
+TEST_F(ViewerX11Test, TheBorderlessWindowAsksForNoFrame) {
+    const fs::path file = MakeTemplate("Bare", "Bare Check");
+    fs::create_directories(home / "data" / "Orvane Chronelle");
+    std::ofstream(home / "data" / "Orvane Chronelle" / "State.ini") << "[Orvane]\r\nShowBorder=False\r\n";
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("");
+    ASSERT_FALSE(id.empty());
+    const auto hints = x->Tool("xprop", {"-id", QString::fromStdString(id), "_MOTIF_WM_HINTS"});
+    ASSERT_TRUE(hints);
+    // flags, functions, decorations, ...: the decorations flag is set and asks for none.
+    const QStringList fields = QString::fromStdString(hints->substr(hints->find('=') + 1)).split(',');
+    ASSERT_GE(fields.size(), 3) << *hints;
+    EXPECT_TRUE(fields[0].trimmed().toUInt(nullptr, 16) & 0x2) << *hints;
+    EXPECT_EQ(fields[2].trimmed().toUInt(nullptr, 16), 0u) << *hints;
+    viewer.Terminate();
+}
+
+TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
+    // Both templates use the same member names; only the contents differ.
+    const auto picture = [&](const std::string& name, char fill) {
+        const fs::path p = root / name / "Picture.png";
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << std::string(3000, fill);
+        return p;
+    };
+    const fs::path alphaPicture = picture("alpha", 'a');
+    const fs::path betaPicture = picture("beta", 'b');
+    const fs::path alpha = MakeTemplate("Alpha", "Alpha Count", [&](auto& s) {
+        s.recordName = "Countdown.QCD";
+        s.picture = alphaPicture;
+    });
+    const fs::path beta = MakeTemplate("Beta", "Beta Count", [&](auto& s) {
+        s.recordName = "Countdown.QCD";
+        s.picture = betaPicture;
+    });
+    {
+        Viewer first(*x, home, {QString::fromStdString(alpha.string())});
+        const std::string a = first.WaitForWindow("Alpha Count");
+        ASSERT_FALSE(a.empty());
+        Viewer second(*x, home, {QString::fromStdString(beta.string())});
+        const std::string b = second.WaitForWindow("Beta Count");
+        ASSERT_FALSE(b.empty());
+        for (const std::string& id : {a, b}) {
+            const auto g = WindowGeometry(*x, id);
+            ASSERT_TRUE(g);
+            x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 3), QString::number(g->y)});
+            ASSERT_TRUE(WaitFor([&] {
+                const auto now = WindowGeometry(*x, id);
+                return now && now->x == g->x + 3;
+            }));
+        }
+        ASSERT_TRUE(first.Terminate());
+        ASSERT_TRUE(second.Terminate());
+    }
+    EXPECT_EQ(Caption(alpha), "Alpha Count");
+    EXPECT_EQ(Caption(beta), "Beta Count");
+    EXPECT_EQ(platform::ReadFileBytes(Unpack(alpha) / "Picture.png"), std::string(3000, 'a'));
+    EXPECT_EQ(platform::ReadFileBytes(Unpack(beta) / "Picture.png"), std::string(3000, 'b'));
+    // The second viewer's private working folder went with it.
+    for (const auto& entry : fs::directory_iterator(home / "data" / "Orvane Chronelle"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
+}
+
+TEST_F(ViewerX11Test, TheShippedDemoOpens) {
+    const fs::path demo = fs::path(ORV_BUILD_DIR) / "data" / "Templates" / "Demo.QC6";
+    ASSERT_TRUE(fs::exists(demo));
+    const std::string original = platform::ReadFileBytes(demo);
+    Viewer viewer(*x, home, {QString::fromStdString(demo.string())});
+    EXPECT_FALSE(viewer.WaitForWindow("The Next Century").empty());
+    viewer.Terminate();
+    EXPECT_EQ(platform::ReadFileBytes(demo), original);
+}
+
+}  // namespace
