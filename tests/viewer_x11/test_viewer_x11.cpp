@@ -246,4 +246,17 @@ TEST_F(ViewerX11Test, TheShippedDemoOpens) {
     EXPECT_EQ(platform::ReadFileBytes(demo), original);
 }
 
+TEST_F(ViewerX11Test, AfterInstallationTheViewerFindsItsOwnFiles) {
+    const fs::path prefix = root / "prefix";
+    QProcess install;
+    install.start("cmake", {"--install", ORV_BUILD_DIR, "--prefix", QString::fromStdString(prefix.string())});
+    ASSERT_TRUE(install.waitForFinished(60000) && install.exitCode() == 0) << install.readAllStandardError().toStdString();
+    ASSERT_TRUE(fs::exists(prefix / "bin" / "orvane-viewer"));
+    ASSERT_TRUE(fs::exists(prefix / "share" / "orvane-chronelle" / "Templates" / "Demo.QC6"));
+    // Started with no file, the installed viewer opens the default template of its program folder.
+    Viewer viewer(*x, home, {}, (prefix / "bin" / "orvane-viewer").string());
+    EXPECT_FALSE(viewer.WaitForWindow("The Year 2100").empty());
+    viewer.Terminate();
+}
+
 }  // namespace
