@@ -1,5 +1,11 @@
 #include "viewer/ViewerDialogs.h"
 
+#include "viewer/frmAbout.h"
+#include "viewer/frmCountdownViewer.h"
+#include "viewer/frmDateTimePickerViewer.h"
+#include "viewer/frmEventCaptionViewer.h"
+#include "viewer/frmStartupWizard.h"
+
 namespace orv::viewerdialogs {
 
 namespace {
@@ -20,10 +26,26 @@ bool Hooked(Dialog dialog) {
 
 void setDialogHook(DialogHook hook) { Hook() = std::move(hook); }
 
-// The dialogs themselves are not built yet: each opens nothing so far.
-void ShowAbout(frmCountdownViewer*) { Hooked(Dialog::About); }
-void ShowStartupOptions(frmCountdownViewer&) { Hooked(Dialog::StartupOptions); }
-void ShowEventCaption(frmCountdownViewer&) { Hooked(Dialog::EventCaption); }
-void ShowEventDate(frmCountdownViewer&) { Hooked(Dialog::EventDate); }
+void ShowAbout(frmCountdownViewer* owner) {
+    if (Hooked(Dialog::About)) return;
+    frmAbout about(owner);
+    about.Form_Load();
+    about.exec();
+}
+
+void ShowStartupOptions(frmCountdownViewer& owner) {
+    if (Hooked(Dialog::StartupOptions)) return;
+    frmStartupWizard wizard(owner);
+    wizard.Form_Load();
+    wizard.exec();
+}
+
+void ShowEventCaption(frmCountdownViewer& owner) {
+    if (!Hooked(Dialog::EventCaption)) frmEventCaptionViewer::Open(owner);
+}
+
+void ShowEventDate(frmCountdownViewer& owner) {
+    if (!Hooked(Dialog::EventDate)) frmDateTimePickerViewer::Open(owner);
+}
 
 }  // namespace orv::viewerdialogs

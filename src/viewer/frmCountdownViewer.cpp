@@ -31,6 +31,8 @@
 #include "support/clsZTFileUtilities.h"
 #include "support/modTranslation.h"
 #include "viewer/EngineRelay.h"
+#include "viewer/TimerToolbar.h"
+#include "viewer/ViewerShortcuts.h"
 #include "viewer/ViewerDialogs.h"
 #include "viewer/modShellLink.h"
 
@@ -106,13 +108,8 @@ frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidg
     m_pTimerBar = new QToolBar(this);
     m_pTimerBar->setObjectName("tbrTimerBar");
     m_pTimerBar->setFixedHeight(28);
-    AddToolBarButton(*m_pTimerBar, "DAmount", "0 Days", "+1D");
-    AddToolBarButton(*m_pTimerBar, "HAmount", "0 Hours", "+1H");
-    AddToolBarButton(*m_pTimerBar, "NAmount", "0 Minutes", "+1N");
-    AddToolBarButton(*m_pTimerBar, "SAmount", "0 Seconds", "+1S");
-    AddToolBarButton(*m_pTimerBar, "Start", "Start", "");
-    AddToolBarButton(*m_pTimerBar, "Pause", "Pause", "");
-    AddToolBarButton(*m_pTimerBar, "Clear", "Clear", "");
+    BuildTimerToolbar(*m_pTimerBar, [this](QAction& button) { tbrTimerBar_ButtonClick(button); },
+                      [this](QAction& item) { tbrTimerBar_ButtonMenuClick(item); });
     m_pTimerBar->hide();
 
     m_pTimer = new QTimer(this);
@@ -564,23 +561,14 @@ void frmCountdownViewer::IsStartupOn() {
 void frmCountdownViewer::mnuFileSaveShortcutToStartup_Click() {
     const ErrorLabel label = ErrorLabel::Inline("mnuFileSaveShortcutToStartup ");
     QAction& item = MenuItem("mnuFileSaveShortcutToStartup");
-    bool found = false;
-    std::string shortcut;
-    Guarded(label, [&] { shortcut = StartupShortcutPath(found); });
-    // Without an autostart folder there is nowhere to put the shortcut: nothing is written
-    // beside whatever the current folder happens to be.
-    if (!found) return;
-    if (item.isChecked()) {
-        Guarded(label, [&] { clsZTFileUtilities().ztKill(shortcut); });
-        Guarded(label, [&] { item.setChecked(false); });
-    } else {
-        Guarded(label, [&] {
-            modShellLink::CreateShellLink(shortcut, platform::FromQ(QApplication::applicationFilePath()), gsAppPath,
-                                          Countdown().Template().FileName(), gsAppPath + "/orvane-chronelle.png", 0,
-                                          5);
-        });
-        Guarded(label, [&] { item.setChecked(true); });
-    }
+    // The check mark decides between writing and deleting, and afterwards shows whether the entry
+    // is there; a missing autostart folder and a failed write or delete are reported.
+    Guarded(label, [&] {
+        clsZTFileUtilities fileUtilities;
+        fileUtilities.setKestrinFileName(Countdown().Template().FileName());
+        item.setChecked(viewershortcuts::SetAutostartEntry(!item.isChecked(), fileUtilities.FileTitle(),
+                                                           Countdown().Template().FileName()));
+    });
 }
 
 void frmCountdownViewer::popRunMenuClsoe_Click() {

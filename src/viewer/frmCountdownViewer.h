@@ -65,6 +65,14 @@ public:
     void popRunMenuStartup_Click();
     void popRunMenuClsoe_Click();
 
+    // The timer tool bar's events (TimerToolbar.cpp): a click on a button, a drop-down item chosen.
+    void tbrTimerBar_ButtonClick(QAction& button);
+    void tbrTimerBar_ButtonMenuClick(QAction& item);
+    // A click on a status bar panel, told the panel's key (StatusBarCommands.cpp).
+    void StatusBar1_PanelClick(const std::string& key);
+    // Ends the program, saving a changed countdown as closing the window does.
+    void SaveAndEndProgram();
+
     // The window geometry accessor (outer frame, twips).
     WindowGeometry& Geometry() { return m_Geometry; }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "DesktopEntry.h"
 #include "ViewerFixture.h"
 #include "display/ElasticPanel.h"
 #include "model/clsCountdown.h"
@@ -442,48 +443,6 @@ TEST_F(WindowTest, OnlyTheLeftAndRightButtonsOnTheCountingPanelsOpenTheMenu) {
 }
 
 // ---- launch at start-up -------------------------------------------------------------------------
-
-// The arguments of an Exec value, parsed back by the Desktop Entry rules.
-std::vector<std::string> ParseExec(const std::string& value) {
-    std::string unescaped;  // the desktop-file string level, then %%
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            const char n = value[++i];
-            unescaped += n == 's' ? ' ' : n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
-        } else if (value[i] == '%' && i + 1 < value.size() && value[i + 1] == '%') {
-            unescaped += '%';
-            ++i;
-        } else {
-            unescaped += value[i];
-        }
-    }
-    std::vector<std::string> args;
-    std::string current;
-    bool inQuotes = false, any = false;
-    for (std::size_t i = 0; i < unescaped.size(); ++i) {
-        const char c = unescaped[i];
-        if (inQuotes) {
-            if (c == '\\' && i + 1 < unescaped.size()) {
-                current += unescaped[++i];
-            } else if (c == '"') {
-                inQuotes = false;
-            } else {
-                current += c;
-            }
-        } else if (c == '"') {
-            inQuotes = any = true;
-        } else if (c == ' ') {
-            if (any) args.push_back(current);
-            current.clear();
-            any = false;
-        } else {
-            current += c;
-            any = true;
-        }
-    }
-    if (any) args.push_back(current);
-    return args;
-}
 
 TEST(DesktopExecValue, EveryArgumentComesBackWhole) {
     const std::vector<std::vector<std::string>> cases = {

@@ -1,0 +1,60 @@
+// The commands of the viewer window's status bar: a click on a panel rings the alarm, opens the
+// countdown in the designer program, or opens the countdown's or the maker's web address.
+#include <QTimer>
+
+#include "model/clsCountdown.h"
+#include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "support/Globals.h"
+#include "support/clsZTFileUtilities.h"
+#include "viewer/StatusBarCommands.h"
+#include "viewer/frmCountdownViewer.h"
+
+namespace orv {
+
+std::string DesignerProgramPath() { return gsAppPath + "/" + std::string(kDesignerProgramName); }
+
+void frmCountdownViewer::SaveAndEndProgram() {
+    SaveAsClosing();
+    EndProgram();
+}
+
+void frmCountdownViewer::StatusBar1_PanelClick(const std::string& key) {
+    const platform::ErrorLabel label = platform::ErrorLabel::Inline("StatusBar1_PanelClick");
+    const auto step = [&](const std::function<void()>& f) { return platform::Guarded(label, f); };
+    if (key == "PlaySound") {
+        step([&] { Countdown().RingAlarm(); });
+    } else if (key == "Start Countdown") {
+        const std::string designer = DesignerProgramPath();
+        bool present = false;
+        step([&] { present = clsZTFileUtilities().FileExists(designer); });
+        if (!present) {
+            platform::MsgStyle style;
+            style.icon = platform::MsgIcon::Exclamation;
+            step([&] { platform::notifier().MsgBox(designer + "\r\n" + kDesignerMissing, style); });
+            return;
+        }
+        // A changed countdown is saved first, so that the designer opens what the user sees; the
+        // template goes to the designer as one argument, whatever characters its path holds.
+        SaveAsClosing();
+        bool started = false;
+        step([&] { started = platform::launcher().Start(designer, {gsTemplateFileName}); });
+        if (started) {
+            EndProgram();
+            return;
+        }
+        // The designer did not start: the viewer goes on as before.
+        m_bClosed = false;
+        m_pTimer->start();
+        platform::MsgStyle style;
+        style.icon = platform::MsgIcon::Exclamation;
+        step([&] { platform::notifier().MsgBox(designer + "\r\n" + kDesignerNotStarted, style); });
+    } else if (key == "StatusbarURL") {
+        step([&] { clsZTFileUtilities().InternetOpen(Countdown().StatusBar().URL()); });
+    } else if (key == kMakerSiteKey) {
+        step([&] { clsZTFileUtilities().InternetOpen(std::string(kMakerSiteAddress)); });
+    }
+}
+
+}  // namespace orv

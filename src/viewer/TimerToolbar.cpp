@@ -1,0 +1,137 @@
+#include "viewer/TimerToolbar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVariant>
+
+#include "display/ToolBarButtons.h"
+#include "model/clsCountdown.h"
+#include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "platform/qt/QtText.h"
+#include "viewer/frmCountdownViewer.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kItemKey = "Key";
+constexpr const char* kItemOwner = "ButtonKey";
+
+// One amount button: its key, caption at design, and the unit's name in its commands.
+struct AmountButton {
+    const char* key;
+    const char* caption;
+    const char* letter;
+    const char* unit;
+};
+
+constexpr AmountButton kAmountButtons[] = {
+    {"DAmount", "0 D", "D", "Day"},
+    {"HAmount", "0 h", "H", "Hour"},
+    {"NAmount", "0 m", "N", "Minute"},
+    {"SAmount", "0 s", "S", "Second"},
+};
+
+}  // namespace
+
+void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onButton,
+                       const std::function<void(QAction&)>& onMenuItem) {
+    bar.setMovable(false);
+    bar.setFloatable(false);
+    bar.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto button = [&](const std::string& key, const std::string& caption, const std::string& tag) -> QAction& {
+        QAction& action = AddToolBarButton(bar, key, caption, tag);
+        QObject::connect(&action, &QAction::triggered, &bar, [&action, onButton] { onButton(action); });
+        if (QWidget* widget = bar.widgetForAction(&action)) widget->setFixedWidth(kTimerButtonWidth);
+        return action;
+    };
+    button("Start", "Start", "Timer On...");
+    bar.addSeparator();
+    button("Pause", "Pause", "Pause");
+    QAction* open = bar.addSeparator();
+    open->setObjectName("Open");
+    setButtonTag(*open, "Set Timer...");
+    for (const AmountButton& a : kAmountButtons) {
+        const std::string add = std::string("+1") + a.letter;
+        const std::string remove = std::string("-1") + a.letter;
+        QAction& action = button(a.key, a.caption, add);
+        action.setToolTip(platform::ToQ(std::string("Add 1 ") + a.unit));
+        auto* menu = new QMenu(&bar);
+        menu->setObjectName(QString::fromUtf8(a.key) + "Menu");
+        for (const auto& [text, key] : {std::pair{std::string("Add 1 ") + a.unit, add},
+                                        std::pair{std::string("Remove 1 ") + a.unit, remove}}) {
+            QAction* item = menu->addAction(platform::ToQ(text));
+            item->setObjectName(platform::ToQ(key));
+            item->setProperty(kItemKey, platform::ToQ(key));
+            item->setProperty(kItemOwner, QString::fromUtf8(a.key));
+            QObject::connect(item, &QAction::triggered, &bar, [item, onMenuItem] { onMenuItem(*item); });
+        }
+        action.setMenu(menu);
+        if (auto* tool = qobject_cast<QToolButton*>(bar.widgetForAction(&action)))
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    bar.addSeparator();
+    button("Clear", "Clear", "Set All Interval to Zero");
+    button("Help", "Help", "Help");
+}
+
+std::string ButtonMenuKey(const QAction& item) { return platform::FromQ(item.property(kItemKey).toString()); }
+std::string ButtonMenuOwner(const QAction& item) { return platform::FromQ(item.property(kItemOwner).toString()); }
+
+std::string TimerToolbarHelpText() {
+    return "To set the Timer amount click on the D H M or S.\r\n\r\n"
+           "Click dropdown arrow to change from adding to removing interval by 1.\r\n\r\n"
+           "Click Start to begin Timer";
+}
+
+// ---- the window's handlers ------------------------------------------------------------------
+
+void frmCountdownViewer::tbrTimerBar_ButtonClick(QAction& button) {
+    const platform::ErrorLabel label = platform::ErrorLabel::Inline("tbrTimerBar");
+    const auto step = [&](const std::function<void()>& f) { return platform::Guarded(label, f); };
+    // A test under the handler: one that fails counts as passed, so the Pause it guards runs.
+    const auto check = [&](const std::function<bool()>& test) {
+        bool result = true;
+        step([&] { result = test(); });
+        return result;
+    };
+    std::string key;
+    if (!step([&] { key = platform::FromQ(button.objectName()); })) return;
+    clsCountdown& c = Countdown();
+    if (key == "Start") {
+        // The counter is stopped and run again around the new end; while the countdown loads,
+        // running it again does not move the end by the moment it was stopped.
+        step([&] { c.setLoading(true); });
+        if (check([&] { return !c.Counter().IsPaused(); })) step([&] { c.Counter().Pause(); });
+        step([&] { c.SetTimer(); });
+        if (check([&] { return c.Counter().IsPaused(); })) step([&] { c.Counter().Pause(); });
+        step([&] { c.setLoading(false); });
+    } else if (key == "Pause") {
+        step([&] { c.Counter().Pause(); });
+    } else if (key == "DAmount" || key == "HAmount" || key == "NAmount" || key == "SAmount") {
+        step([&] { c.Timer().ApplyString(ButtonTag(button)); });
+        step([&] { c.SetTimer(); });
+    } else if (key == "Clear") {
+        if (check([&] { return !c.Counter().IsPaused(); })) step([&] { c.Counter().Pause(); });
+        step([&] { c.Timer().ApplyString("=0d0h0n0s"); });
+        step([&] { c.SetTimer(); });
+    } else if (key == "Help") {
+        step([&] { platform::notifier().MsgBox(TimerToolbarHelpText()); });
+    }
+}
+
+void frmCountdownViewer::tbrTimerBar_ButtonMenuClick(QAction& item) {
+    // The chosen item becomes the command of its button; the timer's change event sets the end.
+    // The handler has no steps of its own to go on with: a failure is reported and ends it.
+    platform::Guarded(platform::ErrorLabel::None(), [&] {
+        QAction& owner = ToolBarButton(tbrTimerBar(), ButtonMenuOwner(item));
+        setButtonTag(owner, ButtonMenuKey(item));
+        owner.setToolTip(item.text());
+        Countdown().Timer().ApplyString(ButtonMenuKey(item));
+    });
+}
+
+}  // namespace orv

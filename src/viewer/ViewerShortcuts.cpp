@@ -1,0 +1,76 @@
+#include "viewer/ViewerShortcuts.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Notifier.h"
+#include "platform/qt/QtText.h"
+#include "support/Globals.h"
+#include "viewer/modShellLink.h"
+
+namespace orv::viewershortcuts {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Tell(const std::string& text) {
+    platform::MsgStyle style;
+    style.icon = platform::MsgIcon::Exclamation;
+    platform::notifier().MsgBox(text, style);
+}
+
+std::string EntryIn(std::string folder, const std::string& title) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + title + modShellLink::kShortcutExtension;
+}
+
+}  // namespace
+
+bool WriteViewerShortcut(const std::string& shortcutPath, const std::string& templatePath) {
+    return modShellLink::CreateShellLink(shortcutPath, platform::FromQ(QApplication::applicationFilePath()), gsAppPath,
+                                         templatePath, gsAppPath + "/orvane-chronelle.png", 0, 5);
+}
+
+bool AutostartEntryPath(const std::string& title, std::string& entry) {
+    std::string folder;
+    if (!modShellLink::GetSpecialFolder(modShellLink::kStartupFolder, folder)) return false;
+    entry = EntryIn(folder, title);
+    return true;
+}
+
+bool AutostartEntryExists(const std::string& title) {
+    std::string entry;
+    return AutostartEntryPath(title, entry) && fs::is_regular_file(entry);
+}
+
+bool SetAutostartEntry(bool on, const std::string& title, const std::string& templatePath) {
+    std::string entry;
+    if (!AutostartEntryPath(title, entry)) {
+        Tell(kNoAutostartFolder);
+        return false;
+    }
+    if (on) {
+        if (!WriteViewerShortcut(entry, templatePath)) Tell(std::string(kAutostartNotWritten) + "\r\n" + entry);
+    } else {
+        std::error_code ec;
+        fs::remove(entry, ec);
+        if (ec || fs::exists(fs::symlink_status(entry)))
+            Tell(std::string(kAutostartNotDeleted) + "\r\n" + entry + (ec ? "\r\n" + ec.message() : std::string()));
+    }
+    return fs::is_regular_file(entry);
+}
+
+void SendShortcutToDesktop(const std::string& title, const std::string& templatePath) {
+    std::string folder;
+    std::error_code ec;
+    if (!modShellLink::GetSpecialFolder(modShellLink::kDesktopFolder, folder) || !fs::is_directory(folder, ec)) {
+        Tell(kNoDesktopFolder);
+        return;
+    }
+    const std::string shortcut = EntryIn(folder, title);
+    if (!WriteViewerShortcut(shortcut, templatePath)) Tell(std::string(kDesktopNotWritten) + "\r\n" + shortcut);
+}
+
+}  // namespace orv::viewershortcuts

@@ -1,0 +1,186 @@
+#include "viewer/frmAbout.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstring>
+#include <functional>
+
+#include "display/DateFormat.h"
+#include "platform/AppInfo.h"
+#include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtTranslateForm.h"
+#include "support/Globals.h"
+#include "support/clsToken.h"
+#include "support/clsZTFileUtilities.h"
+#include "support/modTranslation.h"
+#include "viewer/DialogLayout.h"
+#include "viewer/MakerDetails.h"
+
+namespace orv {
+
+namespace {
+
+std::string T(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
+
+// A label that runs a command when clicked.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setCursor(Qt::PointingHandCursor); }
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
+    }
+};
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h,
+              bool bold = false, bool underline = false) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont f = label->font();
+    f.setBold(bold);
+    f.setUnderline(underline);
+    label->setFont(f);
+    dialoglayout::Place(*label, l, t, w, h);
+    return label;
+}
+
+// The compiler's __DATE__ ("Dec 14 2026") and __TIME__ ("12:03:04") as a date.
+platform::Date ParseBuildStamp(const char* date, const char* time) {
+    static constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const char* at = std::strstr(kMonths, std::string(date, 3).c_str());
+    const int month = at ? static_cast<int>((at - kMonths) / 3) + 1 : 1;
+    const int day = std::atoi(date + 4);
+    const int year = std::atoi(date + 7);
+    return platform::Date::FromParts(year, month, day, std::atoi(time), std::atoi(time + 3), std::atoi(time + 6));
+}
+
+}  // namespace
+
+platform::Date frmAbout::BuildDate() { return ParseBuildStamp(__DATE__, __TIME__); }
+
+std::string frmAbout::WarningText() {
+    return std::string("WARNING: This program is protected by copyright law and international treaties. "
+                       "Copying or passing on this program, or any part of it, without the permission of ") +
+           maker::kCompany + " may be punished under civil and criminal law.";
+}
+
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+    namespace dl = dialoglayout;
+    setObjectName("frmAbout");
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont base = font();
+    base.setBold(true);
+    setFont(base);
+
+    auto* banner = new QLabel(this);
+    banner->setObjectName("Image1");
+    banner->setScaledContents(true);
+    banner->setPixmap(QPixmap(platform::ToQ(gsAppPath + "/orvane-chronelle.png")));
+    dl::Place(*banner, 0, 0, 3600, 1110);
+
+    m_pSoftwareName = Label(this, "lblSoftwareName", "Orvane Chronelle 6.0.0", 3735, 60, 5400, 240, true);
+    m_pCompileDate = Label(this, "lblCompileDate", "February 24, 2005", 3750, 780, 5400, 195, true);
+    auto* heading = Label(this, "Label2", " Our Contact Information", 0, 1740, 2100, 195);
+    heading->setAutoFillBackground(true);
+    heading->setBackgroundRole(QPalette::Highlight);
+    heading->setForegroundRole(QPalette::HighlightedText);
+    Label(this, "lblContact", "Website ......", 285, 2040, 1800, 210);
+    Label(this, "Label5", maker::kWebSite, 2130, 2070, 3400, 315, true, true);
+    Label(this, "Label6", "E-Mail ........", 285, 2445, 1800, 210);
+    Label(this, "lblAdminEmail", maker::kGeneralEmail, 2130, 2505, 3400, 360, true, true);
+    Label(this, "Label7", "Sales & Orders ...", 285, 2805, 1800, 210);
+    Label(this, "lblSalesOrders", maker::kSalesPhone, 2130, 2820, 3400, 300);
+    Label(this, "Label8", "Technical Support ...", 285, 3240, 1875, 210);
+    auto* support = new ClickLabel(QString(), this);
+    support->setObjectName("lblTechnicalSupport");
+    QFont underlined = support->font();
+    underlined.setUnderline(true);
+    support->setFont(underlined);
+    support->onClick = [this] { lblTechnicalSupport_Click(); };
+    dl::Place(*support, 2130, 3180, 3915, 465);
+    m_pSupport = support;
+    m_pAddress = new QPlainTextEdit(this);
+    m_pAddress->setObjectName("txtMailingAddress");
+    m_pAddress->setReadOnly(true);
+    dl::Place(*m_pAddress, 5670, 2040, 3600, 1275);
+    m_pCommand1[1] = new QPushButton("&Ordering Information", this);
+    m_pCommand1[1]->setObjectName("Command1(1)");
+    dl::Place(*m_pCommand1[1], 4395, 5025, 2000, 435);
+    m_pCommand1[0] = new QPushButton("&Ok", this);
+    m_pCommand1[0]->setObjectName("Command1(0)");
+    m_pCommand1[0]->setDefault(true);
+    dl::Place(*m_pCommand1[0], 7740, 5055, 1530, 405);
+    m_pTrademark = Label(this, "lblTrademark", QString(), 0, 5685, 7600, 705);
+    m_pTrademark->setWordWrap(true);
+    m_pTrademark->setAutoFillBackground(true);
+    m_pTrademark->setBackgroundRole(QPalette::Mid);
+    auto* warning = new QPushButton("WARNING.", this);
+    warning->setObjectName("Command2");
+    dl::Place(*warning, 7695, 6000, 1635, 360);
+    // Sizable: the client area of the design, centred, and free to change afterwards.
+    dl::FixAndCentre(*this, 9390, 6405);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
+    connect(m_pCommand1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(m_pCommand1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    connect(warning, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frmAbout::Form_Load() {
+    // Each step that fails is reported and the load goes on with the next one.
+    const auto step = [](const std::function<void()>& f) { platform::Guarded(platform::ErrorLabel::None(), f); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    step([&] {
+        if (gclsToken) platform::TranslateQtForm(gclsToken->LanguageCode(), *this);
+    });
+    step([&] { m_pSupport->setText(platform::ToQ(T(maker::kSupportEmail))); });
+    // The date this program was built stands where the old box showed another program's file
+    // date; it is always there, so the box never reports a missing file.
+    step([&] {
+        m_pCompileDate->setText(
+            platform::ToQ(T("Compiled:") + " " + FormatDate(BuildDate(), "dd mmm, yyyy hh:mm:ss am/pm")));
+    });
+    step([&] {
+        const std::string indent = "    ";
+        m_pAddress->setPlainText(platform::ToQ(T("Mailing Address") + "\n\n" + indent + T(maker::kCompany) + "\n" +
+                                               indent + maker::kStreet + "\n" + indent + maker::kCountry));
+    });
+    step([&] {
+        m_pSoftwareName->setText(platform::ToQ(std::string(platform::kProductName) + " " + T("Version") + " " +
+                                               platform::VersionText()));
+    });
+    step([&] {
+        m_pTrademark->setText(platform::ToQ(std::string(platform::kProductName) + " " + T("Version") + " " +
+                                            platform::VersionText() + "\n" + platform::kProductName +
+                                            " is the property of " + maker::kCompany + ". All rights reserved."));
+    });
+    step([&] { setWindowTitle(platform::ToQ(T("About") + " " + T(platform::kProductName))); });
+    QApplication::restoreOverrideCursor();
+}
+
+void frmAbout::Command1_Click(int index) {
+    if (index == 0) {
+        accept();
+    } else if (index == 1) {
+        clsZTFileUtilities().InternetOpen(maker::kWebAddress);
+    }
+}
+
+void frmAbout::Command2_Click() { platform::notifier().MsgBox(WarningText()); }
+
+void frmAbout::lblTechnicalSupport_Click() {
+    clsZTFileUtilities().InternetOpen(std::string("mailto:") + maker::kSupportEmail);
+}
+
+}  // namespace orv

@@ -1,0 +1,193 @@
+// The event caption and the event date and time dialogs, opened from a viewer window: what OK
+// writes into that window's countdown, and that Cancel writes nothing.
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include "CommandsFixture.h"
+#include "display/ElasticPanel.h"
+#include "model/clsCounter.h"
+#include "model/clsEvent.h"
+#include "model/clsTimer.h"
+#include "viewer/frmDateTimePickerViewer.h"
+#include "viewer/frmEventCaptionViewer.h"
+
+namespace {
+
+using namespace viewertest;
+using orv::frmDateTimePickerViewer;
+using orv::frmEventCaptionViewer;
+using platform::Date;
+
+using EditDialogTest = CommandsTest;
+
+TEST_F(EditDialogTest, TheCaptionDialogWritesExactlyWhatOkFinds) {
+    struct Case {
+        const char* name;
+        const char* typed;  // nullptr: the text box as the dialog filled it
+        bool ok;
+        std::string caption;
+        bool dirty;
+        bool changeEvent;
+    };
+    const std::vector<Case> cases = {
+        {"a new caption", "  Lift-off!  ", true, "  Lift-off!  ", true, true},
+        {"an empty caption", "", true, "", true, true},
+        {"the caption unchanged", nullptr, true, "Kitchen", true, false},
+        {"cancel", "Never mind", false, "Kitchen", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        templatebuilder::TemplateSpec spec;
+        spec.caption = "Kitchen";
+        Open(spec);
+        frmEventCaptionViewer::Open(*window);
+        frmEventCaptionViewer* dialog = frmEventCaptionViewer::Loaded();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->txtEventCaption().text().toStdString(), "Kitchen");
+        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+        if (c.typed) dialog->txtEventCaption().setText(QString::fromUtf8(c.typed));
+        relays.clear();
+        (c.ok ? dialog->cmdOk() : dialog->cmdCancel()).click();
+        EXPECT_EQ(frmEventCaptionViewer::Loaded(), nullptr) << "the dialog closes";
+        EXPECT_EQ(Countdown().OrvaneEvent().Caption(), c.caption);
+        EXPECT_EQ(Countdown().Template().Dirty(), c.dirty);
+        EXPECT_EQ(Relayed("EventCaptionDataChanged"), c.changeEvent);
+        if (c.changeEvent) {
+            EXPECT_EQ(window->c1eEventCaption().Caption(), c.caption);
+        }
+    }
+}
+
+TEST_F(EditDialogTest, OpeningTheCaptionDialogAgainTakesTheCaptionAnew) {
+    Open();
+    frmEventCaptionViewer::Open(*window);
+    frmEventCaptionViewer::Loaded()->txtEventCaption().setText("half typed");
+    frmEventCaptionViewer::Open(*window);
+    EXPECT_EQ(frmEventCaptionViewer::Loaded()->txtEventCaption().text().toStdString(),
+              Countdown().OrvaneEvent().Caption());
+    frmEventCaptionViewer::Loaded()->cmdCancel().click();
+}
+
+TEST(TimerCommandForSpan, TheWholeSpanBecomesDaysHoursMinutesAndSeconds) {
+    struct Case {
+        Date now, event;
+        std::string command;
+    };
+    const std::vector<Case> cases = {
+        {Date::FromParts(2026, 6, 1, 12), Date::FromParts(2027, 6, 1, 12), "=365d0h0n0s"},
+        {Date::FromParts(2027, 6, 1, 12), Date::FromParts(2028, 6, 1, 12), "=366d0h0n0s"},
+        {Date::FromParts(2026, 1, 31, 0), Date::FromParts(2026, 3, 31, 1, 2, 3), "=59d1h2n3s"},
+        {Date::FromParts(2026, 6, 1, 12), Date::FromParts(2026, 6, 1, 11, 59, 59), "=0d0h0n0s"},
+        {Date::FromParts(2026, 6, 1, 12), Date::FromParts(1999, 1, 1), "=0d0h0n0s"},
+        {Date::FromParts(2026, 6, 1, 12), Date::FromParts(2026, 6, 1, 12), "=0d0h0n0s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(orv::TimerCommandForSpan(c.now, c.event), c.command);
+}
+
+class DateDialogTest : public CommandsTest {
+protected:
+    void Pick(const Date& d) {
+        frmDateTimePickerViewer::Open(*window);
+        ASSERT_NE(frmDateTimePickerViewer::Loaded(), nullptr);
+        frmDateTimePickerViewer::Loaded()->setPickers(d);
+    }
+    void Ok() { frmDateTimePickerViewer::Loaded()->cmdOk().click(); }
+};
+
+TEST_F(DateDialogTest, OkSetsThePickedMomentRunsATickAndMarksTheTemplate) {
+    templatebuilder::TemplateSpec spec;
+    spec.eventDate = Date::FromParts(2030, 1, 1);
+    Open(spec);
+    frmDateTimePickerViewer::Open(*window);
+    frmDateTimePickerViewer* dialog = frmDateTimePickerViewer::Loaded();
+    ASSERT_NE(dialog, nullptr);
+    // The pickers start at the countdown's event date.
+    EXPECT_EQ(dialog->PickedDate(), Date::FromParts(2030, 1, 1));
+    dialog->dteEventDate().setDate(QDate(2026, 6, 2));
+    dialog->dteEventTime().setTime(QTime(13, 30, 15));
+    const std::string timerBefore = Countdown().Timer().SetString();
+    relays.clear();
+    Ok();
+    EXPECT_EQ(frmDateTimePickerViewer::Loaded(), nullptr);
+    EXPECT_EQ(Countdown().Counter().EventDate(), Date::FromParts(2026, 6, 2, 13, 30, 15));
+    EXPECT_TRUE(Relayed("EventDateChange"));
+    EXPECT_TRUE(Countdown().Template().Dirty());
+    EXPECT_EQ(Countdown().Timer().SetString(), timerBefore) << "outside timer mode the timer stays";
+    // The tick ran: the numbers show the new span (1 day, 1 hour, 30 minutes, 15 seconds) at once.
+    EXPECT_EQ(window->C1EIntervalsLeft(4).Caption(), "1");
+    EXPECT_EQ(window->C1EIntervalsLeft(5).Caption(), "30");
+    EXPECT_EQ(window->C1EIntervalsLeft(6).Caption(), "15");
+}
+
+TEST_F(DateDialogTest, OkWithThePresetMomentStillCountsAsAChange) {
+    Open();
+    const Date before = Countdown().Counter().EventDate();
+    frmDateTimePickerViewer::Open(*window);
+    relays.clear();
+    Ok();
+    EXPECT_EQ(Countdown().Counter().EventDate(), before);
+    EXPECT_TRUE(Relayed("EventDateChange"));
+    EXPECT_TRUE(Countdown().Template().Dirty());
+}
+
+TEST_F(DateDialogTest, CancelAndLosingTheFocusChangeNothing) {
+    Open();
+    const Date before = Countdown().Counter().EventDate();
+    for (int round = 0; round < 2; ++round) {
+        Pick(Date::FromParts(2040, 5, 5, 5, 5, 5));
+        if (round == 0) {
+            frmDateTimePickerViewer::Loaded()->cmdCancel().click();
+        } else {
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(frmDateTimePickerViewer::Loaded(), &out);
+        }
+        EXPECT_EQ(frmDateTimePickerViewer::Loaded(), nullptr) << round;
+        EXPECT_EQ(Countdown().Counter().EventDate(), before);
+        EXPECT_FALSE(Countdown().Template().Dirty());
+    }
+}
+
+TEST_F(DateDialogTest, DoubleClicksPickTodayAndMidnight) {
+    Open();
+    Pick(Date::FromParts(2040, 5, 5, 17, 45, 30));
+    frmDateTimePickerViewer::Loaded()->dteEventTime_DblClick();
+    EXPECT_EQ(frmDateTimePickerViewer::Loaded()->PickedDate(), Date::FromParts(2040, 5, 5));
+    frmDateTimePickerViewer::Loaded()->setPickers(Date::FromParts(2040, 5, 5, 17, 45, 30));
+    frmDateTimePickerViewer::Loaded()->dteEventDate_DblClick();
+    Ok();
+    EXPECT_EQ(Countdown().Counter().EventDate(), Date::FromParts(2026, 6, 1, 17, 45, 30)) << "today, the time kept";
+}
+
+TEST_F(DateDialogTest, InTimerModeTheSpanBecomesTheTimerAmount) {
+    struct Case {
+        Date picked;
+        std::string timer;
+        std::int64_t endAfterNow;
+    };
+    const std::vector<Case> cases = {
+        {Date::FromParts(2027, 6, 1, 12), "=365d0h0n0s", 365 * 86400LL},
+        {Date::FromParts(2026, 6, 3, 14, 5, 6), "=2d2h5n6s", 2 * 86400 + 2 * 3600 + 5 * 60 + 6},
+        {Date::FromParts(2026, 5, 1), "=0d0h0n0s", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        window.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        templatebuilder::TemplateSpec spec;
+        spec.mode = 2;
+        Open(spec);
+        Pick(c.picked);
+        Ok();
+        EXPECT_EQ(Countdown().Timer().SetString(), c.timer);
+        EXPECT_EQ(Countdown().Counter().EventDate().Seconds() - clock.Now().Seconds(), c.endAfterNow);
+        EXPECT_TRUE(Countdown().Template().Dirty());
+    }
+}
+
+}  // namespace

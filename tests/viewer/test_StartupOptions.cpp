@@ -1,0 +1,207 @@
+// The startup options dialog of a viewer window: what it shows, the autostart entry and the
+// desktop shortcut it writes and deletes, the per-user setting, and its buttons.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <fstream>
+
+#include "CommandsFixture.h"
+#include "DesktopEntry.h"
+#include "model/clsCounter.h"
+#include "viewer/frmStartupWizard.h"
+
+namespace {
+
+using namespace viewertest;
+using orv::frmStartupWizard;
+
+class StartupOptionsTest : public CommandsTest {
+protected:
+    StartupOptionsTest() {
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        savedHome = qgetenv("HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+    }
+    ~StartupOptionsTest() override {
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("HOME", savedHome);
+    }
+
+    std::unique_ptr<frmStartupWizard> Wizard() {
+        auto wizard = std::make_unique<frmStartupWizard>(*window);
+        wizard->Form_Load();
+        return wizard;
+    }
+    std::string Text(QLabel& l) { return l.text().toStdString(); }
+    fs::path Autostart(const std::string& title) { return config / "autostart" / (title + ".desktop"); }
+
+    // Every desktop entry anywhere under the test's root.
+    std::vector<fs::path> Entries() {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.path().extension() == ".desktop") found.push_back(e.path());
+        return found;
+    }
+
+    fs::path config = root / "config";
+    fs::path home = root / "home";
+    QByteArray savedConfig, savedHome;
+};
+
+TEST_F(StartupOptionsTest, TheLoadShowsTheVersionTemplateAndExportSettings) {
+    templatebuilder::TemplateSpec spec;
+    spec.customize = [&](orv::clsCountdown& c) {
+        c.Counter().setSaveToFile(true);
+        c.Counter().setSaveFileName((root / "status.html").string());
+        c.Counter().setSaveFormat("3");
+    };
+    Open(spec, "Kitchen Timer");
+    auto wizard = Wizard();
+    EXPECT_EQ(wizard->windowTitle().toStdString(), "Startup Options");
+    EXPECT_EQ(Text(wizard->lblSoftwareName()), "Orvane Chronelle Version 6.2.6");
+    EXPECT_EQ(Text(wizard->lblCountdownName()), "Kitchen Timer");
+    EXPECT_EQ(wizard->txtOrvaneOnTheWebTemplateName().text().toStdString(), templateFile.string());
+    EXPECT_EQ(Text(wizard->lblSaveToOnOff()), "On");
+    EXPECT_EQ(Text(wizard->lblSaveToFormat()), "E-Mail Signature File Text");
+    EXPECT_EQ(wizard->txtSaveToFileName().text().toStdString(), (root / "status.html").string());
+    EXPECT_TRUE(wizard->chkLoadTipsAtStartup().isChecked()) << "no setting yet reads 1";
+    EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+}
+
+TEST(SaveFormatName, ByTheLeadingNumber) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1", "HTML"},      {"2", "E-Mail Signature File HTML"}, {" 3 ", "E-Mail Signature File Text"},
+        {"4", "Delimited"}, {"5", "Plain Text"},                 {"6", "XML"},
+        {"6 rows", "XML"},  {"", "Plain"},                       {"7", "Plain"},
+        {"0", "Plain"},     {"x5", "Plain"},                     {"-1", "Plain"}};
+    for (const auto& [value, name] : cases) EXPECT_EQ(frmStartupWizard::SaveFormatName(value), name) << value;
+}
+
+TEST_F(StartupOptionsTest, LaunchAtStartupWritesAnEntryThatStartsTheViewerOnExactlyThisPath) {
+    const std::string title = "Ann's \"Big\" Day $5 100%";
+    Open({}, title);
+    fs::create_directories(config / "autostart");
+    std::ofstream(config / "autostart" / "Other.desktop") << "[Desktop Entry]\n";
+    auto wizard = Wizard();
+    wizard->chkFileSaveShortcutToStartup().click();
+    EXPECT_TRUE(wizard->chkFileSaveShortcutToStartup().isChecked());
+    ASSERT_TRUE(fs::exists(Autostart(title)));
+    const auto args = EntryArguments(Autostart(title));
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0], QApplication::applicationFilePath().toStdString());
+    EXPECT_EQ(args[1], templateFile.string());
+    EXPECT_TRUE(notifier.boxes.empty());
+    // A dialog opened later finds the entry; clearing the box deletes that entry and no other.
+    wizard.reset();
+    wizard = Wizard();
+    EXPECT_TRUE(wizard->chkFileSaveShortcutToStartup().isChecked());
+    wizard->chkFileSaveShortcutToStartup().click();
+    EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+    EXPECT_FALSE(fs::exists(Autostart(title)));
+    EXPECT_TRUE(fs::exists(config / "autostart" / "Other.desktop"));
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+TEST_F(StartupOptionsTest, AnEntryThatCannotBeWrittenOrDeletedIsReportedAndTheTickShowsWhatIsThere) {
+    Open();
+    // A folder in the entry's place: it can be neither replaced by a file nor deleted.
+    fs::create_directories(Autostart("Kitchen") / "inside");
+    auto wizard = Wizard();
+    EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked()) << "a folder is no entry";
+    wizard->chkFileSaveShortcutToStartup().click();
+    EXPECT_TRUE(BoxShown("The autostart entry could not be written:"));
+    EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+    // Clearing the box (ticked by hand first) tries to delete what stands in the entry's place.
+    notifier.clear();
+    wizard->chkFileSaveShortcutToStartup().setChecked(true);
+    wizard->chkFileSaveShortcutToStartup().click();
+    EXPECT_TRUE(BoxShown("The autostart entry could not be deleted:"));
+    EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+    EXPECT_TRUE(fs::is_directory(Autostart("Kitchen")));
+}
+
+TEST_F(StartupOptionsTest, WithoutAnAutostartFolderNothingIsWrittenAnywhere) {
+    Open();
+    // The configuration folder is a file: no autostart folder can exist in it.
+    std::ofstream(root / "config-file") << "not a folder";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((root / "config-file").string()));
+    const fs::path cwd = fs::current_path();
+    fs::create_directories(root / "cwd");
+    fs::current_path(root / "cwd");
+    auto wizard = Wizard();
+    wizard->chkFileSaveShortcutToStartup().click();
+    fs::current_path(cwd);
+    EXPECT_TRUE(BoxShown("There is no autostart folder"));
+    EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(StartupOptionsTest, TheDesktopShortcutGoesIntoTheDesktopFolderOnly) {
+    Open({}, "On The Desk");
+    auto wizard = Wizard();
+    wizard->Command2(0).click();
+    EXPECT_TRUE(BoxShown("There is no desktop folder"));
+    EXPECT_TRUE(Entries().empty());
+    notifier.clear();
+    fs::create_directories(home / "Desktop");
+    wizard->Command2(0).click();
+    EXPECT_TRUE(notifier.boxes.empty());
+    const auto args = EntryArguments(home / "Desktop" / "On The Desk.desktop");
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[1], templateFile.string());
+}
+
+TEST_F(StartupOptionsTest, TheStartupSettingFollowsItsBox) {
+    Open();
+    const auto setting = [&] {
+        return services.userSettings.Get(orv::modOrvaneViewer::kApplicationName, "Options", "Show Startup Wizard",
+                                         "missing");
+    };
+    auto wizard = Wizard();
+    wizard->chkLoadTipsAtStartup().click();
+    EXPECT_EQ(setting(), "0");
+    wizard->chkLoadTipsAtStartup().click();
+    EXPECT_EQ(setting(), "1");
+    wizard->chkLoadTipsAtStartup().click();
+    wizard.reset();
+    EXPECT_FALSE(Wizard()->chkLoadTipsAtStartup().isChecked());
+    EXPECT_EQ(setting(), "0") << "the load stores nothing";
+}
+
+TEST_F(StartupOptionsTest, TheButtons) {
+    Open();
+    auto wizard = Wizard();
+    wizard->Command2(2).click();
+    EXPECT_EQ(dialogs, std::vector<orv::viewerdialogs::Dialog>{orv::viewerdialogs::Dialog::About});
+    wizard->Command2(3).click();
+    EXPECT_TRUE(BoxShown("The Help file is missing. You may have to reinstall this software."));
+    notifier.clear();
+    wizard->Command3().click();
+    ASSERT_EQ(notifier.boxes.size(), 2u);
+    EXPECT_EQ(notifier.boxes[0].text,
+              "To create a Countdown for Orvane On the Web or Orvane Installer you will need the Template listed below.");
+    EXPECT_EQ(notifier.boxes[1].text.rfind("Simply locate the Template and copy and paste it into an e-mail and the "
+                                           "send it to ",
+                                           0),
+              0u);
+    wizard->Command1(0).click();
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(StartupOptionsTest, ShutdownSavesAChangedCountdownAndEndsTheProgram) {
+    Open();
+    const std::string before = platform::ReadFileBytes(templateFile);
+    Countdown().OrvaneEvent().setCaption("Changed");
+    Countdown().Template().setDirty(true);
+    orv::giFormResized = 1;
+    auto wizard = Wizard();
+    wizard->Command1(1).click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_NE(platform::ReadFileBytes(templateFile), before);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The status bar's commands of a viewer window: the alarm, the designer program, the web links.
+#include <QThread>
+#include <QTimer>
+#include <fstream>
+
+#include "CommandsFixture.h"
+#include "model/clsStatusBar.h"
+#include "platform/Text.h"
+#include "platform/qt/QtServices.h"
+#include "viewer/StatusBarCommands.h"
+
+namespace {
+
+using namespace viewertest;
+
+using StatusBarCommandTest = CommandsTest;
+
+TEST_F(StatusBarCommandTest, KeysChooseTheirCommandExactly) {
+    struct Case {
+        const char* key;
+        std::string url;  // the countdown's link
+        bool rings;
+        std::vector<std::string> opened;
+        bool cannotDisplay;
+    };
+    const std::vector<Case> cases = {
+        {"PlaySound", "", true, {}, false},
+        {"playsound", "", false, {}, false},
+        {"Current Time:", "", false, {}, false},
+        {"", "", false, {}, false},
+        {"StatusbarURL", "https://example.org/party", false, {"https://example.org/party"}, false},
+        {"StatusbarURL", "MAILTO:ann@example.org", false, {"MAILTO:ann@example.org"}, false},
+        {"StatusbarURL", "file:///etc/passwd", false, {}, true},
+        {"StatusbarURL", "", false, {}, true},
+        {"www.orvane-chronelle.example", "", false, {"https://www.orvane-chronelle.example/"}, false},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + std::string(" ") + c.url);
+        relays.clear();
+        notifier.clear();
+        services.urls.opened.clear();
+        Countdown().StatusBar().setURL(c.url);
+        window->StatusBar1_PanelClick(c.key);
+        EXPECT_EQ(Relayed("RingAlarm"), c.rings);
+        EXPECT_EQ(services.urls.opened, c.opened);
+        EXPECT_EQ(BoxShown("Cannot Display URL"), c.cannotDisplay);
+        EXPECT_EQ(ended, 0);
+    }
+}
+
+class DesignerTest : public StatusBarCommandTest {
+protected:
+    fs::path Designer() { return app / "Orvane Designer 6.exe"; }
+};
+
+TEST_F(DesignerTest, AMissingDesignerLeavesTheViewerRunning) {
+    Open();
+    window->StatusBar1_PanelClick("Start Countdown");
+    EXPECT_TRUE(BoxShown((app / "Orvane Designer 6.exe").string()));
+    EXPECT_TRUE(services.launcher.started.empty());
+    EXPECT_EQ(ended, 0);
+}
+
+// A launcher that looks at the template file at the moment the designer is started.
+struct SnapshotLauncher : platform::ProgramLauncher {
+    bool Start(const std::string& p, const std::vector<std::string>& a) override {
+        program = p;
+        args = a;
+        seen = platform::ReadFileBytes(file);
+        return true;
+    }
+    fs::path file;
+    std::string program, seen;
+    std::vector<std::string> args;
+};
+
+TEST_F(DesignerTest, AChangedCountdownIsSavedBeforeTheDesignerStarts) {
+    std::ofstream(Designer()) << "stub";
+    Open({}, "Party Time");
+    const std::string before = platform::ReadFileBytes(templateFile);
+    SnapshotLauncher launcher;
+    launcher.file = templateFile;
+    platform::services().launcher = &launcher;
+    Countdown().OrvaneEvent().setCaption("Changed first");
+    Countdown().Template().setDirty(true);
+    orv::giFormResized = 1;
+    window->StatusBar1_PanelClick("Start Countdown");
+    platform::services().launcher = &services.launcher;
+    EXPECT_EQ(launcher.program, Designer().string());
+    EXPECT_EQ(launcher.args, std::vector<std::string>{templateFile.string()});
+    EXPECT_FALSE(launcher.seen.empty());
+    EXPECT_NE(launcher.seen, before) << "the change was saved before the designer started";
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(DesignerTest, ADesignerThatDoesNotStartIsReportedAndTheViewerGoesOn) {
+    std::ofstream(Designer()) << "stub";
+    Open();
+    services.launcher.succeed = false;
+    window->StatusBar1_PanelClick("Start Countdown");
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(BoxShown(orv::kDesignerNotStarted));
+    EXPECT_TRUE(window->Timer1().isActive()) << "the window keeps ticking";
+    // It can still close and save as usual later.
+    Countdown().Template().setDirty(true);
+    orv::giFormResized = 1;
+    const std::string before = platform::ReadFileBytes(templateFile);
+    Countdown().OrvaneEvent().setCaption("Saved on close");
+    window->close();
+    EXPECT_NE(platform::ReadFileBytes(templateFile), before);
+}
+
+TEST_F(DesignerTest, AStubDesignerScriptReceivesThePathAsOneArgument) {
+    // The real launcher, a real script: it writes how many arguments it got and the first one.
+    platform::QtProgramLauncher launcher;
+    platform::services().launcher = &launcher;
+    const fs::path out = root / "designer-got.txt";
+    std::ofstream(Designer()) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > '" << out.string() << ".part'\nmv '"
+                              << out.string() << ".part' '" << out.string() << "'\n";
+    fs::permissions(Designer(), fs::perms::owner_all);
+    Open({}, "New Year's   Eve $HOME `x`");
+    window->StatusBar1_PanelClick("Start Countdown");
+    EXPECT_EQ(ended, 1);
+    bool written = false;
+    for (int i = 0; i < 400 && !written; ++i) {
+        written = fs::exists(out);
+        if (!written) QThread::msleep(25);
+    }
+    ASSERT_TRUE(written) << "the designer script did not run";
+    const auto lines = platform::ReadTextLines(out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "1");
+    EXPECT_EQ(lines[1], templateFile.string());
+    platform::services().launcher = &services.launcher;
+}
+
+}  // namespace

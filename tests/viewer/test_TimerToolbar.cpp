@@ -1,0 +1,153 @@
+// The timer tool bar of a viewer window in timer mode, on a fake clock: the buttons and the
+// drop-down items as the user triggers them, and what the countdown then holds.
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <optional>
+
+#include "CommandsFixture.h"
+#include "display/ToolBarButtons.h"
+#include "model/clsCounter.h"
+#include "model/clsTimer.h"
+#include "viewer/TimerToolbar.h"
+
+namespace {
+
+using namespace viewertest;
+
+struct Step {
+    enum Kind { Click, Menu, Advance, Tick } kind;
+    std::string key;  // the button or the drop-down item
+    int seconds = 0;
+};
+Step Click(const std::string& key) { return {Step::Click, key}; }
+Step Menu(const std::string& key) { return {Step::Menu, key}; }
+Step Advance(int seconds) { return {Step::Advance, {}, seconds}; }
+Step Tick() { return {Step::Tick, {}}; }
+
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::optional<int> days;                    // the timer's days
+    std::optional<std::int64_t> endAfterStart;  // the event date, seconds after the case began
+    std::optional<bool> paused;
+    std::string dCaption;     // the D button's caption ("" not checked)
+    std::string dToolTip;     // the D button's tool tip ("" not checked)
+    std::string pauseCaption; // the Pause button's caption ("" not checked)
+    bool rings = false;       // the alarm rang during the steps
+};
+
+class TimerToolbarTest : public CommandsTest {
+protected:
+    void OpenTimer() {
+        templatebuilder::TemplateSpec spec;
+        spec.mode = 2;
+        Open(spec);
+    }
+    QAction& Button(const std::string& key) { return orv::ToolBarButton(window->tbrTimerBar(), key); }
+    QAction& Item(const std::string& key) {
+        for (QMenu* menu : window->tbrTimerBar().findChildren<QMenu*>())
+            for (QAction* a : menu->actions())
+                if (a->objectName() == QString::fromStdString(key)) return *a;
+        throw std::runtime_error("no drop-down item " + key);
+    }
+    void Run(const Step& s) {
+        switch (s.kind) {
+            case Step::Click: Button(s.key).trigger(); break;
+            case Step::Menu: Item(s.key).trigger(); break;
+            case Step::Advance: clock.Advance(s.seconds); break;
+            case Step::Tick: window->Timer1_Timer(); break;
+        }
+    }
+};
+
+TEST_F(TimerToolbarTest, SequencesOfButtonsAndDropDownItems) {
+    const std::vector<Case> cases = {
+        {"a click on D adds a day", {Click("DAmount")}, 1, 86400, true, "1 D :+", "Add 1 Day", "", false},
+        {"removing at zero stays zero, and every later click removes",
+         {Click("DAmount"), Click("DAmount"), Menu("-1D"), Click("DAmount"), Click("DAmount")},
+         0, 0, true, "0 D :-", "Remove 1 Day", "", false},
+        {"adding again after removing", {Menu("-1D"), Menu("+1D"), Click("DAmount")}, 2, 2 * 86400, {}, "2 D :+",
+         "Add 1 Day", "", false},
+        {"start runs the timer from the full amount",
+         {Click("HAmount"), Click("Start")}, 0, 3600, false, "", "", "Pause", false},
+        {"start on a running timer starts it over",
+         {Click("NAmount"), Click("Start"), Advance(20), Click("Start")}, {}, 20 + 60, false, "", "", "Pause", false},
+        {"pause, ten seconds, pause moves the end ten seconds",
+         {Click("DAmount"), Click("Start"), Click("Pause"), Advance(10), Click("Pause")},
+         1, 86400 + 10, false, "", "", "Pause", false},
+        {"clear on a running timer pauses it at zero",
+         {Click("DAmount"), Click("SAmount"), Click("Start"), Advance(3), Click("Clear")},
+         0, 3, true, "0 D :+", "", "Unpause", false},
+        {"start at zero rings at the next tick", {Click("Start"), Advance(1), Tick()}, 0, 0, {}, "", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        OpenTimer();
+        relays.clear();
+        const platform::Date start = clock.Now();
+        for (const Step& s : c.steps) Run(s);
+        orv::clsCountdown& cd = Countdown();
+        if (c.days) {
+            EXPECT_EQ(cd.Timer().Days(), *c.days);
+        }
+        if (c.endAfterStart) {
+            EXPECT_EQ(cd.Counter().EventDate().Seconds() - start.Seconds(), *c.endAfterStart);
+        }
+        if (c.paused) {
+            EXPECT_EQ(cd.Counter().IsPaused(), *c.paused);
+        }
+        if (!c.dCaption.empty()) {
+            EXPECT_EQ(orv::ButtonCaption(Button("DAmount")), c.dCaption);
+        }
+        if (!c.dToolTip.empty()) {
+            EXPECT_EQ(Button("DAmount").toolTip().toStdString(), c.dToolTip);
+        }
+        if (!c.pauseCaption.empty()) {
+            EXPECT_EQ(orv::ButtonCaption(Button("Pause")), c.pauseCaption);
+        }
+        EXPECT_EQ(Relayed("RingAlarm"), c.rings);
+        EXPECT_FALSE(cd.Template().Dirty()) << "no tool bar command marks the template changed";
+    }
+}
+
+TEST_F(TimerToolbarTest, HelpShowsOneBoxAndChangesNothing) {
+    OpenTimer();
+    Button("DAmount").trigger();
+    const std::string timer = Countdown().Timer().SetString();
+    const platform::Date end = Countdown().Counter().EventDate();
+    notifier.clear();
+    Button("Help").trigger();
+    ASSERT_EQ(notifier.boxes.size(), 1u);
+    EXPECT_EQ(notifier.boxes[0].text,
+              "To set the Timer amount click on the D H M or S.\r\n\r\n"
+              "Click dropdown arrow to change from adding to removing interval by 1.\r\n\r\n"
+              "Click Start to begin Timer");
+    EXPECT_EQ(notifier.boxes[0].title, "");
+    EXPECT_EQ(notifier.boxes[0].style.icon, platform::MsgIcon::None);
+    EXPECT_EQ(Countdown().Timer().SetString(), timer);
+    EXPECT_EQ(Countdown().Counter().EventDate(), end);
+}
+
+TEST_F(TimerToolbarTest, TheBarHoldsTheDesignsButtonsWithDropDownsOnTheAmounts) {
+    OpenTimer();
+    QToolBar& bar = window->tbrTimerBar();
+    std::vector<std::string> keys;
+    for (QAction* a : bar.actions()) keys.push_back(a->isSeparator() ? "|" + a->objectName().toStdString() : a->objectName().toStdString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Start", "|", "Pause", "|Open", "DAmount", "HAmount", "NAmount",
+                                              "SAmount", "|", "Clear", "Help"}));
+    for (const char* key : {"DAmount", "HAmount", "NAmount", "SAmount"}) {
+        auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(&Button(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << key;
+        ASSERT_NE(Button(key).menu(), nullptr);
+        EXPECT_EQ(Button(key).menu()->actions().size(), 2) << key;
+    }
+    EXPECT_EQ(orv::ButtonTag(Button("SAmount")), "+1S");
+    EXPECT_EQ(Item("-1N").text().toStdString(), "Remove 1 Minute");
+}
+
+}  // namespace

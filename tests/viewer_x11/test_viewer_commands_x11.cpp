@@ -1,0 +1,228 @@
+// The real orvane-viewer's commands on an Xvfb server of its own: the timer tool bar's drop-down,
+// the status bar's sound panel, and the event date and caption dialogs opened from the popup menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include "TemplateBuilder.h"
+#include "X11Session.h"
+#include "display/LayoutEngine.h"
+#include "display/ToolBarButtons.h"
+#include "fakes/TestSupport.h"
+#include "model/clsCountdown.h"
+#include "model/clsTimer.h"
+#include "platform/Text.h"
+#include "stores/ModJoinsSkins.h"
+#include "support/Globals.h"
+#include "viewer/TimerToolbar.h"
+
+namespace {
+
+using namespace x11test;
+
+class CommandsX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        x = std::make_unique<XServer>();
+        if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
+    }
+
+    fs::path MakeTemplate(const std::string& title, const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
+        templatebuilder::TemplateSpec spec;
+        spec.recordName = title + ".QCD";
+        spec.caption = title + " Check";
+        spec.statusBar = false;
+        spec.left = 600;
+        spec.top = 600;
+        spec.width = 12000;
+        spec.height = 7500;
+        if (adjust) adjust(spec);
+        const fs::path out = root / "templates" / (title + ".QC6");
+        EXPECT_TRUE(templatebuilder::BuildTemplate(spec, out, root / ("scratch-" + title)));
+        return out;
+    }
+
+    // The countdown a template file holds, read back through the program's own reader.
+    std::unique_ptr<orv::clsCountdown> Read(const fs::path& file) {
+        const fs::path scratch = root / ("unpacked-" + std::to_string(++unpacks));
+        fs::create_directories(scratch / "Temp");
+        const std::string saved = orv::gsAppDataPath;
+        orv::gsAppDataPath = scratch.string();
+        EXPECT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(file.string(), false));
+        orv::gsAppDataPath = saved;
+        auto c = std::make_unique<orv::clsCountdown>();
+        c->setDatabaseLocation((scratch / "Temp").string());
+        c->setCountdownFileName(*orv::ModJoinsSkins::TemplateRecordName(file.string()));
+        c->Refresh();
+        return c;
+    }
+
+    // The ids of the viewer's visible windows.
+    QStringList Windows(Viewer& viewer) {
+        const auto out = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
+        return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
+    }
+    // Waits for a window of the viewer that was not there before; its id, or empty.
+    std::string NewWindow(Viewer& viewer, const QStringList& before) {
+        std::string id;
+        WaitFor([&] {
+            for (const QString& w : Windows(viewer))
+                if (!before.contains(w)) {
+                    id = w.toStdString();
+                    return true;
+                }
+            return false;
+        });
+        return id;
+    }
+    bool Click(const std::string& window, int x0, int y0, int button = 1) {
+        return x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(window), QString::number(x0),
+                                   QString::number(y0), "click", QString::number(button)})
+            .has_value();
+    }
+    // Moves the window one pixel, so that closing it saves the countdown.
+    void Nudge(const std::string& id) {
+        const auto g = WindowGeometry(*x, id);
+        ASSERT_TRUE(g);
+        x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 1), QString::number(g->y)});
+        ASSERT_TRUE(WaitFor([&] {
+            const auto now = WindowGeometry(*x, id);
+            return now && now->x == g->x + 1;
+        }));
+    }
+
+    fakes::TempFolder temp{"orv-x11-commands"};
+    fs::path root = temp.path();
+    fs::path home = root / "home";
+    std::unique_ptr<XServer> x;
+    int unpacks = 0;
+};
+
+// The rectangle (in the bar) of a button of the timer tool bar as wide as the window: the same
+// bar, built by the same code under the same style, laid out here off the screen.
+QRect TimerButtonRect(int barWidth, const char* key) {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    QWidget host;
+    host.resize(barWidth, 200);
+    auto* bar = new QToolBar(&host);
+    orv::BuildTimerToolbar(*bar, [](QAction&) {}, [](QAction&) {});
+    bar->setGeometry(0, 0, barWidth, 28);
+    host.show();
+    QApplication::processEvents();
+    const QWidget* button = bar->widgetForAction(&orv::ToolBarButton(*bar, key));
+    return button ? button->geometry() : QRect();
+}
+
+TEST_F(CommandsX11Test, TheDropDownSwitchesAnAmountButtonFromAddingToRemoving) {
+    const fs::path file = MakeTemplate("Timer", [](templatebuilder::TemplateSpec& s) {
+        s.mode = 2;
+        s.customize = [](orv::clsCountdown& c) { c.setTimerString("=3d0h0n0s"); };
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Timer Check");
+    ASSERT_FALSE(id.empty());
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+    const QRect d = TimerButtonRect(g->width, "DAmount");
+    ASSERT_TRUE(d.isValid());
+    const int barTop = g->height - 28;
+    // The arrow at the right of the D button opens its drop-down; its second item removes.
+    const QStringList before = Windows(viewer);
+    ASSERT_TRUE(Click(id, d.right() - 4, barTop + d.center().y()));
+    ASSERT_FALSE(NewWindow(viewer, before).empty()) << "no drop-down appeared";
+    x->Tool("xdotool", {"key", "Down", "Down", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == before.size(); }));
+    // From now on a click on the button removes a day: 3, then 2 by the item, 1 and 0 by clicks.
+    ASSERT_TRUE(Click(id, d.left() + 12, barTop + d.center().y()));
+    ASSERT_TRUE(Click(id, d.left() + 12, barTop + d.center().y()));
+    Nudge(id);
+    ASSERT_TRUE(viewer.Terminate());
+    EXPECT_EQ(Read(file)->Timer().Days(), 0);
+}
+
+TEST_F(CommandsX11Test, TheDateDialogFromThePopupMenuChangesTheNumbersAtOnce) {
+    const fs::path file = MakeTemplate("Date", [](templatebuilder::TemplateSpec& s) {
+        s.eventDate = platform::Date::FromParts(2090, 6, 15, 12);
+    });
+    const platform::Date before = Read(file)->Counter().EventDate();
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Date Check");
+    ASSERT_FALSE(id.empty());
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+    orv::layout::LayoutInput in;
+    in.ScaleWidth = g->width;
+    in.ScaleHeight = g->height;
+    in.EventCaptionVisible = in.EventDateVisible = true;
+    in.IntervalsLeftVisible.fill(true);
+    in.ViewFormat = 1;
+    in.IntervalPosition = 1;
+    const orv::layout::LayoutPlan plan = orv::layout::ComputeLayout(in);
+    // The years, months and days numbers: they change only when the event date does.
+    const auto numbers = [&](const QImage& shot) {
+        QRect area;
+        for (int i : {0, 1, 2}) {
+            const auto& r = *plan.IntervalsLeft[static_cast<std::size_t>(i)];
+            area |= QRect(g->x + static_cast<int>(r.Left), g->y + static_cast<int>(r.Top), static_cast<int>(r.Width),
+                          static_cast<int>(r.Height));
+        }
+        return shot.copy(area);
+    };
+    QImage first;
+    ASSERT_TRUE(WaitFor([&] {
+        first = numbers(x->Screenshot(root / "before.png"));
+        return !first.isNull() && numbers(x->Screenshot(root / "again.png")) == first;
+    }));
+    const QStringList windows = Windows(viewer);
+    ASSERT_TRUE(Click(id, 40, 60, 3));
+    ASSERT_FALSE(NewWindow(viewer, windows).empty()) << "no menu";
+    x->Tool("xdotool", {"key", "t"});  // Even&t Date && Time ...
+    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == windows.size() + 1; })) << "no dialog";
+    // The focus is on the date picker: one step up of its field, then OK by Return.
+    x->Tool("xdotool", {"key", "Up", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return numbers(x->Screenshot(root / "after.png")) != first; }, 5s))
+        << "the numbers did not change";
+    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == windows.size(); }));
+    ASSERT_TRUE(viewer.Terminate());
+    const platform::Date after = Read(file)->Counter().EventDate();
+    EXPECT_GT(after.Seconds(), before.Seconds()) << "the new date was saved on closing";
+}
+
+TEST_F(CommandsX11Test, TheCaptionDialogsCancelChangesNothing) {
+    const fs::path file = MakeTemplate("Caption");
+    const std::string original = platform::ReadFileBytes(file);
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Caption Check");
+    ASSERT_FALSE(id.empty());
+    const QStringList windows = Windows(viewer);
+    ASSERT_TRUE(Click(id, 40, 60, 3));
+    ASSERT_FALSE(NewWindow(viewer, windows).empty()) << "no menu";
+    x->Tool("xdotool", {"key", "e"});  // &Event Caption
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList now = Windows(viewer);
+        for (const QString& w : now)
+            if (!windows.contains(w) && now.size() == windows.size() + 1) dialog = w.toStdString();
+        return !dialog.empty();
+    }));
+    x->Tool("xdotool", {"type", "Something else"});
+    const auto d = WindowGeometry(*x, dialog);
+    ASSERT_TRUE(d);
+    // Cancel lies at 4020, 1305 twips in the dialog: 268, 87 pixels at 96 dots an inch.
+    ASSERT_TRUE(Click(dialog, 268 + 40, 87 + 16));
+    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == windows.size(); })) << "the dialog stayed";
+    EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(id)}).value_or(""), "Caption Check");
+    ASSERT_TRUE(viewer.Terminate());
+    EXPECT_EQ(platform::ReadFileBytes(file), original) << "nothing changed, nothing saved";
+}
+
+}  // namespace
