@@ -9,11 +9,13 @@
 #include <QWidget>
 
 #include "TemplateBuilder.h"
+#include "WindowLayout.h"
 #include "X11Session.h"
 #include "display/LayoutEngine.h"
 #include "display/ToolBarButtons.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
+#include "model/clsStatusBar.h"
 #include "model/clsTimer.h"
 #include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
@@ -159,14 +161,7 @@ TEST_F(CommandsX11Test, TheDateDialogFromThePopupMenuChangesTheNumbersAtOnce) {
     ASSERT_FALSE(id.empty());
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
-    orv::layout::LayoutInput in;
-    in.ScaleWidth = g->width;
-    in.ScaleHeight = g->height;
-    in.EventCaptionVisible = in.EventDateVisible = true;
-    in.IntervalsLeftVisible.fill(true);
-    in.ViewFormat = 1;
-    in.IntervalPosition = 1;
-    const orv::layout::LayoutPlan plan = orv::layout::ComputeLayout(in);
+    const orv::layout::LayoutPlan plan = PlainLayout(*g);
     // The years, months and days numbers: they change only when the event date does.
     const auto numbers = [&](const QImage& shot) {
         QRect area;
@@ -223,6 +218,24 @@ TEST_F(CommandsX11Test, TheCaptionDialogsCancelChangesNothing) {
     EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(id)}).value_or(""), "Caption Check");
     ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(platform::ReadFileBytes(file), original) << "nothing changed, nothing saved";
+}
+
+TEST_F(CommandsX11Test, TheSoundPanelShowsTheAlarmWindow) {
+    const fs::path file = MakeTemplate("Sound", [](templatebuilder::TemplateSpec& s) {
+        s.statusBar = true;
+        s.sound = fs::path(ORV_SOURCE_DIR) / "data" / "Alarm.wav";
+        s.customize = [](orv::clsCountdown& c) { c.StatusBar().setSoundIconVisible(true); };
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Sound Check");
+    ASSERT_FALSE(id.empty());
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+    const QStringList before = Windows(viewer);
+    // The musical notes are the status bar's first panel, at the left of the window's bottom edge.
+    ASSERT_TRUE(Click(id, 10, g->height - 11));
+    EXPECT_FALSE(NewWindow(viewer, before).empty()) << "no alarm window";
+    viewer.Terminate();
 }
 
 }  // namespace

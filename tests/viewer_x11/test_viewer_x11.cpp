@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "TemplateBuilder.h"
+#include "WindowLayout.h"
 #include "X11Session.h"
 #include "display/LayoutEngine.h"
 #include "fakes/TestSupport.h"
@@ -95,14 +96,7 @@ TEST_F(ViewerX11Test, TheWindowShowsTheCountdownWithItsPanelsWhereTheLayoutPutsT
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
 
-    orv::layout::LayoutInput in;
-    in.ScaleWidth = g->width;
-    in.ScaleHeight = g->height;
-    in.EventCaptionVisible = in.EventDateVisible = true;
-    in.IntervalsLeftVisible.fill(true);
-    in.ViewFormat = 1;
-    in.IntervalPosition = 1;
-    const orv::layout::LayoutPlan plan = orv::layout::ComputeLayout(in);
+    const orv::layout::LayoutPlan plan = PlainLayout(*g);
     // A point just inside a panel's top left corner, on the screen.
     const auto inside = [&](const orv::layout::PanelRect& r) {
         return QPoint(g->x + static_cast<int>(r.Left) + 3, g->y + static_cast<int>(r.Top) + 3);
