@@ -51,14 +51,14 @@ per_tick() {  # program and arguments; prints instructions per second of ticking
   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep 15   # start-up under valgrind
-  callgrind_control -i on $pid >/dev/null
+  callgrind_control -i on $pid >/dev/null 2>&1
   sleep 30
-  callgrind_control -i off $pid >/dev/null
-  callgrind_control -d $pid >/dev/null
+  callgrind_control -i off $pid >/dev/null 2>&1
+  callgrind_control -d $pid >/dev/null 2>&1
   kill $pid; wait $pid 2>/dev/null || true
   local total=0
   for f in "$out"*; do
-    t=$(awk '/^summary:|^totals:/ {print $2; exit}' "$f"); total=$(( total + ${t:-0} ))
+    t=$(awk '/^(summary|totals):/ { if ($2 > m) m = $2 } END { print m + 0 }' "$f"); total=$(( total + t ))
   done
   echo $(( total / 30 ))
 }
