@@ -82,11 +82,13 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     base.setBold(true);
     setFont(base);
 
+    // The banner: the program's picture, as large as its place allows.
     auto* banner = new QLabel(this);
     banner->setObjectName("Image1");
-    banner->setScaledContents(true);
-    banner->setPixmap(QPixmap(platform::ToQ(gsAppPath + "/orvane-chronelle.png")));
     dl::Place(*banner, 0, 0, 3600, 1110);
+    const QPixmap picture(platform::ToQ(gsAppPath + "/orvane-chronelle.png"));
+    if (!picture.isNull())
+        banner->setPixmap(picture.scaled(banner->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     m_pSoftwareName = Label(this, "lblSoftwareName", "Orvane Chronelle 6.0.0", 3735, 60, 5400, 240, true);
     m_pCompileDate = Label(this, "lblCompileDate", "February 24, 2005", 3750, 780, 5400, 195, true);

@@ -46,6 +46,12 @@ TEST_F(HelpTest, EachEntryOpensItsPage) {
     EXPECT_TRUE(notifier.boxes.empty());
 }
 
+TEST_F(HelpTest, TheBuiltProgramFolderHoldsThePages) {
+    const fs::path built = fs::path(ORV_BUILD_DIR) / "data" / "help";
+    for (const auto& page : fs::directory_iterator(Pages()))
+        EXPECT_TRUE(fs::exists(built / page.path().filename())) << page.path().filename();
+}
+
 TEST_F(HelpTest, AMissingHelpFolderGivesTheMessageAndNoWindow) {
     for (const fs::path& folder : {app / "help", app / "folder-help"}) {
         // The second folder holds a folder named like the contents page: a folder is no page.
