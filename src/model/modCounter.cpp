@@ -288,7 +288,11 @@ std::string SaveFileBytes(const clsCountdown& countdown) {
 }
 
 void SaveCountdownToFile(const clsCountdown& countdown) {
-    const std::filesystem::path path(countdown.Counter().SaveFileName());
+    SaveCountdownToFile(countdown, countdown.Counter().SaveFileName());
+}
+
+void SaveCountdownToFile(const clsCountdown& countdown, const std::string& target) {
+    const std::filesystem::path path(target);
     if (path.empty()) platform::Raise(platform::err::BadFileName);
     // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone.
     std::error_code ec;

@@ -76,5 +76,7 @@ std::string SaveFileBytes(const clsCountdown& countdown);
 // exist yet. A failure raises RunTimeError (52 no file name, 75 not a regular file or not
 // written, 70 no permission, 76 folder missing) and leaves the old file as it was.
 void SaveCountdownToFile(const clsCountdown& countdown);
+// The same, to the file `path` (the form of SaveFileName the user allowed).
+void SaveCountdownToFile(const clsCountdown& countdown, const std::string& path);
 
 }  // namespace orv::modCounter
