@@ -24,11 +24,6 @@ using orv::ExportQuestion;
 using orv::StatusExport;
 using platform::MsgResult;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class StatusExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +81,7 @@ TEST_F(StatusExportTest, TheViewerAsksOnceAndNoHoldsUntilTheNextStart) {
         notes_.answers = {MsgResult::Yes};
         run.Tick(*cd_);
         EXPECT_EQ(Questions(), 2u);
-        EXPECT_EQ(Slurp(Target()).rfind("EventCaption,", 0), 0u);
+        EXPECT_EQ(fakes::FileBytes(Target()).rfind("EventCaption,", 0), 0u);
         run.Tick(*cd_);
         EXPECT_EQ(Questions(), 2u);
     }
@@ -147,7 +142,7 @@ TEST_F(StatusExportTest, AllowedPathsAreKeptExactlyBesideTheOtherSettings) {
     // Paths compare exactly: letter case and blanks count here.
     EXPECT_FALSE(allowance.IsAllowed((dir_.path() / "a=b [c]" / "status.html ").string()));
     EXPECT_FALSE(allowance.IsAllowed((dir_.path() / "a=b [c]" / "Status.html").string()));
-    const std::string ini = Slurp(Ini());
+    const std::string ini = fakes::FileBytes(Ini());
     EXPECT_EQ(ini.rfind("[Orvane]\r\nShowBorder=False\r\n", 0), 0u) << ini;
     EXPECT_EQ(ini.find("Path3"), std::string::npos) << ini;
     // A path that cannot be stored (a line break would add lines of its own) is not allowed.
@@ -200,7 +195,7 @@ TEST_F(StatusExportTest, TheOneTickCallUsesStateIniInTheDataFolder) {
     ASSERT_TRUE(orv::ExportPathAllowance().Allow(Target().string()));
     EXPECT_TRUE(fs::exists(Ini()));
     orv::ExportStatusOnTick(*cd_, ExportQuestion::NeverAsk);
-    EXPECT_EQ(Slurp(Target()), "EventCaption,YearsLeft,MonthsLeft,DaysLeft,HoursLeft,MinutesLeft,SecondsLeft\r\n" +
+    EXPECT_EQ(fakes::FileBytes(Target()), "EventCaption,YearsLeft,MonthsLeft,DaysLeft,HoursLeft,MinutesLeft,SecondsLeft\r\n" +
                                    std::string("Launch,") + std::to_string(cd_->Counter().YearsLeft()) + "," +
                                    std::to_string(cd_->Counter().MonthsLeft()) + "," +
                                    std::to_string(cd_->Counter().DaysLeft()) + "," +
