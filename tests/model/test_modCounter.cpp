@@ -269,6 +269,9 @@ TEST_F(ExportTest, CharactersBeyondWindows1252) {
     cd_->OrvaneEvent().setCaption("Café Noël — 2007");
     EXPECT_NE(Bytes("3").find("Caf\xE9 No\xEBl \x97 2007 1/1/2007"), std::string::npos);
     EXPECT_NE(Bytes("1").find("<title>Caf\xE9 No\xEBl \x97 2007</title>"), std::string::npos);
+    // The tag block names the character set once it holds a byte beyond ASCII.
+    EXPECT_EQ(Bytes("6"), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" +
+                              std::string(Fixture("new-year.6.xml")).replace(46, 8, "Caf\xE9 No\xEBl \x97 2007"));
 
     // Markup formats write the rest as character references; the text formats switch to UTF-8.
     const std::string cyrillic = "Юля — день 🎉";
@@ -276,6 +279,7 @@ TEST_F(ExportTest, CharactersBeyondWindows1252) {
     const std::string refs = "&#1070;&#1083;&#1103; \x97 &#1076;&#1077;&#1085;&#1100; &#127881;";
     EXPECT_NE(Bytes("1").find("<title>" + refs + "</title>"), std::string::npos);
     EXPECT_NE(Bytes("2").find("<p><b>" + refs + "</b> - "), std::string::npos);
+    EXPECT_EQ(Bytes("6").rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<OrvaneChronelle>\r\n", 0), 0u);
     EXPECT_NE(Bytes("6").find("<EventCaption>" + refs + "</EventCaption>"), std::string::npos);
     EXPECT_EQ(Bytes("3"), cyrillic + " 1/1/2007 in 0 Years, 0 Months, 15 Days, 6 Hours, 30 Minutes, 5 Seconds\r\n");
     EXPECT_NE(Bytes("5").find("\r\n" + cyrillic + ",0,0,15"), std::string::npos);
