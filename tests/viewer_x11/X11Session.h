@@ -160,4 +160,15 @@ inline std::optional<Geometry> WindowGeometry(const XServer& x, const std::strin
     return g;
 }
 
+// Moves a window `pixels` to the right and waits until the window has taken the new place.
+inline bool MoveRight(const XServer& x, const std::string& id, int pixels) {
+    const auto g = WindowGeometry(x, id);
+    if (!g) return false;
+    x.Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + pixels), QString::number(g->y)});
+    return WaitFor([&] {
+        const auto now = WindowGeometry(x, id);
+        return now && now->x == g->x + pixels;
+    });
+}
+
 }  // namespace x11test

@@ -154,13 +154,7 @@ TEST_F(ViewerX11Test, ClosingUnmovedKeepsTheTemplateAndAOnePixelMoveSavesIt) {
         Viewer viewer(*x, home, {QString::fromStdString(file.string())});
         const std::string id = viewer.WaitForWindow("Move Check");
         ASSERT_FALSE(id.empty());
-        const auto g = WindowGeometry(*x, id);
-        ASSERT_TRUE(g);
-        x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 1), QString::number(g->y)});
-        ASSERT_TRUE(WaitFor([&] {
-            const auto now = WindowGeometry(*x, id);
-            return now && now->x == g->x + 1;
-        }));
+        ASSERT_TRUE(MoveRight(*x, id, 1));
         ASSERT_TRUE(viewer.Terminate());
     }
     EXPECT_NE(platform::ReadFileBytes(file), original);
@@ -209,15 +203,7 @@ TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
         Viewer second(*x, home, {QString::fromStdString(beta.string())});
         const std::string b = second.WaitForWindow("Beta Count");
         ASSERT_FALSE(b.empty());
-        for (const std::string& id : {a, b}) {
-            const auto g = WindowGeometry(*x, id);
-            ASSERT_TRUE(g);
-            x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 3), QString::number(g->y)});
-            ASSERT_TRUE(WaitFor([&] {
-                const auto now = WindowGeometry(*x, id);
-                return now && now->x == g->x + 3;
-            }));
-        }
+        for (const std::string& id : {a, b}) ASSERT_TRUE(MoveRight(*x, id, 3));
         ASSERT_TRUE(first.Terminate());
         ASSERT_TRUE(second.Terminate());
     }
