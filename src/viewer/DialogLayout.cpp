@@ -1,23 +1,61 @@
 #include "viewer/DialogLayout.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QRectF>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/qt/Twips.h"
 
 namespace orv::dialoglayout {
 
+namespace {
+
+constexpr const char* kDesignRect = "designTwips";
+
+void PlaceScaled(QWidget& control, const QRectF& r, double factor) {
+    const int x = Px(control, r.left() * factor);
+    const int y = Px(control, r.top());
+    control.setGeometry(x, y, Px(control, (r.left() + r.width()) * factor) - x, Px(control, r.top() + r.height()) - y);
+}
+
+// How much wider than its design the dialog must be for every button's and one-line label's text
+// to fit: the design's widths were made for a narrower type than the desktop's.
+double WidthFactor(const QWidget& window) {
+    double factor = 1.0;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant design = child->property(kDesignRect);
+        if (!design.isValid() || child->width() <= 0) continue;
+        const auto* label = qobject_cast<QLabel*>(child);
+        if (!qobject_cast<QAbstractButton*>(child) && !(label && !label->wordWrap() && label->pixmap().isNull()))
+            continue;
+        factor = std::max(factor, static_cast<double>(child->sizeHint().width()) / child->width());
+    }
+    return std::min(factor, 2.0);
+}
+
+}  // namespace
+
 int Px(const QWidget& widget, double twips) { return platform::twips::ToPixelEdge(twips, widget.logicalDpiX()); }
 
 void Place(QWidget& control, double left, double top, double width, double height) {
-    const int x = Px(control, left);
-    const int y = Px(control, top);
-    control.setGeometry(x, y, Px(control, left + width) - x, Px(control, top + height) - y);
+    const QRectF design(left, top, width, height);
+    control.setProperty(kDesignRect, design);
+    PlaceScaled(control, design, 1.0);
 }
 
 void FixAndCentre(QWidget& window, double width, double height) {
-    window.setFixedSize(Px(window, width), Px(window, height));
+    const double factor = WidthFactor(window);
+    if (factor > 1.0)
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QVariant design = child->property(kDesignRect);
+            if (design.isValid()) PlaceScaled(*child, design.toRectF(), factor);
+        }
+    window.setFixedSize(Px(window, width * factor), Px(window, height));
     if (const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));

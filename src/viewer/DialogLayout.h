@@ -8,7 +8,8 @@ namespace orv::dialoglayout {
 int Px(const QWidget& widget, double twips);
 // Puts a control at left, top, width, height (twips) in its parent.
 void Place(QWidget& control, double left, double top, double width, double height);
-// Gives a window a fixed client area (twips) and centres it on its screen.
+// Gives a window a fixed client area (twips), wider where the texts of its buttons and labels
+// need it (the controls placed with Place spread out alike), and centres it on its screen.
 void FixAndCentre(QWidget& window, double width, double height);
 
 }  // namespace orv::dialoglayout

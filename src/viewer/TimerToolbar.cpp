@@ -42,10 +42,11 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
     bar.setMovable(false);
     bar.setFloatable(false);
     bar.setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto button = [&](const std::string& key, const std::string& caption, const std::string& tag) -> QAction& {
+    const auto button = [&](const std::string& key, const std::string& caption, const std::string& tag,
+                            int width = kTimerButtonWidth) -> QAction& {
         QAction& action = AddToolBarButton(bar, key, caption, tag);
         QObject::connect(&action, &QAction::triggered, &bar, [&action, onButton] { onButton(action); });
-        if (QWidget* widget = bar.widgetForAction(&action)) widget->setFixedWidth(kTimerButtonWidth);
+        if (QWidget* widget = bar.widgetForAction(&action)) widget->setFixedWidth(width);
         return action;
     };
     button("Start", "Start", "Timer On...");
@@ -57,7 +58,7 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
     for (const AmountButton& a : kAmountButtons) {
         const std::string add = std::string("+1") + a.letter;
         const std::string remove = std::string("-1") + a.letter;
-        QAction& action = button(a.key, a.caption, add);
+        QAction& action = button(a.key, a.caption, add, kTimerAmountButtonWidth);
         action.setToolTip(platform::ToQ(std::string("Add 1 ") + a.unit));
         auto* menu = new QMenu(&bar);
         menu->setObjectName(QString::fromUtf8(a.key) + "Menu");

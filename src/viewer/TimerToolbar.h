@@ -12,9 +12,11 @@ class QToolBar;
 
 namespace orv {
 
-// Every button of the bar is this wide (pixels), the way the old tool bars gave all their buttons
-// the width of the widest one; the amount buttons keep the right of it for their drop-down arrow.
-inline constexpr int kTimerButtonWidth = 76;
+// The buttons have fixed widths (pixels), as the old tool bars' buttons had, so that the bar
+// looks the same whatever the captions read; the amount buttons are wider by their drop-down
+// arrow. Together they fit a window 600 pixels wide.
+inline constexpr int kTimerButtonWidth = 60;
+inline constexpr int kTimerAmountButtonWidth = 76;
 
 // Fills an empty tool bar with the buttons, separators and drop-down menus of the design.
 // onButton runs for a click on a button (the drop-down buttons' main part included), onMenuItem

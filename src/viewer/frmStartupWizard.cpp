@@ -69,6 +69,8 @@ frmStartupWizard::frmStartupWizard(frmCountdownViewer& owner)
     : QDialog(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint), m_pOwner(&owner) {
     setObjectName("frmStartupWizard");
     setWindowTitle("Startup Options");
+    // Modal to its viewer window only, so that the help window it opens takes the user's input.
+    setWindowModality(Qt::WindowModal);
     m_pSoftwareName = Label(this, "lblSoftwareName", QString(), 0, 0, 6600, 285, true);
     Label(this, "Label1", "The Countdown is:", 0, 480, 1890, 225);
     m_pCountdownName = Label(this, "lblCountdownName", QString(), 2100, 450, 4600, 285, true);

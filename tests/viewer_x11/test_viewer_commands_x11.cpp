@@ -212,8 +212,8 @@ TEST_F(CommandsX11Test, TheCaptionDialogsCancelChangesNothing) {
     x->Tool("xdotool", {"type", "Something else"});
     const auto d = WindowGeometry(*x, dialog);
     ASSERT_TRUE(d);
-    // Cancel lies at 4020, 1305 twips in the dialog: 268, 87 pixels at 96 dots an inch.
-    ASSERT_TRUE(Click(dialog, 268 + 40, 87 + 16));
+    // Cancel lies at 4020, 1305 twips (1215 wide, 495 high) in a dialog 6945 by 1890 twips.
+    ASSERT_TRUE(Click(dialog, d->width * (4020 + 1215 / 2) / 6945, d->height * (1305 + 495 / 2) / 1890));
     ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == windows.size(); })) << "the dialog stayed";
     EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(id)}).value_or(""), "Caption Check");
     ASSERT_TRUE(viewer.Terminate());
