@@ -105,6 +105,7 @@ frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidg
     BuildTimerToolbar(*m_pTimerBar, [this](QAction& button) { tbrTimerBar_ButtonClick(button); },
                       [this](QAction& item) { tbrTimerBar_ButtonMenuClick(item); });
     m_pTimerBar->hide();
+    ConnectStatusBarCommands();
 
     m_pTimer = new QTimer(this);
     m_pTimer->setObjectName("Timer1");

@@ -70,6 +70,8 @@ public:
     void tbrTimerBar_ButtonMenuClick(QAction& item);
     // A click on a status bar panel, told the panel's key (StatusBarCommands.cpp).
     void StatusBar1_PanelClick(const std::string& key);
+    // Makes a click on any panel of the status bar, now or later, run StatusBar1_PanelClick.
+    void ConnectStatusBarCommands();
     // Ends the program, saving a changed countdown as closing the window does.
     void SaveAndEndProgram();
 

@@ -1,4 +1,7 @@
 // The status bar's commands of a viewer window: the alarm, the designer program, the web links.
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <fstream>
@@ -47,6 +50,29 @@ TEST_F(StatusBarCommandTest, KeysChooseTheirCommandExactly) {
         EXPECT_EQ(BoxShown("Cannot Display URL"), c.cannotDisplay);
         EXPECT_EQ(ended, 0);
     }
+}
+
+TEST_F(StatusBarCommandTest, AClickOnAPanelRunsTheCommandOfItsKey) {
+    Open();
+    Countdown().StatusBar().setURL("https://example.org/");
+    // Panels added to the bar after the window was made count as well.
+    const auto panel = [&](const char* key) {
+        auto* label = new QLabel("panel", &window->StatusBar1());
+        label->setObjectName(key);
+        label->resize(40, 20);
+        return label;
+    };
+    QLabel* sound = panel("PlaySound");
+    QLabel* link = panel("StatusbarURL");
+    QLabel* keyless = panel("");
+    relays.clear();
+    QTest::mouseClick(keyless, Qt::LeftButton);
+    QTest::mouseClick(sound, Qt::RightButton);
+    EXPECT_FALSE(Relayed("RingAlarm")) << "a right click or a keyless panel runs nothing";
+    QTest::mouseClick(sound, Qt::LeftButton);
+    EXPECT_TRUE(Relayed("RingAlarm"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(services.urls.opened, std::vector<std::string>{"https://example.org/"});
 }
 
 class DesignerTest : public StatusBarCommandTest {
