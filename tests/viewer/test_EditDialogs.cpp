@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <optional>
 
 #include "CommandsFixture.h"
 #include "display/ElasticPanel.h"
@@ -168,12 +169,12 @@ TEST_F(DateDialogTest, InTimerModeTheSpanBecomesTheTimerAmount) {
     struct Case {
         Date picked;
         std::string timer;
-        std::int64_t endAfterNow;
+        std::optional<std::int64_t> endAfterNow;  // the timer's own end, where the dialog sets it
     };
     const std::vector<Case> cases = {
         {Date::FromParts(2027, 6, 1, 12), "=365d0h0n0s", 365 * 86400LL},
         {Date::FromParts(2026, 6, 3, 14, 5, 6), "=2d2h5n6s", 2 * 86400 + 2 * 3600 + 5 * 60 + 6},
-        {Date::FromParts(2026, 5, 1), "=0d0h0n0s", 0},
+        {Date::FromParts(2026, 5, 1), "=0d0h0n0s", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
@@ -185,9 +186,22 @@ TEST_F(DateDialogTest, InTimerModeTheSpanBecomesTheTimerAmount) {
         Pick(c.picked);
         Ok();
         EXPECT_EQ(Countdown().Timer().SetString(), c.timer);
-        EXPECT_EQ(Countdown().Counter().EventDate().Seconds() - clock.Now().Seconds(), c.endAfterNow);
+        if (c.endAfterNow) {
+            EXPECT_EQ(Countdown().Counter().EventDate().Seconds() - clock.Now().Seconds(), *c.endAfterNow);
+        }
         EXPECT_TRUE(Countdown().Template().Dirty());
     }
+}
+
+// The timer's change sets the end anew (the display engine's timer applier, through the
+// window's relay): a zero amount ends the timer now.
+TEST_F(DateDialogTest, InTimerModeAMomentInThePastEndsTheTimerNow) {
+    templatebuilder::TemplateSpec spec;
+    spec.mode = 2;
+    Open(spec);
+    Pick(Date::FromParts(2026, 5, 1));
+    Ok();
+    EXPECT_EQ(Countdown().Counter().EventDate(), clock.Now());
 }
 
 }  // namespace

@@ -38,32 +38,9 @@ struct Case {
     bool rings = false;       // the alarm rang during the steps
 };
 
-class TimerToolbarTest : public CommandsTest {
-protected:
-    void OpenTimer() {
-        templatebuilder::TemplateSpec spec;
-        spec.mode = 2;
-        Open(spec);
-    }
-    QAction& Button(const std::string& key) { return orv::ToolBarButton(window->tbrTimerBar(), key); }
-    QAction& Item(const std::string& key) {
-        for (QMenu* menu : window->tbrTimerBar().findChildren<QMenu*>())
-            for (QAction* a : menu->actions())
-                if (a->objectName() == QString::fromStdString(key)) return *a;
-        throw std::runtime_error("no drop-down item " + key);
-    }
-    void Run(const Step& s) {
-        switch (s.kind) {
-            case Step::Click: Button(s.key).trigger(); break;
-            case Step::Menu: Item(s.key).trigger(); break;
-            case Step::Advance: clock.Advance(s.seconds); break;
-            case Step::Tick: window->Timer1_Timer(); break;
-        }
-    }
-};
-
-TEST_F(TimerToolbarTest, SequencesOfButtonsAndDropDownItems) {
-    const std::vector<Case> cases = {
+// The sequences, with what the countdown holds and what the bar shows after each.
+const std::vector<Case>& Sequences() {
+    static const std::vector<Case> cases = {
         {"a click on D adds a day", {Click("DAmount")}, 1, 86400, true, "1 D :+", "Add 1 Day", "", false},
         {"removing at zero stays zero, and every later click removes",
          {Click("DAmount"), Click("DAmount"), Menu("-1D"), Click("DAmount"), Click("DAmount")},
@@ -82,14 +59,47 @@ TEST_F(TimerToolbarTest, SequencesOfButtonsAndDropDownItems) {
          0, 3, true, "0 D :+", "", "Unpause", false},
         {"start at zero rings at the next tick", {Click("Start"), Advance(1), Tick()}, 0, 0, {}, "", "", "", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    return cases;
+}
+
+class TimerToolbarTest : public CommandsTest {
+protected:
+    void OpenTimer() {
+        templatebuilder::TemplateSpec spec;
+        spec.mode = 2;
+        Open(spec);
+    }
+    QAction& Button(const std::string& key) { return orv::ToolBarButton(window->tbrTimerBar(), key); }
+    QAction& Item(const std::string& key) {
+        for (QMenu* menu : window->tbrTimerBar().findChildren<QMenu*>())
+            for (QAction* a : menu->actions())
+                if (a->objectName() == QString::fromStdString(key)) return *a;
+        throw std::runtime_error("no drop-down item " + key);
+    }
+    // A fresh window in timer mode, the case's steps run on it; the clock's time at the start.
+    platform::Date RunCase(const Case& c) {
         window.reset();
         orv::modOrvaneViewer::ReleaseWorkingFolder();
         OpenTimer();
         relays.clear();
         const platform::Date start = clock.Now();
         for (const Step& s : c.steps) Run(s);
+        return start;
+    }
+    void Run(const Step& s) {
+        switch (s.kind) {
+            case Step::Click: Button(s.key).trigger(); break;
+            case Step::Menu: Item(s.key).trigger(); break;
+            case Step::Advance: clock.Advance(s.seconds); break;
+            case Step::Tick: window->Timer1_Timer(); break;
+        }
+    }
+};
+
+TEST_F(TimerToolbarTest, SequencesOfButtonsAndDropDownItems) {
+    for (const Case& c : Sequences()) {
+        SCOPED_TRACE(c.name);
+        const platform::Date start = RunCase(c);
         orv::clsCountdown& cd = Countdown();
         if (c.days) {
             EXPECT_EQ(cd.Timer().Days(), *c.days);
@@ -100,17 +110,25 @@ TEST_F(TimerToolbarTest, SequencesOfButtonsAndDropDownItems) {
         if (c.paused) {
             EXPECT_EQ(cd.Counter().IsPaused(), *c.paused);
         }
-        if (!c.dCaption.empty()) {
-            EXPECT_EQ(orv::ButtonCaption(Button("DAmount")), c.dCaption);
-        }
         if (!c.dToolTip.empty()) {
             EXPECT_EQ(Button("DAmount").toolTip().toStdString(), c.dToolTip);
+        }
+        EXPECT_EQ(Relayed("RingAlarm"), c.rings);
+        EXPECT_FALSE(cd.Template().Dirty()) << "no tool bar command marks the template changed";
+    }
+}
+
+// The captions come from the display engine's timer appliers, which the window's relays call.
+TEST_F(TimerToolbarTest, TheButtonsShowTheAmountsTheCommandAndThePause) {
+    for (const Case& c : Sequences()) {
+        SCOPED_TRACE(c.name);
+        RunCase(c);
+        if (!c.dCaption.empty()) {
+            EXPECT_EQ(orv::ButtonCaption(Button("DAmount")), c.dCaption);
         }
         if (!c.pauseCaption.empty()) {
             EXPECT_EQ(orv::ButtonCaption(Button("Pause")), c.pauseCaption);
         }
-        EXPECT_EQ(Relayed("RingAlarm"), c.rings);
-        EXPECT_FALSE(cd.Template().Dirty()) << "no tool bar command marks the template changed";
     }
 }
 
