@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "TemplateBuilder.h"
+#include "TemplateFiles.h"
 #include "WindowLayout.h"
 #include "X11Session.h"
 #include "display/LayoutEngine.h"
@@ -52,17 +53,7 @@ protected:
 
     // The countdown a template file holds, read back through the program's own reader.
     std::unique_ptr<orv::clsCountdown> Read(const fs::path& file) {
-        const fs::path scratch = root / ("unpacked-" + std::to_string(++unpacks));
-        fs::create_directories(scratch / "Temp");
-        const std::string saved = orv::gsAppDataPath;
-        orv::gsAppDataPath = scratch.string();
-        EXPECT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(file.string(), false));
-        orv::gsAppDataPath = saved;
-        auto c = std::make_unique<orv::clsCountdown>();
-        c->setDatabaseLocation((scratch / "Temp").string());
-        c->setCountdownFileName(*orv::ModJoinsSkins::TemplateRecordName(file.string()));
-        c->Refresh();
-        return c;
+        return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks)));
     }
 
     // The ids of the viewer's visible windows.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "TemplateBuilder.h"
+#include "TemplateFiles.h"
 #include "WindowLayout.h"
 #include "X11Session.h"
 #include "display/LayoutEngine.h"
@@ -59,22 +60,11 @@ protected:
 
     // The members of a template file, unpacked into a folder of their own.
     fs::path Unpack(const fs::path& file) {
-        const fs::path scratch = root / ("unpacked-" + std::to_string(++unpacks));
-        fs::create_directories(scratch / "Temp");
-        const std::string saved = orv::gsAppDataPath;
-        orv::gsAppDataPath = scratch.string();
-        EXPECT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(file.string(), false));
-        orv::gsAppDataPath = saved;
-        return scratch / "Temp";
+        return UnpackTemplate(file, root / ("unpacked-" + std::to_string(++unpacks)));
     }
 
     std::string Caption(const fs::path& file) {
-        const fs::path folder = Unpack(file);
-        orv::clsCountdown c;
-        c.setDatabaseLocation(folder.string());
-        c.setCountdownFileName(*orv::ModJoinsSkins::TemplateRecordName(file.string()));
-        c.Refresh();
-        return c.OrvaneEvent().Caption();
+        return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks)))->OrvaneEvent().Caption();
     }
 
     fakes::TempFolder temp{"orv-x11"};
