@@ -142,6 +142,14 @@ void frmAlarm::Centre() {
     mover.CenterForm(*this);
 }
 
+void frmAlarm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_bCentred) {
+        m_bCentred = true;
+        Centre();
+    }
+}
+
 void frmAlarm::Command1_Click() {
     clsZTFileUtilities().CloseAllMCI();
     m_bUnloading = true;

@@ -45,6 +45,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     frmAlarm();
@@ -60,6 +61,7 @@ private:
     QPushButton* m_Command1 = nullptr;
     QLabel* m_lblErr = nullptr;
     bool m_bUnloading = false;
+    bool m_bCentred = false;  // centred again once the window's frame is known
 };
 
 }  // namespace orv
