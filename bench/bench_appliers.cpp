@@ -2,7 +2,7 @@
 // (decode included), and the status bar applier on a bar whose settings are all on (two file
 // tests, seven panels, the date and time refreshed). Target: the picture under 30 ms, the status
 // bar under 100 microseconds. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include <QApplication>
+#include "BenchApp.h"
 #include <QImage>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -21,16 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace mc = orv::modCountdown;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_appliers";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+using bench::App;
 
 // A per-user data folder of the benchmark's own, with its working folder Temp.
 struct DataFolder {
