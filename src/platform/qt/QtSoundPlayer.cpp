@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "platform/Text.h"
+#include "platform/qt/QtMediaDevice.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
@@ -60,6 +61,8 @@ void QtSoundPlayer::Close(const std::string& alias) {
     Discard(it->second.data());
     players_.erase(it);
 }
+
+std::shared_ptr<MediaDevice> QtSoundPlayer::NewDevice() { return std::make_shared<QtMediaDevice>(); }
 
 void QtSoundPlayer::CloseAll() {
     for (auto& [alias, player] : players_) Discard(player.data());
