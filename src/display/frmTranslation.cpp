@@ -154,12 +154,17 @@ frmTranslation::frmTranslation(QWidget* parent)
     connect(m_C1Tab1, &QTabWidget::currentChanged, this, [this](int index) { C1Tab1_TabChange(index); });
 }
 
-void frmTranslation::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
+void frmTranslation::setVisible(bool visible) {
+    // Each showing loads the dialog anew, before the window system sees it.
+    if (visible && !isVisible()) {
         Form_Load();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
     }
+    QDialog::setVisible(visible);
+}
+
+void frmTranslation::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_txtTranslatedToken->setFocus();
 }

@@ -52,6 +52,9 @@ public:
     QPushButton* cmdCommands(int index) const { return m_cmdCommands.at(static_cast<std::size_t>(index)); }
     QPushButton* cmdCopy() const { return m_cmdCopy; }
 
+    // Showing the dialog loads it first.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

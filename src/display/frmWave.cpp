@@ -177,7 +177,8 @@ void frmWave::mciWave_StopClick() {
 void frmWave::hsbWave_Scroll() {
     m_Timer1.stop();
     m_mciWave->setCommand("Pause");
-    m_mciWave->setFrom(RoundHalfEven(m_hsbWave->value() / 100.0 * m_mciWave->Length()));
+    // While the thumb is dragged its position is the bar's value.
+    m_mciWave->setFrom(RoundHalfEven(m_hsbWave->sliderPosition() / 100.0 * m_mciWave->Length()));
     m_mciWave->setCommand("Play");
     m_Timer1.start();
 }

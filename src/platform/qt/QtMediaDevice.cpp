@@ -35,22 +35,22 @@ bool HasLoaded(const QMediaPlayer& player) {
     }
 }
 
+// The file itself was found and readable before it was handed over, so a back end that cannot
+// read it has nothing to play it with.
 long ErrorNumberOf(const QMediaPlayer& player) {
     switch (player.error()) {
         case QMediaPlayer::NoError:
             return player.mediaStatus() == QMediaPlayer::InvalidMedia ? mediaerr::DriverLoad : mediaerr::None;
-        case QMediaPlayer::ResourceError:
         case QMediaPlayer::AccessDeniedError: return mediaerr::InvalidFileName;
+        case QMediaPlayer::ResourceError:
         case QMediaPlayer::FormatError: return mediaerr::DriverLoad;
         default: return mediaerr::DeviceNotOpen;
     }
 }
 
-// Waits, with events flowing, until the player has loaded the file and knows its length, or the
-// time is up.
-void WaitUntilLoaded(QMediaPlayer& player, std::chrono::milliseconds timeout) {
-    const auto ready = [&] { return HasLoaded(player) && (player.duration() > 0 || player.error() != QMediaPlayer::NoError ||
-                                                          player.mediaStatus() == QMediaPlayer::InvalidMedia); };
+// Lets events flow until the condition holds or the time is up.
+template <typename Ready>
+void WaitFor(QMediaPlayer& player, std::chrono::milliseconds timeout, Ready ready) {
     if (ready()) return;
     QEventLoop loop;
     QTimer deadline;
@@ -65,6 +65,10 @@ void WaitUntilLoaded(QMediaPlayer& player, std::chrono::milliseconds timeout) {
     deadline.start(static_cast<int>(timeout.count()));
     loop.exec();
 }
+
+// Some streams tell their length only a moment after they have loaded; one that has not told it
+// by then counts as of no length.
+constexpr std::chrono::milliseconds kLengthGrace{1000};
 
 }  // namespace
 
@@ -83,7 +87,9 @@ long QtMediaDevice::Open(const std::string& deviceType, const std::string& path)
     }
     player->setAudioOutput(new QAudioOutput(player));
     player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    WaitUntilLoaded(*player, loadTimeout);
+    WaitFor(*player, loadTimeout, [&] { return HasLoaded(*player); });
+    WaitFor(*player, std::min(kLengthGrace, loadTimeout),
+            [&] { return player->duration() > 0 || player->error() != QMediaPlayer::NoError; });
     long failure = ErrorNumberOf(*player);
     if (failure == mediaerr::None && !HasLoaded(*player)) failure = mediaerr::DeviceNotOpen;  // gave up waiting
     if (failure != mediaerr::None) {
