@@ -113,18 +113,20 @@ frmTranslation::frmTranslation(QWidget* parent)
     place(MakeLabel(page0, "Label4", QStringLiteral("Select a Phrase from the list and then you can translate it below."),
                     Colours::Highlight, false),
           150, 465, 6465, 435);
-    QLabel* label2 = MakeLabel(page0, "Label2", QStringLiteral("&English Phrase"), Colours::Window, true);
-    place(label2, 150, 900, 6300, 330);
-    m_txtEnglishToken = new QLineEdit(page0);
-    m_txtEnglishToken->setObjectName("txtEnglishToken");
-    place(m_txtEnglishToken, 90, 1245, 6570, 330);
-    label2->setBuddy(m_txtEnglishToken);
-    QLabel* label1 = MakeLabel(page0, "Label1", QStringLiteral("&Translation of Phrase"), Colours::Window, true);
-    place(label1, 90, 1845, 6330, 420);
-    m_txtTranslatedToken = new QLineEdit(page0);
-    m_txtTranslatedToken->setObjectName("txtTranslatedToken");
-    place(m_txtTranslatedToken, 150, 2310, 6600, 360);
-    label1->setBuddy(m_txtTranslatedToken);
+    // A text box under its bold heading; the heading's access key moves into the box.
+    const auto textBox = [&](const char* labelName, const char* caption, QRect labelTwips, const char* boxName,
+                             QRect boxTwips) {
+        QLabel* label = MakeLabel(page0, labelName, QString::fromLatin1(caption), Colours::Window, true);
+        place(label, labelTwips.x(), labelTwips.y(), labelTwips.width(), labelTwips.height());
+        auto* box = new QLineEdit(page0);
+        box->setObjectName(QString::fromLatin1(boxName));
+        place(box, boxTwips.x(), boxTwips.y(), boxTwips.width(), boxTwips.height());
+        label->setBuddy(box);
+        return box;
+    };
+    m_txtEnglishToken = textBox("Label2", "&English Phrase", {150, 900, 6300, 330}, "txtEnglishToken", {90, 1245, 6570, 330});
+    m_txtTranslatedToken = textBox("Label1", "&Translation of Phrase", {90, 1845, 6330, 420}, "txtTranslatedToken",
+                                   {150, 2310, 6600, 360});
     place(MakeLabel(page0, "Label5",
                     QStringLiteral("Notice. If you see this form then something was not translated from English to your "
                                    "Langauge. Please, please,please press E-Mail button to report."),
