@@ -184,6 +184,16 @@ TEST_F(TranslationPrompt, ClosingWithoutATranslationStoresNothingAndReturnsTheEn
     EXPECT_EQ(ends, 0);
 }
 
+TEST_F(TranslationPrompt, AFileThatCannotBeWrittenIsReportedAndTheTranslationStaysInTheSet) {
+    orv::gsAppPath = (folder.path() / "no such folder").string();
+    driver.scripts = {Type("Enregistrer", frmTranslation::OK)};
+    EXPECT_EQ(mt::Translate("FR", "Save"), "Enregistrer");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Version"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.path() / "no such folder"));
+    EXPECT_EQ(orv::gclsToken->clsTokens().Count(), 1);
+}
+
 TEST_F(TranslationPrompt, ATextTheSetHoldsWithoutTranslationIsReplacedNotAddedTwice) {
     auto& set = orv::gclsToken->clsTokens();
     set.Add("FR", "Open", "Ouvrir");
