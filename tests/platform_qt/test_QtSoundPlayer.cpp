@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "fakes/SoundFiles.h"
 #include "platform/qt/QtSoundPlayer.h"
 
 namespace fs = std::filesystem;
@@ -28,11 +27,52 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    fs::path WriteWav(const std::string& name) { return fakes::WriteWav(dir_ / name); }
-    fs::path WriteMp3(const std::string& name) { return fakes::WriteMp3(dir_ / name); }
+    static void Put16(std::string& s, std::uint16_t v) {
+        s += static_cast<char>(v & 0xFF);
+        s += static_cast<char>(v >> 8);
+    }
+    static void Put32(std::string& s, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+
+    // A tenth of a second of silence, 8 kHz mono 16 bit.
+    fs::path WriteWav(const std::string& name) {
+        const std::uint32_t samples = 800;
+        std::string data;
+        data += "RIFF";
+        Put32(data, 36 + samples * 2);
+        data += "WAVEfmt ";
+        Put32(data, 16);
+        Put16(data, 1);
+        Put16(data, 1);
+        Put32(data, 8000);
+        Put32(data, 16000);
+        Put16(data, 2);
+        Put16(data, 16);
+        data += "data";
+        Put32(data, samples * 2);
+        data.append(samples * 2, '\0');
+        return Write(name, data);
+    }
+
+    // Half a second of silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, joint stereo).
+    fs::path WriteMp3(const std::string& name) {
+        std::string data;
+        for (int frame = 0; frame < 20; ++frame) {
+            std::string f(417, '\0');
+            f[0] = static_cast<char>(0xFF);
+            f[1] = static_cast<char>(0xFB);
+            f[2] = static_cast<char>(0x90);
+            f[3] = static_cast<char>(0x64);
+            data += f;
+        }
+        return Write(name, data);
+    }
+
     fs::path Write(const std::string& name, const std::string& bytes) {
-        fakes::WriteBytes(dir_ / name, bytes);
-        return dir_ / name;
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
     }
 
     // Waits until the back end has looked at the file; true when it read it.
