@@ -14,6 +14,7 @@
 
 #include "display/EndProgram.h"
 #include "display/TwipsPlacement.h"
+#include "display/modForm.h"
 #include "platform/ErrorBox.h"
 #include "platform/qt/QtText.h"
 #include "support/clsToken.h"
@@ -24,9 +25,6 @@
 namespace orv {
 
 namespace {
-
-// Until the window utilities are in place: the dialog stays above every other window.
-void SetFormTopMost(QWidget& form) { form.setWindowFlag(Qt::WindowStaysOnTopHint, true); }
 
 // A list line that sorts by its text, letter case aside, as a sorted list box does.
 class SortedLine : public QListWidgetItem {
@@ -179,7 +177,7 @@ void frmTranslation::changeEvent(QEvent* event) {
 void frmTranslation::Form_Load() {
     // The program's own busy pointer goes back to the arrow.
     while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
-    SetFormTopMost(*this);
+    modForm::SetFormTopMost(*this);
     m_lblCurrentLanguage->setText(m_Token ? platform::ToQ(m_Token->LanguageCode()) : QString());
     m_txtEnglishToken->setText(m_Token ? platform::ToQ(m_Token->EnglishToken()) : QString());
     m_txtTranslatedToken->clear();

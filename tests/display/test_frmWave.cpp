@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,9 +74,14 @@ TEST_F(WaveWindow, OpensTheFileOnTheDeviceItsExtensionNamesAndPlaysIt) {
 }
 
 TEST_F(WaveWindow, ShowsTheLengthInSecondsAndMovesThePlayedShare) {
+    // The program's own sound, played on a device that says it is 90.5 seconds long.
+    const std::filesystem::path shipped = std::filesystem::path(ORV_FIXTURES).parent_path().parent_path() / "data" / "Alarm.wav";
+    ASSERT_TRUE(std::filesystem::is_regular_file(shipped));
     orv::frmWave w;
     device().length = 90500;
-    Show(w, "/snd/Alarm.wav");
+    device().Take();
+    Show(w, shipped.string());
+    EXPECT_EQ(device().Take(), (Commands{"Close", "Open WaveAudio " + shipped.string(), "Play"}));
     EXPECT_EQ(w.lblWaveSec()->text(), "90.50");
     EXPECT_EQ(w.lblWave()->text(), "0.0");
     EXPECT_EQ(w.hsbWave()->value(), 0);
