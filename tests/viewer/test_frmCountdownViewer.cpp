@@ -17,6 +17,7 @@
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
+#include "display/modCountdown.h"
 #include "viewer/EngineRelay.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/modShellLink.h"
@@ -186,6 +187,23 @@ TEST_F(WindowTest, TheAlarmRingsInTheTickBeforeThatTicksNumbers) {
     EXPECT_EQ(shownAtAlarm.size(), 1u) << "the alarm rings once";
 }
 
+TEST_F(WindowTest, TheTickExportsTheStatusUnlessTimerModeIsPaused) {
+    Open();
+    const fs::path status = root / "status.txt";
+    Countdown().Counter().setSaveToFile(true);
+    Countdown().Counter().setSaveFileName(status.string());
+    Countdown().Counter().setSaveFormat("3");
+    clock.Advance(1);
+    frm->Timer1_Timer();  // the user is asked once for the path and allows it
+    ASSERT_TRUE(fs::exists(status));
+    fs::remove(status);
+    Countdown().setMode(2);
+    if (!Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+    clock.Advance(1);
+    frm->Timer1_Timer();
+    EXPECT_FALSE(fs::exists(status));
+}
+
 class FixedRandom : public orv::RandomSource {
 public:
     void Randomize() override {}
@@ -206,18 +224,19 @@ TEST_F(WindowTest, TheMessagesTurnWhenTheirTimeHasCome) {
     rotation->Messages().Add(std::nullopt, 2, "  first  ");
     rotation->Messages().Add(std::int16_t{2}, 0, "second");
     rotation->Messages().Add(std::int16_t{3}, 5, "third");
-    orv::viewerengine::MessageRotation() = rotation;
-    orv::viewerengine::MessageIndex() = 1;
+    orv::gclsMessage = rotation;
+    orv::gvMessageIndex = 1;
     rotation->setTimeNextMessage(platform::Now());
 
+    const std::string before = frm->c1eImage().Caption();
     frm->Timer1_Timer();  // not later than the due time: no turn
-    EXPECT_EQ(frm->c1eImage().Caption(), "");
+    EXPECT_EQ(frm->c1eImage().Caption(), before);
 
     random.draws = {0.5f};  // the next position: 2 of 3
     clock.Advance(1);
     frm->Timer1_Timer();
     EXPECT_EQ(frm->c1eImage().Caption(), "first");
-    EXPECT_EQ(orv::viewerengine::MessageIndex(), 2);
+    EXPECT_EQ(orv::gvMessageIndex, 2);
     // The due time comes from the message that the next turn shows (0 minutes: at once).
     EXPECT_EQ(rotation->TimeNextMessage(), platform::Now());
 
@@ -227,7 +246,7 @@ TEST_F(WindowTest, TheMessagesTurnWhenTheirTimeHasCome) {
     EXPECT_EQ(frm->c1eImage().Caption(), "second");
     EXPECT_EQ(rotation->TimeNextMessage(), platform::DateAdd(platform::DateUnit::Minute, 5, platform::Now()));
 
-    orv::viewerengine::MessageRotation().reset();
+    orv::gclsMessage.reset();
     orv::setRandomSource(nullptr);
 }
 
@@ -236,7 +255,8 @@ TEST_F(WindowTest, AMissingOrEmptyMessageListIsSkippedQuietly) {
     Countdown().EventImage().setFileName("Sayings.qmf");
     for (bool loadedEmpty : {false, true}) {
         SCOPED_TRACE(loadedEmpty ? "empty list" : "no list");
-        orv::viewerengine::MessageRotation() = loadedEmpty ? std::make_shared<orv::clsMessage>() : nullptr;
+        orv::gclsMessage = loadedEmpty ? std::make_shared<orv::clsMessage>() : nullptr;
+        orv::gvMessageIndex = 1;
         notifier.clear();
         for (int i = 0; i < 3; ++i) {
             clock.Advance(1);
@@ -245,7 +265,7 @@ TEST_F(WindowTest, AMissingOrEmptyMessageListIsSkippedQuietly) {
         EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().text;
         EXPECT_TRUE(frm->Timer1().isActive());
     }
-    orv::viewerengine::MessageRotation().reset();
+    orv::gclsMessage.reset();
 }
 
 // ---- closing ----------------------------------------------------------------------------------
