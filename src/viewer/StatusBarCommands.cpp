@@ -13,12 +13,13 @@
 #include "platform/qt/QtText.h"
 #include "support/Globals.h"
 #include "support/clsZTFileUtilities.h"
+#include "viewer/MakerDetails.h"
 #include "viewer/StatusBarCommands.h"
 #include "viewer/frmCountdownViewer.h"
 
 namespace orv {
 
-std::string DesignerProgramPath() { return gsAppPath + "/" + std::string(kDesignerProgramName); }
+std::string DesignerProgramPath() { return gsAppPath + "/" + std::string(kDesignerProgram); }
 
 namespace {
 
@@ -95,8 +96,8 @@ void frmCountdownViewer::StatusBar1_PanelClick(const std::string& key) {
         step([&] { platform::notifier().MsgBox(designer + "\r\n" + kDesignerNotStarted, style); });
     } else if (key == "StatusbarURL") {
         step([&] { clsZTFileUtilities().InternetOpen(Countdown().StatusBar().URL()); });
-    } else if (key == kMakerSiteKey) {
-        step([&] { clsZTFileUtilities().InternetOpen(std::string(kMakerSiteAddress)); });
+    } else if (key == kMakerSite) {
+        step([&] { clsZTFileUtilities().InternetOpen(maker::kWebAddress); });
     }
 }
 
