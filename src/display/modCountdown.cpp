@@ -25,6 +25,7 @@
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 #include "support/clsZTFileUtilities.h"
 #include "support/modTranslation.h"
 
@@ -64,7 +65,7 @@ using PanelOf = std::function<ElasticPanel&()>;
 std::string Tr(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
 
 // The working folder, where the template's members lie.
-std::string TempFolder() { return gsAppDataPath + "/Temp"; }
+std::string TempFolder() { return WorkingFolder(); }
 
 // The path of a member that the countdown names, in the working folder (its letter case as the
 // folder has it). A name that is no bare file name names no member: the empty path.
