@@ -335,7 +335,7 @@ void frmCountdownScreenSaver::Form_Unload() {
     if (onEndProgram) {
         onEndProgram();
     } else {
-        QApplication::quit();
+        QApplication::exit(0);
     }
 }
 

@@ -12,6 +12,14 @@
 #include "screensaver/modOrvanenScreenSaver.h"
 #include "support/modTranslation.h"
 
+namespace {
+
+// Set by SIGTERM: a request that comes while a box shows before the event loop runs ends the
+// program as soon as the box is gone.
+bool gTerminated = false;
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Every move event counts: none may be folded into the next.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
@@ -19,7 +27,10 @@ int main(int argc, char* argv[]) {
     platform::installQtServices(platform::kScreenSaverBoxTitle);
     orv::modTranslation::InstallTranslation();
     // A screen-saver host ends the program with SIGTERM: it ends quietly, saving nothing.
-    platform::OnTerminationSignal([] { QApplication::quit(); });
+    platform::OnTerminationSignal([] {
+        gTerminated = true;
+        QApplication::exit(0);
+    });
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
@@ -28,7 +39,7 @@ int main(int argc, char* argv[]) {
 
     namespace saver = orv::modOrvanenScreenSaver;
     int result = 0;
-    if (saver::Main(arguments, hostWindow) == saver::Outcome::Run) result = QApplication::exec();
+    if (saver::Main(arguments, hostWindow) == saver::Outcome::Run && !gTerminated) result = QApplication::exec();
     saver::End();
     return result;
 }

@@ -120,8 +120,10 @@ void Box(const std::string& text, platform::MsgIcon icon = platform::MsgIcon::No
     platform::notifier().MsgBox(text, style);
 }
 
+// Ends the event loop at once (quit() would first ask every window to close, and a window whose
+// parent is gone may never answer).
 void QuitProgram() {
-    if (QCoreApplication::instance()) QCoreApplication::quit();
+    if (QCoreApplication::instance()) QCoreApplication::exit(0);
 }
 
 // This process's working folder, made when it does not exist yet.

@@ -107,7 +107,7 @@ bool PingOnce(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t target, xc
 int Ping(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
     if (argc < 3) return 2;
     const auto target = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
-    const std::uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, mask);
     const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
     const xcb_atom_t ping = Atom(c, "_NET_WM_PING");
