@@ -12,8 +12,8 @@
 #include <QWindow>
 
 #include "display/ElasticPanel.h"
+#include "display/HostWindowParts.h"
 #include "display/TickSteps.h"
-#include "display/ToolBarButtons.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
@@ -56,39 +56,8 @@ frmCountdownScreenSaver::frmCountdownScreenSaver(QWidget* parent) : QWidget(pare
     background.setColor(QPalette::Window, palette().color(QPalette::Base));  // the system window colour
     setPalette(background);
 
-    // The panels, in stacking order: later panels cover earlier ones where they overlap.
-    m_pImage = new ElasticPanel(this);
-    m_pImage->setObjectName("c1eImage");
-    m_pCaption = new ElasticPanel(this);
-    m_pCaption->setObjectName("c1eEventCaption");
-    m_pDate = new ElasticPanel(this);
-    m_pDate->setObjectName("C1EEventDate");
-    for (std::size_t i = 0; i < 6; ++i) {
-        m_pLeft[i] = new ElasticPanel(this);
-        m_pLeft[i]->setObjectName(QString("C1EIntervalsLeft(%1)").arg(i + 1));
-        m_pUnitCaption[i] = new ElasticPanel(this);
-        m_pUnitCaption[i]->setObjectName(QString("C1EIntervalCaption(%1)").arg(i + 1));
-    }
-    m_pLogo = new ElasticPanel(this);
-    m_pLogo->setObjectName("c1eAdvertiserLogo");
-
-    // The viewer window's bars, never shown here.
-    m_pStatusBar = new QStatusBar(this);
-    m_pStatusBar->setObjectName("StatusBar1");
-    m_pStatusBar->setSizeGripEnabled(false);
-    m_pStatusBar->setFixedHeight(22);
-    m_pStatusBar->hide();
-    m_pTimerBar = new QToolBar(this);
-    m_pTimerBar->setObjectName("tbrTimerBar");
-    m_pTimerBar->setFixedHeight(28);
-    AddToolBarButton(*m_pTimerBar, "DAmount", "0 Days", "+1D");
-    AddToolBarButton(*m_pTimerBar, "HAmount", "0 Hours", "+1H");
-    AddToolBarButton(*m_pTimerBar, "NAmount", "0 Minutes", "+1N");
-    AddToolBarButton(*m_pTimerBar, "SAmount", "0 Seconds", "+1S");
-    AddToolBarButton(*m_pTimerBar, "Start", "Start", "");
-    AddToolBarButton(*m_pTimerBar, "Pause", "Pause", "");
-    AddToolBarButton(*m_pTimerBar, "Clear", "Clear", "");
-    m_pTimerBar->hide();
+    // The panels, and the viewer window's bars, never shown here.
+    m_Parts = HostWindowParts::Make(*this, "C1EEventDate");
 
     // The timer runs from the window's creation, at 10 milliseconds until the load sets a second.
     m_pTimer = new QTimer(this);
@@ -101,7 +70,7 @@ frmCountdownScreenSaver::frmCountdownScreenSaver(QWidget* parent) : QWidget(pare
 }
 
 frmCountdownScreenSaver::~frmCountdownScreenSaver() {
-    DisconnectRelays();
+    m_Relays.DisconnectAll();
     if (m_bPointerHidden) QApplication::restoreOverrideCursor();
 }
 
@@ -113,11 +82,11 @@ void frmCountdownScreenSaver::ConnectInput() {
         std::int32_t* counter;
         std::int32_t limit;
     };
-    std::vector<Counted> counted{{m_pCaption, &m_lEventCaptionMouseMoves, kMoveLimit},
-                                 {m_pDate, &m_lEventDateMouseMoves, kMoveLimit},
-                                 {m_pImage, &m_lImageMouseMoves, kImageMoveLimit}};
+    std::vector<Counted> counted{{m_Parts.c1eEventCaption, &m_lEventCaptionMouseMoves, kMoveLimit},
+                                 {m_Parts.c1eEventDate, &m_lEventDateMouseMoves, kMoveLimit},
+                                 {m_Parts.c1eImage, &m_lImageMouseMoves, kImageMoveLimit}};
     // The six number panels share one count.
-    for (ElasticPanel* panel : m_pLeft) counted.push_back({panel, &m_lIntervalsLeftMouseMoves, kMoveLimit});
+    for (ElasticPanel* panel : m_Parts.C1EIntervalsLeft) counted.push_back({panel, &m_lIntervalsLeftMouseMoves, kMoveLimit});
     for (const Counted& c : counted) {
         auto& e = c.panel->events;
         e.MouseDown.connect([this](std::int16_t, std::int16_t, float, float) { InputEnd(); });
@@ -177,7 +146,7 @@ void frmCountdownScreenSaver::mouseDoubleClickEvent(QMouseEvent* event) {
 // ---- the host window contract ----------------------------------------------------------
 
 void frmCountdownScreenSaver::setCountdown(std::shared_ptr<clsCountdown> countdown) {
-    DisconnectRelays();
+    m_Relays.DisconnectAll();
     m_clsCountdown = std::move(countdown);
     if (!m_clsCountdown) return;
     auto& e = m_clsCountdown->events;
@@ -209,26 +178,20 @@ void frmCountdownScreenSaver::setCountdown(std::shared_ptr<clsCountdown> countdo
 }
 
 void frmCountdownScreenSaver::Relay(platform::Event<>& event, const char* name, std::function<void()> handler) {
-    const auto id = event.connect([this, name, handler = std::move(handler)] {
+    m_Relays.Connect(event, [this, name, handler = std::move(handler)] {
         if (relayLog) relayLog(name);
         handler();
     });
-    m_Disconnects.push_back([&event, id] { event.disconnect(id); });
-}
-
-void frmCountdownScreenSaver::DisconnectRelays() {
-    for (auto& disconnect : m_Disconnects) disconnect();
-    m_Disconnects.clear();
 }
 
 ElasticPanel& frmCountdownScreenSaver::C1EIntervalsLeft(std::int16_t index) {
     if (index < 1 || index > 6) RaiseNoSuchElement("C1EIntervalsLeft", index);
-    return *m_pLeft[static_cast<std::size_t>(index - 1)];
+    return *m_Parts.C1EIntervalsLeft[static_cast<std::size_t>(index - 1)];
 }
 
 ElasticPanel& frmCountdownScreenSaver::C1EIntervalCaption(std::int16_t index) {
     if (index < 1 || index > 6) RaiseNoSuchElement("C1EIntervalCaption", index);
-    return *m_pUnitCaption[static_cast<std::size_t>(index - 1)];
+    return *m_Parts.C1EIntervalCaption[static_cast<std::size_t>(index - 1)];
 }
 
 double frmCountdownScreenSaver::ScaleWidth() { return WidthInTwips(*this); }
@@ -261,7 +224,7 @@ void frmCountdownScreenSaver::Form_Load() {
     step([&] {
         if (Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
     });
-    step([&] { m_pTimerBar->hide(); });
+    step([&] { m_Parts.tbrTimerBar->hide(); });
     QApplication::restoreOverrideCursor();
 }
 
@@ -292,7 +255,7 @@ void frmCountdownScreenSaver::Timer1_Timer() {
 
 void frmCountdownScreenSaver::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_pStatusBar->hide();
+    m_Parts.StatusBar1->hide();
     if (!isMinimized() && m_clsCountdown) mc::ArrangeLayout(*this);
 }
 

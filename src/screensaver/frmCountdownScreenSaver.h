@@ -5,7 +5,6 @@
 // a key, a mouse button or a run of mouse moves over its panels. Drawn inside a screen-saver
 // host's window it leaves the ending to the host: no input ends it there.
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "display/CountdownHostForm.h"
+#include "display/HostWindowParts.h"
 #include "platform/Event.h"
 
 class QStatusBar;
@@ -54,14 +54,14 @@ public:
 
     // The host window contract.
     void setCountdown(std::shared_ptr<clsCountdown> countdown) override;
-    ElasticPanel& c1eEventCaption() override { return *m_pCaption; }
-    ElasticPanel& c1eEventDate() override { return *m_pDate; }
-    ElasticPanel& c1eImage() override { return *m_pImage; }
-    ElasticPanel& c1eAdvertiserLogo() override { return *m_pLogo; }
+    ElasticPanel& c1eEventCaption() override { return *m_Parts.c1eEventCaption; }
+    ElasticPanel& c1eEventDate() override { return *m_Parts.c1eEventDate; }
+    ElasticPanel& c1eImage() override { return *m_Parts.c1eImage; }
+    ElasticPanel& c1eAdvertiserLogo() override { return *m_Parts.c1eAdvertiserLogo; }
     ElasticPanel& C1EIntervalsLeft(std::int16_t index) override;
     ElasticPanel& C1EIntervalCaption(std::int16_t index) override;
-    QStatusBar& StatusBar1() override { return *m_pStatusBar; }
-    QToolBar& tbrTimerBar() override { return *m_pTimerBar; }
+    QStatusBar& StatusBar1() override { return *m_Parts.StatusBar1; }
+    QToolBar& tbrTimerBar() override { return *m_Parts.tbrTimerBar; }
     QTimer& Timer1() override { return *m_pTimer; }
     double ScaleWidth() override;
     double ScaleHeight() override;
@@ -82,23 +82,14 @@ protected:
 
 private:
     void Relay(platform::Event<>& event, const char* name, std::function<void()> handler);
-    void DisconnectRelays();
     void ConnectInput();
     void CountMove(std::int32_t& counter, std::int32_t limit);
     void InputEnd();
-    void PlaceBars();
     void Form_Unload();
 
-    ElasticPanel* m_pImage;
-    ElasticPanel* m_pCaption;
-    ElasticPanel* m_pDate;
-    std::array<ElasticPanel*, 6> m_pLeft{};
-    std::array<ElasticPanel*, 6> m_pUnitCaption{};
-    ElasticPanel* m_pLogo;
-    QStatusBar* m_pStatusBar;
-    QToolBar* m_pTimerBar;
+    HostWindowParts m_Parts;
     QTimer* m_pTimer;
-    std::vector<std::function<void()>> m_Disconnects;
+    RelayConnections m_Relays;
 
     std::int32_t m_lEventCaptionMouseMoves = 0;
     std::int32_t m_lEventDateMouseMoves = 0;
