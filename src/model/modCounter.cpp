@@ -56,6 +56,13 @@ bool IsMarkup(SaveFormatKind f) {
     return f == SaveFormatKind::HtmlPage || f == SaveFormatKind::SimpleHtml || f == SaveFormatKind::TagBlock;
 }
 
+bool IsAscii(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 std::string EscapeMarkup(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -283,12 +290,23 @@ std::string SaveFileBytes(const clsCountdown& countdown) {
     WriteSaveFileHeader(file, countdown);
     WriteSaveFileBody(file, countdown);
     WriteSaveFileFooter(file, countdown.Counter());
-    return IsMarkup(FormatOf(countdown.Counter().SaveFormat())) ? platform::Utf8ToCp1252WithReferences(file.Text())
-                                                                 : platform::EncodeTextFile(file.Text());
+    const SaveFormatKind format = FormatOf(countdown.Counter().SaveFormat());
+    if (!IsMarkup(format)) return platform::EncodeTextFile(file.Text());
+    std::string bytes = platform::Utf8ToCp1252WithReferences(file.Text());
+    // The HTML formats name their character set in their head. The tag block has no head: plain
+    // ASCII reads the same in every encoding, so its lines stay as they always were, and only a
+    // block with a byte beyond ASCII declares Windows-1252 first, as an XML reader needs.
+    if (format == SaveFormatKind::TagBlock && !IsAscii(bytes))
+        bytes.insert(0, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n");
+    return bytes;
 }
 
 void SaveCountdownToFile(const clsCountdown& countdown) {
-    const std::filesystem::path path(countdown.Counter().SaveFileName());
+    SaveCountdownToFile(countdown, countdown.Counter().SaveFileName());
+}
+
+void SaveCountdownToFile(const clsCountdown& countdown, const std::string& target) {
+    const std::filesystem::path path(target);
     if (path.empty()) platform::Raise(platform::err::BadFileName);
     // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone.
     std::error_code ec;

@@ -10,8 +10,9 @@
 // double quote in the HTML and tag formats, and a CSV field is quoted where its text needs it.
 //
 // Lines end in CR LF, the last one too. The HTML and tag formats are Windows-1252, with any
-// character outside it as a numeric character reference; the sentence and the CSV formats
-// follow the text file rule (Windows-1252 when every character fits, else UTF-8).
+// character outside it as a numeric character reference (a tag block with a byte beyond ASCII
+// begins with an XML declaration of that character set); the sentence and the CSV formats follow
+// the text file rule (Windows-1252 when every character fits, else UTF-8).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,5 +77,7 @@ std::string SaveFileBytes(const clsCountdown& countdown);
 // exist yet. A failure raises RunTimeError (52 no file name, 75 not a regular file or not
 // written, 70 no permission, 76 folder missing) and leaves the old file as it was.
 void SaveCountdownToFile(const clsCountdown& countdown);
+// The same, to the file `path` (the form of SaveFileName the user allowed).
+void SaveCountdownToFile(const clsCountdown& countdown, const std::string& path);
 
 }  // namespace orv::modCounter

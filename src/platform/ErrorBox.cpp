@@ -97,4 +97,10 @@ bool Guarded(const ErrorLabel& label, const std::function<void()>& step) {
     }
 }
 
+bool GuardedTest(const ErrorLabel& label, const std::function<bool()>& test) {
+    bool result = true;
+    Guarded(label, [&] { result = test(); });
+    return result;
+}
+
 }  // namespace platform

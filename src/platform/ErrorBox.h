@@ -34,6 +34,10 @@ void ShowStandardError(const ErrorLabel& label, long number, std::string_view de
 // as 5) shows the standard error box with the label and returns false; success returns true.
 bool Guarded(const ErrorLabel& label, const std::function<void()>& step);
 
+// A test under an error handler: a test that fails shows the box and counts as passed, so the
+// statements it guards still run.
+bool GuardedTest(const ErrorLabel& label, const std::function<bool()>& test);
+
 // Number and description for whatever is being handled in a catch block.
 struct CaughtError {
     long number;

@@ -112,7 +112,7 @@ void StatusExport::Tick(const clsCountdown& countdown) {
     const std::string fullPath = ExportFullPath(counter.SaveFileName());
     if (fullPath.empty() || !MayWrite(fullPath)) return;
     try {
-        modCounter::SaveCountdownToFile(countdown);
+        modCounter::SaveCountdownToFile(countdown, fullPath);
         m_failing.erase(fullPath);
     } catch (const std::exception&) {
         const platform::CaughtError caught = platform::CurrentError();

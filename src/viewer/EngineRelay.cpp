@@ -11,6 +11,7 @@
 #include "support/modTranslation.h"
 #include "platform/ErrorBox.h"
 #include "platform/qt/QtText.h"
+#include "stores/StatusExport.h"
 #include "stores/clsMessage.h"
 #include "stores/clsState.h"
 
@@ -58,7 +59,7 @@ double& MessageIndex() {
     return index;
 }
 
-void ExportStatus(clsCountdown&) {}
+void ExportStatus(clsCountdown& countdown) { ExportStatusOnTick(countdown, ExportQuestion::AskOnce); }
 
 void SetFormTopMost(QWidget& window) {
     if (QWindow* handle = window.windowHandle()) {

@@ -45,12 +45,6 @@ namespace ve = viewerengine;
 using platform::ErrorLabel;
 using platform::Guarded;
 
-// A test under an error handler: a test that fails counts as passed, so what it guards runs.
-bool Check(const ErrorLabel& label, const std::function<bool()>& test) {
-    bool result = true;
-    Guarded(label, [&] { result = test(); });
-    return result;
-}
 
 constexpr int kTickMilliseconds = 1000;
 constexpr float kSmallestFontsize = 1.0f;
@@ -287,7 +281,7 @@ void frmCountdownViewer::Form_Load() {
     clsZTFileUtilities fileUtilities;
     step([&] { fileUtilities.setKestrinFileName(gsTemplateFileName); });
     clsState state;
-    if (Check(label, [&] { return state.LastOpenTemplate() != gsTemplateFileName; })) {
+    if (platform::GuardedTest(label, [&] { return state.LastOpenTemplate() != gsTemplateFileName; })) {
         step([&] { state.setLastOpenTemplate(gsTemplateFileName); });
         step([&] { state.Update(); });
     }
@@ -301,7 +295,7 @@ void frmCountdownViewer::Form_Load() {
     step([&] { Countdown().Trigger_ChangeEvent(); });
     step([&] { ve::SetFormTopMost(*this); });
     step([&] { ve::UnSetFormTopMost(*this); });
-    if (Check(label, [&] { return state.StayOnTop() == "y"; })) step([&] { mnuStayOnTop_Click(); });
+    if (platform::GuardedTest(label, [&] { return state.StayOnTop() == "y"; })) step([&] { mnuStayOnTop_Click(); });
     step([&] { MenuItem("mnuEventDatePopWorkDays").setChecked(Countdown().Interval().WorkDaysVisible()); });
     bool layoutItem = true;
     bool intervalItem = true;
@@ -361,15 +355,15 @@ void frmCountdownViewer::SaveAsClosing() {
     m_pTimer->stop();
     const ErrorLabel label = ErrorLabel::Inline("Form_QueryUnload");
     const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
-    if (Check(label, [&] { return isMinimized(); })) step([&] { setWindowState(Qt::WindowNoState); });
+    if (platform::GuardedTest(label, [&] { return isMinimized(); })) step([&] { setWindowState(Qt::WindowNoState); });
     const TwipsRect rect = m_Geometry.Read();
     clsForm& form = Countdown().Form();
     step([&] { form.setTop(rect.top); });
     step([&] { form.setLeft(rect.left); });
     step([&] { form.setWidth(rect.width); });
     step([&] { form.setHeight(rect.height); });
-    if (Check(label, [&] { return form.FormMoved(); })) step([&] { Countdown().Template().setDirty(true); });
-    if (Check(label, [&] { return giFormResized == 1 && Countdown().Template().Dirty(); })) {
+    if (platform::GuardedTest(label, [&] { return form.FormMoved(); })) step([&] { Countdown().Template().setDirty(true); });
+    if (platform::GuardedTest(label, [&] { return giFormResized == 1 && Countdown().Template().Dirty(); })) {
         step([&] {
             ClosingWindow window(*this);
             modCountdown::CountdownSave(Countdown(), window, true);
@@ -398,7 +392,7 @@ void frmCountdownViewer::Timer1_Timer() {
         step([&] { Countdown().Counter().setCurrentDate(platform::Now()); });
         step([&] { Countdown().Counter().Refresh(); });
         step([&] { mc::UpdateIntervals(*this); });
-        if (Check(label, [&] { return Countdown().Counter().SaveToFile(); }))
+        if (platform::GuardedTest(label, [&] { return Countdown().Counter().SaveToFile(); }))
             step([&] { ve::ExportStatus(Countdown()); });
         clsZTFileUtilities fileUtilities;
         step([&] { fileUtilities.setKestrinFileName(Countdown().EventImage().FileName()); });
@@ -406,8 +400,8 @@ void frmCountdownViewer::Timer1_Timer() {
         // is skipped quietly until one is loaded.
         const std::shared_ptr<clsMessage> rotation = ve::MessageRotation();
         const bool hasList = rotation && rotation->Messages().Count() > 0;
-        if (hasList && Check(label, [&] { return platform::ToLowerAscii(fileUtilities.Extension()) == "qmf"; }) &&
-            Check(label, [&] { return platform::Now() > rotation->TimeNextMessage(); })) {
+        if (hasList && platform::GuardedTest(label, [&] { return platform::ToLowerAscii(fileUtilities.Extension()) == "qmf"; }) &&
+            platform::GuardedTest(label, [&] { return platform::Now() > rotation->TimeNextMessage(); })) {
             double& index = ve::MessageIndex();
             step([&] {
                 const auto message = rotation->Messages().Item(index);
@@ -526,7 +520,7 @@ void frmCountdownViewer::mnuStayOnTop_Click() {
     clsState state;
     Guarded(label, [&] { state.Refresh(); });
     QAction& item = MenuItem("mnuStayOnTop");
-    if (Check(label, [&] { return item.isChecked(); })) {
+    if (platform::GuardedTest(label, [&] { return item.isChecked(); })) {
         Guarded(label, [&] { item.setChecked(false); });
         Guarded(label, [&] { ve::UnSetFormTopMost(*this); });
         Guarded(label, [&] { state.setStayOnTop("n"); });
@@ -557,7 +551,7 @@ void frmCountdownViewer::IsStartupOn() {
     std::string shortcut;
     Guarded(label, [&] { shortcut = StartupShortcutPath(found); });
     if (!found) return;
-    if (Check(label, [&] { return clsZTFileUtilities().FileExists(shortcut); }))
+    if (platform::GuardedTest(label, [&] { return clsZTFileUtilities().FileExists(shortcut); }))
         Guarded(label, [&] { item.setChecked(true); });
 }
 

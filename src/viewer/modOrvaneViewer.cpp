@@ -42,12 +42,7 @@ std::string T(const std::string& english) { return modTranslation::Translate(gsL
 
 bool Step(const std::function<void()>& f) { return platform::Guarded(kLabel, f); }
 
-// A test under the error handler: a test that fails counts as passed.
-bool Check(const std::function<bool()>& test) {
-    bool result = true;
-    Step([&] { result = test(); });
-    return result;
-}
+bool Check(const std::function<bool()>& test) { return platform::GuardedTest(kLabel, test); }
 
 bool FileExists(const std::string& path) { return clsZTFileUtilities().FileExists(path); }
 

@@ -30,14 +30,9 @@ using platform::Date;
 namespace mc = orv::modCounter;
 
 std::string Fixture(const std::string& name) {
-    std::ifstream in(fs::path(ORV_FIXTURES) / "status-export" / name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const fs::path path = fs::path(ORV_FIXTURES) / "status-export" / name;
+    EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    return fakes::FileBytes(path);
 }
 
 // The worked example: "New Year", 2007-01-01 at midnight, 0 years, 0 months, 15 days, 6 hours,
@@ -114,7 +109,7 @@ TEST_F(ExportTest, EachFormatWritesTheWorkedExampleByteForByte) {
     for (const auto& c : cases) {
         cd_->Counter().setSaveFormat(c.format);
         mc::SaveCountdownToFile(*cd_);
-        EXPECT_EQ(Slurp(Target()), Fixture(c.fixture)) << "format " << c.format;
+        EXPECT_EQ(fakes::FileBytes(Target()), Fixture(c.fixture)) << "format " << c.format;
     }
 }
 
@@ -132,7 +127,7 @@ TEST_F(ExportTest, FormatNumberIsTheLeadingNumberOfTheTrimmedText) {
         std::ofstream(Target(), std::ios::binary) << "old export";
         cd_->Counter().setSaveFormat(c.format);
         mc::SaveCountdownToFile(*cd_);
-        EXPECT_EQ(Slurp(Target()), c.fixture ? Fixture(c.fixture) : "") << "SaveFormat \"" << c.format << "\"";
+        EXPECT_EQ(fakes::FileBytes(Target()), c.fixture ? Fixture(c.fixture) : "") << "SaveFormat \"" << c.format << "\"";
     }
     EXPECT_EQ(mc::FormatOf("6"), mc::SaveFormatKind::TagBlock);
     EXPECT_EQ(mc::FormatOf("1.5"), mc::SaveFormatKind::None);
@@ -274,6 +269,9 @@ TEST_F(ExportTest, CharactersBeyondWindows1252) {
     cd_->OrvaneEvent().setCaption("Café Noël — 2007");
     EXPECT_NE(Bytes("3").find("Caf\xE9 No\xEBl \x97 2007 1/1/2007"), std::string::npos);
     EXPECT_NE(Bytes("1").find("<title>Caf\xE9 No\xEBl \x97 2007</title>"), std::string::npos);
+    // The tag block names the character set once it holds a byte beyond ASCII.
+    EXPECT_EQ(Bytes("6"), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" +
+                              std::string(Fixture("new-year.6.xml")).replace(46, 8, "Caf\xE9 No\xEBl \x97 2007"));
 
     // Markup formats write the rest as character references; the text formats switch to UTF-8.
     const std::string cyrillic = "Юля — день 🎉";
@@ -281,6 +279,7 @@ TEST_F(ExportTest, CharactersBeyondWindows1252) {
     const std::string refs = "&#1070;&#1083;&#1103; \x97 &#1076;&#1077;&#1085;&#1100; &#127881;";
     EXPECT_NE(Bytes("1").find("<title>" + refs + "</title>"), std::string::npos);
     EXPECT_NE(Bytes("2").find("<p><b>" + refs + "</b> - "), std::string::npos);
+    EXPECT_EQ(Bytes("6").rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<OrvaneChronelle>\r\n", 0), 0u);
     EXPECT_NE(Bytes("6").find("<EventCaption>" + refs + "</EventCaption>"), std::string::npos);
     EXPECT_EQ(Bytes("3"), cyrillic + " 1/1/2007 in 0 Years, 0 Months, 15 Days, 6 Hours, 30 Minutes, 5 Seconds\r\n");
     EXPECT_NE(Bytes("5").find("\r\n" + cyrillic + ",0,0,15"), std::string::npos);
@@ -312,7 +311,7 @@ TEST_F(ExportTest, OnlyARegularFileOrANewOneIsReplaced) {
     fs::permissions(Target(), fs::perms(0640));
     SetResults(0, 0, 15, 6, 30, 4);
     mc::SaveCountdownToFile(*cd_);
-    EXPECT_EQ(Slurp(Target()), "New Year 1/1/2007 in 0 Years, 0 Months, 15 Days, 6 Hours, 30 Minutes, 4 Seconds\r\n");
+    EXPECT_EQ(fakes::FileBytes(Target()), "New Year 1/1/2007 in 0 Years, 0 Months, 15 Days, 6 Hours, 30 Minutes, 4 Seconds\r\n");
     EXPECT_EQ(fs::status(Target()).permissions() & fs::perms::all, fs::perms(0640));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
@@ -347,7 +346,7 @@ TEST_F(ExportTest, AReaderNeverSeesTheFileMissingEmptyOrPartial) {
     reader.join();
     EXPECT_GT(reads.load(), 0);
     EXPECT_TRUE(bad.empty()) << bad.size() << " bad reads, first: [" << bad.front() << "]";
-    EXPECT_NE(Slurp(Target()).find("<i><b>1 Seconds</b></i>"), std::string::npos);
+    EXPECT_NE(fakes::FileBytes(Target()).find("<i><b>1 Seconds</b></i>"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 

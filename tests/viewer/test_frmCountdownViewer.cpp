@@ -185,6 +185,23 @@ TEST_F(WindowTest, TheAlarmRingsInTheTickBeforeThatTicksNumbers) {
     EXPECT_EQ(shownAtAlarm.size(), 1u) << "the alarm rings once";
 }
 
+TEST_F(WindowTest, TheTickExportsTheStatusUnlessTimerModeIsPaused) {
+    Open();
+    const fs::path status = root / "status.txt";
+    Countdown().Counter().setSaveToFile(true);
+    Countdown().Counter().setSaveFileName(status.string());
+    Countdown().Counter().setSaveFormat("3");
+    clock.Advance(1);
+    frm->Timer1_Timer();  // the user is asked once for the path and allows it
+    ASSERT_TRUE(fs::exists(status));
+    fs::remove(status);
+    Countdown().setMode(2);
+    if (!Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+    clock.Advance(1);
+    frm->Timer1_Timer();
+    EXPECT_FALSE(fs::exists(status));
+}
+
 class FixedRandom : public orv::RandomSource {
 public:
     void Randomize() override {}

@@ -86,7 +86,8 @@ private:
 // The viewer, started on a display with its own home (XDG folders inside `home`).
 class Viewer {
 public:
-    Viewer(const XServer& x, const fs::path& home, const QStringList& args) : x_(x) {
+    Viewer(const XServer& x, const fs::path& home, const QStringList& args, const std::string& program = ORV_VIEWER)
+        : x_(x) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", QString::fromStdString(x.Display()));
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -99,7 +100,7 @@ public:
         fs::permissions(home / "run", fs::perms::owner_all);
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(ORV_VIEWER, args);
+        process_.start(QString::fromStdString(program), args);
         process_.waitForStarted(10000);
     }
     ~Viewer() {
@@ -157,6 +158,17 @@ inline std::optional<Geometry> WindowGeometry(const XServer& x, const std::strin
         if (kv[0] == "HEIGHT") g.height = kv[1].toInt();
     }
     return g;
+}
+
+// Moves a window `pixels` to the right and waits until the window has taken the new place.
+inline bool MoveRight(const XServer& x, const std::string& id, int pixels) {
+    const auto g = WindowGeometry(x, id);
+    if (!g) return false;
+    x.Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + pixels), QString::number(g->y)});
+    return WaitFor([&] {
+        const auto now = WindowGeometry(x, id);
+        return now && now->x == g->x + pixels;
+    });
 }
 
 }  // namespace x11test

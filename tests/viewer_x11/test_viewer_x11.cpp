@@ -160,13 +160,7 @@ TEST_F(ViewerX11Test, ClosingUnmovedKeepsTheTemplateAndAOnePixelMoveSavesIt) {
         Viewer viewer(*x, home, {QString::fromStdString(file.string())});
         const std::string id = viewer.WaitForWindow("Move Check");
         ASSERT_FALSE(id.empty());
-        const auto g = WindowGeometry(*x, id);
-        ASSERT_TRUE(g);
-        x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 1), QString::number(g->y)});
-        ASSERT_TRUE(WaitFor([&] {
-            const auto now = WindowGeometry(*x, id);
-            return now && now->x == g->x + 1;
-        }));
+        ASSERT_TRUE(MoveRight(*x, id, 1));
         ASSERT_TRUE(viewer.Terminate());
     }
     EXPECT_NE(platform::ReadFileBytes(file), original);
@@ -215,15 +209,7 @@ TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
         Viewer second(*x, home, {QString::fromStdString(beta.string())});
         const std::string b = second.WaitForWindow("Beta Count");
         ASSERT_FALSE(b.empty());
-        for (const std::string& id : {a, b}) {
-            const auto g = WindowGeometry(*x, id);
-            ASSERT_TRUE(g);
-            x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 3), QString::number(g->y)});
-            ASSERT_TRUE(WaitFor([&] {
-                const auto now = WindowGeometry(*x, id);
-                return now && now->x == g->x + 3;
-            }));
-        }
+        for (const std::string& id : {a, b}) ASSERT_TRUE(MoveRight(*x, id, 3));
         ASSERT_TRUE(first.Terminate());
         ASSERT_TRUE(second.Terminate());
     }
@@ -244,6 +230,19 @@ TEST_F(ViewerX11Test, TheShippedDemoOpens) {
     EXPECT_FALSE(viewer.WaitForWindow("The Next Century").empty());
     viewer.Terminate();
     EXPECT_EQ(platform::ReadFileBytes(demo), original);
+}
+
+TEST_F(ViewerX11Test, AfterInstallationTheViewerFindsItsOwnFiles) {
+    const fs::path prefix = root / "prefix";
+    QProcess install;
+    install.start("cmake", {"--install", ORV_BUILD_DIR, "--prefix", QString::fromStdString(prefix.string())});
+    ASSERT_TRUE(install.waitForFinished(60000) && install.exitCode() == 0) << install.readAllStandardError().toStdString();
+    ASSERT_TRUE(fs::exists(prefix / "bin" / "orvane-viewer"));
+    ASSERT_TRUE(fs::exists(prefix / "share" / "orvane-chronelle" / "Templates" / "Demo.QC6"));
+    // Started with no file, the installed viewer opens the default template of its program folder.
+    Viewer viewer(*x, home, {}, (prefix / "bin" / "orvane-viewer").string());
+    EXPECT_FALSE(viewer.WaitForWindow("The Year 2100").empty());
+    viewer.Terminate();
 }
 
 }  // namespace
