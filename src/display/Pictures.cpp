@@ -1,16 +1,31 @@
 #include "display/Pictures.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QtMath>
 
 #include "platform/RunTimeError.h"
 #include "platform/qt/QtText.h"
 
 namespace orv {
+namespace {
+
+// The largest screen in device pixels; invalid when there is none.
+QSize LargestScreen() {
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        if (!largest.isValid() || size.width() * size.height() > largest.width() * largest.height()) largest = size;
+    }
+    return largest;
+}
+
+}  // namespace
 
 QPixmap LoadPicture(const std::string& path) {
     if (path.empty()) return {};
@@ -19,6 +34,12 @@ QPixmap LoadPicture(const std::string& path) {
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    // A picture larger than every screen is never shown at its full size: it is read at the size
+    // of the largest screen, which the JPEG decoder does at a fraction of the cost.
+    const QSize full = reader.size();
+    const QSize screen = LargestScreen();
+    if (full.isValid() && screen.isValid() && (full.width() > screen.width() || full.height() > screen.height()))
+        reader.setScaledSize(full.scaled(screen, Qt::KeepAspectRatio));
     const QImage image = reader.read();
     if (image.isNull()) platform::Raise(481, "Invalid picture", "LoadPicture");
     return QPixmap::fromImage(image);

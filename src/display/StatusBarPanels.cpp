@@ -86,7 +86,8 @@ void AddStatusBarPanels(QStatusBar& bar) {
         if (d.style == StatusBarPanel::Style::Text) panel->setText(d.text);
         panel->setToolTipText(d.toolTip);
         if (d.width > 0) {
-            panel->setFixedWidth(Pixels(bar, d.width));
+            // At least the design width; wider where the desktop's font needs it.
+            panel->setMinimumWidth(Pixels(bar, d.width));
             bar.addWidget(panel);
         } else {
             panel->setMinimumWidth(Pixels(bar, 2000));
@@ -94,6 +95,7 @@ void AddStatusBarPanels(QStatusBar& bar) {
         }
     }
     StatusBarPanelAt(bar, 1).setPixmap(MusicNotesIcon());
+    StatusBarPanelAt(bar, 1).setFixedWidth(Pixels(bar, 300));
     StatusBarPanelAt(bar, 1).setAlignment(Qt::AlignCenter);
 }
 

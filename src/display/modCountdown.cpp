@@ -513,7 +513,7 @@ void RingAlarm(CountdownHostForm& frm) {
     Guarded(label, [&] {
         // A name that is no bare file name names no sound: the folder alone, as an empty name does.
         const std::string name = frm.Countdown().Counter().AlarmFileName();
-        gsAlarmFileName = TempFolder() + "/" + (platform::IsBareFileName(name) ? name : std::string());
+        gsAlarmFileName = platform::IsBareFileName(name) ? MemberPath(name) : TempFolder() + "/";
     });
     frmAlarm* alarm = nullptr;
     Guarded(label, [&] {

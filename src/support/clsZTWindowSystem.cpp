@@ -17,12 +17,11 @@ std::string AbsoluteFrom(const char* variable) {
     const char* value = std::getenv(variable);
     if (!value || !*value) return {};
     const fs::path p(value);
-    return p.is_absolute() ? p.lexically_normal().string() : std::string();
-}
-
-std::string WithoutTrailingSlash(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
+    // "/a/b/" and "/a//b" name the folder "/a/b".
+    if (!p.is_absolute()) return {};
+    std::string normal = p.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ std::string clsZTWindowSystem::AppData() {
     std::string base = AbsoluteFrom("XDG_DATA_HOME");
     if (base.empty()) {
         const std::string home = AbsoluteFrom("HOME");
-        if (!home.empty()) base = WithoutTrailingSlash(home) + "/.local/share";
+        if (!home.empty()) base = (fs::path(home) / ".local" / "share").string();
     }
     if (base.empty()) {
         platform::ShowStandardError(platform::ErrorLabel::Inline("AppData "), 76,
@@ -50,8 +49,7 @@ std::string clsZTWindowSystem::AppData() {
         m_sAppData.clear();
         return m_sAppData;
     }
-    base = WithoutTrailingSlash(base);
-    m_sAppData = (base == "/" ? base : base + "/") + "Orvane Chronelle";
+    m_sAppData = (fs::path(base) / "Orvane Chronelle").string();
     return m_sAppData;
 }
 

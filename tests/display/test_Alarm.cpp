@@ -194,6 +194,11 @@ TEST_F(SecondHalfTest, RingAlarmRecordsTheSoundPathWithoutTestingIt) {
     countdown->Counter().setAlarmFileName("");
     mc::RingAlarm(host);
     EXPECT_EQ(orv::gsAlarmFileName, Temp().string() + "/");
+    // The member as the working folder spells it.
+    Write(Temp() / "bell.MP3", "sound");
+    countdown->Counter().setAlarmFileName("Bell.mp3");
+    mc::RingAlarm(host);
+    EXPECT_EQ(orv::gsAlarmFileName, (Temp() / "bell.MP3").string());
 }
 
 TEST_F(SecondHalfTest, RingAlarmWithoutACountdownReportsAndStillShowsTheWindow) {

@@ -2,6 +2,7 @@
 // event date and the template appliers.
 #include <QBuffer>
 #include <QImageWriter>
+#include <QScreen>
 
 #include "SecondHalfFixture.h"
 #include "display/Colours.h"
@@ -49,6 +50,16 @@ TEST_F(PictureTest, APictureFileIsShownWithoutACaption) {
         Name("");
     }
     EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(PictureTest, APictureLargerThanTheScreenIsReadAtTheScreensSize) {
+    const QSize screen = host.screen()->size() * host.screen()->devicePixelRatio();
+    WriteImage(Temp() / "huge.png", "PNG", Qt::green, screen.width() * 2, screen.height());
+    Name("huge.png");
+    EXPECT_EQ(Image().Picture().size(), QSize(screen.width(), screen.height() / 2));
+    WriteImage(Temp() / "small.png", "PNG", Qt::green, screen.width() / 2, screen.height() / 2);
+    Name("small.png");
+    EXPECT_EQ(Image().Picture().size(), screen / 2);
 }
 
 TEST_F(PictureTest, NoFileShowsThePlaceholderAndKeepsTheRotation) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -10,7 +11,8 @@ namespace platform {
 
 void QtWaiter::Wait(std::int32_t milliseconds) {
     if (milliseconds <= 0) return;
-    if (!QCoreApplication::instance()) {  // no events to keep flowing
+    // Only the user-interface thread has events to keep flowing.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         return;
     }
