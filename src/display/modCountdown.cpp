@@ -24,6 +24,7 @@
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
+#include "support/WorkingFolder.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 #include "support/clsZTFileUtilities.h"

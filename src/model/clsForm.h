@@ -14,7 +14,7 @@ class clsForm {
 public:
     clsForm() = default;
 
-    // Storing a name also sets FormFileName to <gsAppDataPath>/Temp/<name>.QFR.
+    // Storing a name also sets FormFileName to <working folder>/<name>.QFR (support/WorkingFolder.h).
     std::string Name() const { return m_sName; }
     void setName(const std::string& sNewValue);
     std::int32_t Top() const { return m_lTop; }

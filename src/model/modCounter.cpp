@@ -8,6 +8,7 @@
 #include "platform/Convert.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
+#include "support/WorkingFolder.h"
 #include "support/Globals.h"
 
 namespace orv::modCounter {
@@ -116,7 +117,7 @@ void WriteHtmlPageBody(SaveFile& file, const clsCountdown& c) {
         Colour(ev.BackColor()) + R"(">)");
     file.PrintLine("<tr>");
     file.PrintLine(R"(<td width="50%" rowspan="3" height="231">)");
-    file.PrintLine(R"(<img border="0" src=")" + E(gsAppDataPath + "/Temp/" + c.EventImage().FileName()) +
+    file.PrintLine(R"(<img border="0" src=")" + E(WorkingFolder() + "/" + c.EventImage().FileName()) +
                    R"(" width="100%" height="100%"></td>)");
     file.PrintLine(R"(<td width="50%" height="54" bgcolor=")" + Colour(ev.BackColor()) + R"(">)");
     file.PrintLine(R"(<p align="center"><b><font size="5" face=")" + E(ev.Font()) + R"(" color=")" +

@@ -11,7 +11,7 @@
 // Names and the title are Windows-1252 text, one byte per character.
 //
 // The reader unpacks a template file into the Temp folder of the per-user data folder
-// (gsAppDataPath + "/Temp"); the writer packs that folder's members back into a template file.
+// (support/WorkingFolder.h, normally gsAppDataPath + "/Temp"); the writer packs that folder's members back into a template file.
 #include <cstdint>
 #include <functional>
 #include <optional>

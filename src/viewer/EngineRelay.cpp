@@ -1,85 +1,46 @@
 #include "viewer/EngineRelay.h"
 
-#include <QStandardPaths>
 #include <QWidget>
-#include <QWindow>
 
 #include "display/CountdownHostForm.h"
 #include "display/modCountdown.h"
+#include "display/modForm.h"
 #include "model/clsCountdown.h"
-#include "support/Globals.h"
-#include "support/modTranslation.h"
-#include "platform/ErrorBox.h"
-#include "platform/qt/QtText.h"
 #include "stores/StatusExport.h"
 #include "stores/clsMessage.h"
-#include "stores/clsState.h"
+#include "stores/clsMessages.h"
+#include "support/clsZTWindowSystem.h"
 
 namespace orv::viewerengine {
 
 namespace mc = modCountdown;
 
-void AlarmFileNameDataChanged(CountdownHostForm&) {}
-void LogoImageFileNameDataChanged(CountdownHostForm&) {}
-void TemplateFileNameChanged(CountdownHostForm&) {}
-void EventDateChange(CountdownHostForm&) {}
-void StatusBarChanged(CountdownHostForm&) {}
-void AdvertiserDataChanged(CountdownHostForm&) {}
-void AdvertiserLogoFileNameChanged(CountdownHostForm&) {}
-void EventImageFileNameDataChanged(CountdownHostForm&) {}
-void PauseChanged(CountdownHostForm&) {}
-void TimerChanged(CountdownHostForm&) {}
-void RingAlarm(CountdownHostForm&) {}
+void AlarmFileNameDataChanged(CountdownHostForm& frm) { mc::AlarmFileNameDataChanged(frm); }
+void LogoImageFileNameDataChanged(CountdownHostForm& frm) { mc::LogoImageFileNameDataChanged(frm); }
+void TemplateFileNameChanged(CountdownHostForm& frm) { mc::TemplateFileNameChanged(frm); }
+void EventDateChange(CountdownHostForm& frm) { mc::EventDateChange(frm); }
+void StatusBarChanged(CountdownHostForm& frm) { mc::StatusBarChanged(frm); }
+void AdvertiserDataChanged(CountdownHostForm& frm) { mc::AdvertiserDataChanged(frm); }
+void AdvertiserLogoFileNameChanged(CountdownHostForm& frm) { mc::AdvertiserLogoFileNameChanged(frm); }
+void EventImageFileNameDataChanged(CountdownHostForm& frm) { mc::EventImageFileNameDataChanged(frm); }
+void CountdownFileNameChanged(CountdownHostForm& frm) { mc::CountdownFileNameChanged(frm); }
+void ModeChanged(CountdownHostForm& frm) { mc::ModeChanged(frm); }
+void PauseChanged(CountdownHostForm& frm) { mc::PauseChanged(frm); }
+void TimerChanged(CountdownHostForm& frm) { mc::TimerChanged(frm); }
+void RingAlarm(CountdownHostForm& frm) { mc::RingAlarm(frm); }
 
-void CountdownFileNameChanged(CountdownHostForm& frm) {
-    platform::Guarded(platform::ErrorLabel::Inline("CountdownFileNameChanged "), [&] {
-        std::string caption;
-        if (clsState().ShowBorder()) {
-            std::string name = frm.Countdown().CountdownFileName();
-            const auto dot = name.rfind('.');
-            if (dot != std::string::npos) name.erase(dot);
-            caption = modTranslation::Translate(gsLanguageCode, "Orvane Chronelle") + " [" + name + "]";
-        }
-        frm.setCaption(caption);
-    });
+bool MessageTurnDue(CountdownHostForm& frm) {
+    // Only a loaded list with messages turns: a missing or empty list is passed over quietly.
+    return gclsMessage && gclsMessage->Messages().Count() > 0 && gvMessageIndex && mc::MessageTurnDue(frm);
 }
 
-void ModeChanged(CountdownHostForm& frm) {
-    platform::Guarded(platform::ErrorLabel::Inline("ModeChanged "),
-                      [&] { mc::ChangeTimerToolbar(frm.tbrTimerBar(), frm.Countdown()); });
-}
-
-std::shared_ptr<clsMessage>& MessageRotation() {
-    static std::shared_ptr<clsMessage> rotation;
-    return rotation;
-}
-
-double& MessageIndex() {
-    static double index = 0;
-    return index;
-}
+void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label) { mc::TurnMessage(frm, label); }
 
 void ExportStatus(clsCountdown& countdown) { ExportStatusOnTick(countdown, ExportQuestion::AskOnce); }
 
-void SetFormTopMost(QWidget& window) {
-    if (QWindow* handle = window.windowHandle()) {
-        handle->setFlag(Qt::WindowStaysOnTopHint, true);
-    } else {
-        window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    }
-}
+void SetFormTopMost(QWidget& window) { modForm::SetFormTopMost(window); }
+void UnSetFormTopMost(QWidget& window) { modForm::UnSetFormTopMost(window); }
 
-void UnSetFormTopMost(QWidget& window) {
-    if (QWindow* handle = window.windowHandle()) {
-        handle->setFlag(Qt::WindowStaysOnTopHint, false);
-    } else {
-        window.setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    }
-}
-
-std::string AppData() {
-    return platform::FromQ(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
-           "/Orvane Chronelle";
-}
+std::string AppData() { return clsZTWindowSystem().AppData(); }
 
 }  // namespace orv::viewerengine

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/ErrorBox.h"
+
 class QWidget;
 
 namespace orv {
 
 class clsCountdown;
-class clsMessage;
 class CountdownHostForm;
 
 namespace viewerengine {
@@ -30,10 +31,11 @@ void PauseChanged(CountdownHostForm& frm);
 void TimerChanged(CountdownHostForm& frm);
 void RingAlarm(CountdownHostForm& frm);
 
-// The rotation of messages in place of the event picture: the list in use (null while none was
-// loaded) and the position of the message that the next turn shows.
-std::shared_ptr<clsMessage>& MessageRotation();
-double& MessageIndex();
+// The rotation of messages in place of the event picture: whether a turn is due (a list with
+// messages is loaded, the event picture is a message list file and its time has come), and one
+// turn (each failing step reported with the label).
+bool MessageTurnDue(CountdownHostForm& frm);
+void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label);
 
 // The status export of one tick: rewrites the countdown's export file when the user allowed its
 // path, and reports a failure.
@@ -43,7 +45,8 @@ void ExportStatus(clsCountdown& countdown);
 void SetFormTopMost(QWidget& window);
 void UnSetFormTopMost(QWidget& window);
 
-// The per-user data folder: "Orvane Chronelle" in the XDG data folder.
+// The per-user data folder: "Orvane Chronelle" in the XDG data folder; empty (the error box
+// shown) when there is no folder to start from.
 std::string AppData();
 
 }  // namespace viewerengine

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "display/ElasticPanel.h"
+#include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
@@ -94,8 +95,7 @@ frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidg
 
     m_pStatusBar = new QStatusBar(this);
     m_pStatusBar->setObjectName("StatusBar1");
-    m_pStatusBar->setSizeGripEnabled(false);
-    m_pStatusBar->setFixedHeight(22);
+    AddStatusBarPanels(*m_pStatusBar);
     m_pStatusBar->hide();
     m_pTimerBar = new QToolBar(this);
     m_pTimerBar->setObjectName("tbrTimerBar");
@@ -293,8 +293,8 @@ void frmCountdownViewer::Form_Load() {
     });
     step([&] { Countdown().Refresh(); });
     step([&] { Countdown().Trigger_ChangeEvent(); });
-    step([&] { ve::SetFormTopMost(*this); });
-    step([&] { ve::UnSetFormTopMost(*this); });
+    step([&] { KeepingGeometry([&] { ve::SetFormTopMost(*this); }); });
+    step([&] { KeepingGeometry([&] { ve::UnSetFormTopMost(*this); }); });
     if (platform::GuardedTest(label, [&] { return state.StayOnTop() == "y"; })) step([&] { mnuStayOnTop_Click(); });
     step([&] { MenuItem("mnuEventDatePopWorkDays").setChecked(Countdown().Interval().WorkDaysVisible()); });
     bool layoutItem = true;
@@ -322,6 +322,22 @@ void frmCountdownViewer::Form_Load() {
 }
 
 // ---- resize and closing -----------------------------------------------------------------
+
+void frmCountdownViewer::KeepingGeometry(const std::function<void()>& change) {
+    // Changing the window's flags re-creates it: it must come back exactly where it was, or the
+    // closing would take it for a move.
+    const TwipsRect before = m_Geometry.Read();
+    const bool wasFrameless = windowFlags().testFlag(Qt::FramelessWindowHint);
+    change();
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) != wasFrameless) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, wasFrameless);
+        if (shown) show();
+    }
+    // Always placed again: a change made through the client rectangle would leave the frame to
+    // fall where the window system puts it when the window is shown.
+    m_Geometry.Apply(before);
+}
 
 void frmCountdownViewer::PlaceBars() {
     // The bars lie along the bottom edge, the tool bar under the status bar.
@@ -394,28 +410,7 @@ void frmCountdownViewer::Timer1_Timer() {
         step([&] { mc::UpdateIntervals(*this); });
         if (platform::GuardedTest(label, [&] { return Countdown().Counter().SaveToFile(); }))
             step([&] { ve::ExportStatus(Countdown()); });
-        clsZTFileUtilities fileUtilities;
-        step([&] { fileUtilities.setKestrinFileName(Countdown().EventImage().FileName()); });
-        // The rotation turns only while a list with messages is loaded: a missing or empty list
-        // is skipped quietly until one is loaded.
-        const std::shared_ptr<clsMessage> rotation = ve::MessageRotation();
-        const bool hasList = rotation && rotation->Messages().Count() > 0;
-        if (hasList && platform::GuardedTest(label, [&] { return platform::ToLowerAscii(fileUtilities.Extension()) == "qmf"; }) &&
-            platform::GuardedTest(label, [&] { return platform::Now() > rotation->TimeNextMessage(); })) {
-            double& index = ve::MessageIndex();
-            step([&] {
-                const auto message = rotation->Messages().Item(index);
-                if (!message) platform::Raise(platform::err::ObjectNotSet);
-                m_pImage->setCaption(std::string(platform::TrimBlanks(message->MessageText())));
-            });
-            step([&] { index = rotation->Random(); });
-            step([&] {
-                const auto next = rotation->Messages().Item(index);
-                if (!next) platform::Raise(platform::err::ObjectNotSet);
-                rotation->setTimeNextMessage(
-                    platform::DateAdd(platform::DateUnit::Minute, next->PausedMinutes(), platform::Now()));
-            });
-        }
+        if (platform::GuardedTest(label, [&] { return ve::MessageTurnDue(*this); })) ve::TurnMessage(*this, label);
     }
     step([&] { m_pTimer->start(); });
 }
@@ -522,11 +517,11 @@ void frmCountdownViewer::mnuStayOnTop_Click() {
     QAction& item = MenuItem("mnuStayOnTop");
     if (platform::GuardedTest(label, [&] { return item.isChecked(); })) {
         Guarded(label, [&] { item.setChecked(false); });
-        Guarded(label, [&] { ve::UnSetFormTopMost(*this); });
+        Guarded(label, [&] { KeepingGeometry([&] { ve::UnSetFormTopMost(*this); }); });
         Guarded(label, [&] { state.setStayOnTop("n"); });
     } else {
         Guarded(label, [&] { item.setChecked(true); });
-        Guarded(label, [&] { ve::SetFormTopMost(*this); });
+        Guarded(label, [&] { KeepingGeometry([&] { ve::SetFormTopMost(*this); }); });
         Guarded(label, [&] { state.setStayOnTop("y"); });
     }
     Guarded(label, [&] { state.Update(); });

@@ -107,6 +107,8 @@ private:
     void IsStartupOn();
     std::string StartupShortcutPath(bool& folderFound);
     void EndProgram();
+    // Runs a change of the window's flags and puts the window back where it was.
+    void KeepingGeometry(const std::function<void()>& change);
 
     bool m_bBorderless;
     ElasticPanel* m_pImage;

@@ -135,6 +135,8 @@ StartResult Main(const std::string& sCommandLine) {
     gclsToken = std::make_shared<clsToken>();
     gsAppPath = platform::ProgramFolder().string();
     gsAppDataPath = viewerengine::AppData();
+    // Without a per-user data folder there is nowhere to work (the error box has said so).
+    if (gsAppDataPath.empty()) return StartResult::EndProgram;
     gsTemplateFileName.clear();
     gsCommandFileName.clear();
 

@@ -16,6 +16,7 @@
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
+#include "display/modCountdown.h"
 #include "viewer/EngineRelay.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/modShellLink.h"
@@ -222,18 +223,19 @@ TEST_F(WindowTest, TheMessagesTurnWhenTheirTimeHasCome) {
     rotation->Messages().Add(std::nullopt, 2, "  first  ");
     rotation->Messages().Add(std::int16_t{2}, 0, "second");
     rotation->Messages().Add(std::int16_t{3}, 5, "third");
-    orv::viewerengine::MessageRotation() = rotation;
-    orv::viewerengine::MessageIndex() = 1;
+    orv::gclsMessage = rotation;
+    orv::gvMessageIndex = 1;
     rotation->setTimeNextMessage(platform::Now());
 
+    const std::string before = frm->c1eImage().Caption();
     frm->Timer1_Timer();  // not later than the due time: no turn
-    EXPECT_EQ(frm->c1eImage().Caption(), "");
+    EXPECT_EQ(frm->c1eImage().Caption(), before);
 
     random.draws = {0.5f};  // the next position: 2 of 3
     clock.Advance(1);
     frm->Timer1_Timer();
     EXPECT_EQ(frm->c1eImage().Caption(), "first");
-    EXPECT_EQ(orv::viewerengine::MessageIndex(), 2);
+    EXPECT_EQ(orv::gvMessageIndex, 2);
     // The due time comes from the message that the next turn shows (0 minutes: at once).
     EXPECT_EQ(rotation->TimeNextMessage(), platform::Now());
 
@@ -243,7 +245,7 @@ TEST_F(WindowTest, TheMessagesTurnWhenTheirTimeHasCome) {
     EXPECT_EQ(frm->c1eImage().Caption(), "second");
     EXPECT_EQ(rotation->TimeNextMessage(), platform::DateAdd(platform::DateUnit::Minute, 5, platform::Now()));
 
-    orv::viewerengine::MessageRotation().reset();
+    orv::gclsMessage.reset();
     orv::setRandomSource(nullptr);
 }
 
@@ -252,7 +254,8 @@ TEST_F(WindowTest, AMissingOrEmptyMessageListIsSkippedQuietly) {
     Countdown().EventImage().setFileName("Sayings.qmf");
     for (bool loadedEmpty : {false, true}) {
         SCOPED_TRACE(loadedEmpty ? "empty list" : "no list");
-        orv::viewerengine::MessageRotation() = loadedEmpty ? std::make_shared<orv::clsMessage>() : nullptr;
+        orv::gclsMessage = loadedEmpty ? std::make_shared<orv::clsMessage>() : nullptr;
+        orv::gvMessageIndex = 1;
         notifier.clear();
         for (int i = 0; i < 3; ++i) {
             clock.Advance(1);
@@ -261,7 +264,7 @@ TEST_F(WindowTest, AMissingOrEmptyMessageListIsSkippedQuietly) {
         EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().text;
         EXPECT_TRUE(frm->Timer1().isActive());
     }
-    orv::viewerengine::MessageRotation().reset();
+    orv::gclsMessage.reset();
 }
 
 // ---- closing ----------------------------------------------------------------------------------

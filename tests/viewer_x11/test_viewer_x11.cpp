@@ -186,14 +186,15 @@ TEST_F(ViewerX11Test, TheBorderlessWindowAsksForNoFrame) {
 
 TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
     // Both templates use the same member names; only the contents differ.
-    const auto picture = [&](const std::string& name, char fill) {
+    const fs::path sources = fs::path(ORV_SOURCE_DIR) / "data" / "template-sources";
+    const auto picture = [&](const std::string& name, const fs::path& source) {
         const fs::path p = root / name / "Picture.png";
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << std::string(3000, fill);
+        fs::copy_file(source, p);
         return p;
     };
-    const fs::path alphaPicture = picture("alpha", 'a');
-    const fs::path betaPicture = picture("beta", 'b');
+    const fs::path alphaPicture = picture("alpha", sources / "Demo.png");
+    const fs::path betaPicture = picture("beta", sources / "Logo.png");
     const fs::path alpha = MakeTemplate("Alpha", "Alpha Count", [&](auto& s) {
         s.recordName = "Countdown.QCD";
         s.picture = alphaPicture;
@@ -215,8 +216,8 @@ TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
     }
     EXPECT_EQ(Caption(alpha), "Alpha Count");
     EXPECT_EQ(Caption(beta), "Beta Count");
-    EXPECT_EQ(platform::ReadFileBytes(Unpack(alpha) / "Picture.png"), std::string(3000, 'a'));
-    EXPECT_EQ(platform::ReadFileBytes(Unpack(beta) / "Picture.png"), std::string(3000, 'b'));
+    EXPECT_EQ(platform::ReadFileBytes(Unpack(alpha) / "Picture.png"), platform::ReadFileBytes(alphaPicture));
+    EXPECT_EQ(platform::ReadFileBytes(Unpack(beta) / "Picture.png"), platform::ReadFileBytes(betaPicture));
     // The second viewer's private working folder went with it.
     for (const auto& entry : fs::directory_iterator(home / "data" / "Orvane Chronelle"))
         EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
