@@ -375,19 +375,22 @@ INSTANTIATE_TEST_SUITE_P(Forms, HostWindowTest, ::testing::Values(false, true),
 
 TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplateWithItsOwnMembers) {
     // Both templates use the same member names; only the contents differ.
-    const auto picture = [&](const std::string& name, char fill) {
+    const fs::path sources = fs::path(ORV_SOURCE_DIR) / "data" / "template-sources";
+    const auto picture = [&](const std::string& name, const fs::path& source) {
         const fs::path p = root / name / "Picture.png";
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << std::string(3000, fill);
+        fs::copy_file(source, p);
         return p;
     };
+    const fs::path alphaPicture = picture("alpha", sources / "Demo.png");
+    const fs::path betaPicture = picture("beta", sources / "Logo.png");
     const fs::path alpha = MakeTemplate("Alpha", "Alpha Count", [&](auto& s) {
         s.recordName = "Countdown.QCD";
-        s.picture = picture("alpha", 'a');
+        s.picture = alphaPicture;
     });
     const fs::path beta = MakeTemplate("Beta", "Beta Count", [&](auto& s) {
         s.recordName = "Countdown.QCD";
-        s.picture = picture("beta", 'b');
+        s.picture = betaPicture;
     });
     RememberTemplate(alpha);
     Viewer viewer(*x, home, {QString::fromStdString(alpha.string())});
@@ -401,13 +404,7 @@ TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplate
     EXPECT_TRUE(saver.Terminate());
 
     // The viewer's countdown changed (it moved), so closing it saves.
-    const auto g = WindowGeometry(*x, v);
-    ASSERT_TRUE(g);
-    x->Tool("xdotool", {"windowmove", QString::fromStdString(v), QString::number(g->x + 3), QString::number(g->y)});
-    ASSERT_TRUE(WaitFor([&] {
-        const auto now = WindowGeometry(*x, v);
-        return now && now->x == g->x + 3;
-    }));
+    ASSERT_TRUE(MoveRight(*x, v, 3));
     ASSERT_TRUE(viewer.Terminate());
 
     // The viewer's template holds the viewer's own members.
@@ -415,7 +412,7 @@ TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplate
     fs::create_directories(scratch / "Temp");
     orv::gsAppDataPath = scratch.string();
     ASSERT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(alpha.string(), false));
-    EXPECT_EQ(platform::ReadFileBytes(scratch / "Temp" / "Picture.png"), std::string(3000, 'a'));
+    EXPECT_EQ(platform::ReadFileBytes(scratch / "Temp" / "Picture.png"), platform::ReadFileBytes(alphaPicture));
     orv::clsCountdown c;
     c.setDatabaseLocation((scratch / "Temp").string());
     c.setCountdownFileName("Countdown.QCD");
