@@ -26,6 +26,7 @@
 #include "stores/clsState.h"
 #include "support/WorkingFolder.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 #include "support/clsZTFileUtilities.h"
 #include "support/modTranslation.h"
 

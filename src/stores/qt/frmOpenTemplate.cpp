@@ -1,4 +1,4 @@
-#include "viewer/frmOpenTemplate.h"
+#include "stores/qt/frmOpenTemplate.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,0 +1,23 @@
+#include "display/TickSteps.h"
+
+#include "display/CountdownHostForm.h"
+#include "display/modCountdown.h"
+#include "model/clsCountdown.h"
+#include "platform/Clock.h"
+
+namespace orv::TickSteps {
+
+void CountAndShow(CountdownHostForm& frm, const platform::ErrorLabel& label, ExportQuestion question) {
+    using platform::Guarded;
+    // The alarm rings from here, before this tick's numbers are shown.
+    Guarded(label, [&] { frm.Countdown().Counter().setCurrentDate(platform::Now()); });
+    Guarded(label, [&] { frm.Countdown().Counter().Refresh(); });
+    Guarded(label, [&] { modCountdown::UpdateIntervals(frm); });
+    Guarded(label, [&] { ExportStatusOnTick(frm.Countdown(), question); });
+    // A test that fails counts as passed: the turn is made.
+    bool due = true;
+    Guarded(label, [&] { due = modCountdown::MessageTurnDue(frm); });
+    if (due) modCountdown::TurnMessage(frm, label);
+}
+
+}  // namespace orv::TickSteps

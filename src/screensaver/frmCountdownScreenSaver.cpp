@@ -1,0 +1,305 @@
+#include "screensaver/frmCountdownScreenSaver.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include "display/ElasticPanel.h"
+#include "display/HostWindowParts.h"
+#include "display/TickSteps.h"
+#include "display/modCountdown.h"
+#include "model/clsCountdown.h"
+#include "platform/Clock.h"
+#include "platform/ErrorBox.h"
+#include "platform/qt/QtText.h"
+#include "stores/ModJoinsSkins.h"
+#include "stores/StatusExport.h"
+#include "support/Globals.h"
+#include "support/clsZTFileUtilities.h"
+#include "support/modTranslation.h"
+
+namespace orv {
+
+namespace {
+
+namespace mc = modCountdown;
+using platform::ErrorLabel;
+using platform::Guarded;
+
+constexpr int kDesignTickMilliseconds = 10;
+constexpr int kTickMilliseconds = 1000;
+constexpr std::int16_t kTimerMode = 2;
+constexpr std::int16_t kCountsDownOnly = 1;
+constexpr std::int16_t kCountsUpOnly = 2;
+// A counted panel's move handler ends the program once its counter is above the limit: the
+// first 21 moves over the caption, the date or the numbers (14 over the picture) are absorbed.
+constexpr std::int32_t kMoveLimit = 20;
+constexpr std::int32_t kImageMoveLimit = 13;
+
+}  // namespace
+
+frmCountdownScreenSaver::frmCountdownScreenSaver(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmCountdownScreenSaver");
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QString());
+    // The window sees every key first, whichever of its panels has the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, palette().color(QPalette::Base));  // the system window colour
+    setPalette(background);
+
+    // The panels, and the viewer window's bars, never shown here.
+    m_Parts = HostWindowParts::Make(*this, "C1EEventDate");
+
+    // The timer runs from the window's creation, at 10 milliseconds until the load sets a second.
+    m_pTimer = new QTimer(this);
+    m_pTimer->setObjectName("Timer1");
+    m_pTimer->setInterval(kDesignTickMilliseconds);
+    QObject::connect(m_pTimer, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    m_pTimer->start();
+
+    ConnectInput();
+}
+
+frmCountdownScreenSaver::~frmCountdownScreenSaver() {
+    m_Relays.DisconnectAll();
+    if (m_bPointerHidden) QApplication::restoreOverrideCursor();
+}
+
+// ---- input ------------------------------------------------------------------------------
+
+void frmCountdownScreenSaver::ConnectInput() {
+    struct Counted {
+        ElasticPanel* panel;
+        std::int32_t* counter;
+        std::int32_t limit;
+    };
+    std::vector<Counted> counted{{m_Parts.c1eEventCaption, &m_lEventCaptionMouseMoves, kMoveLimit},
+                                 {m_Parts.c1eEventDate, &m_lEventDateMouseMoves, kMoveLimit},
+                                 {m_Parts.c1eImage, &m_lImageMouseMoves, kImageMoveLimit}};
+    // The six number panels share one count.
+    for (ElasticPanel* panel : m_Parts.C1EIntervalsLeft) counted.push_back({panel, &m_lIntervalsLeftMouseMoves, kMoveLimit});
+    for (const Counted& c : counted) {
+        auto& e = c.panel->events;
+        e.MouseDown.connect([this](std::int16_t, std::int16_t, float, float) { InputEnd(); });
+        e.Click.connect([this] { InputEnd(); });
+        e.DblClick.connect([this] { InputEnd(); });
+        e.KeyDown.connect([this](std::int16_t, std::int16_t) { InputEnd(); });
+        e.KeyPress.connect([this](std::int16_t) { InputEnd(); });
+        e.MouseMove.connect(
+            [this, counter = c.counter, limit = c.limit](std::int16_t, std::int16_t, float, float) {
+                CountMove(*counter, limit);
+            });
+        c.panel->installEventFilter(this);
+    }
+    // The unit captions and the logo handle no input: a press on them ends nothing (the panel
+    // takes it, so it never reaches the window's own press handler).
+}
+
+bool frmCountdownScreenSaver::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && m_bInputEnds) {
+        // Only a pointer that really moved counts: Qt also sends a move when a window or panel
+        // appears under a pointer that stands still.
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (!event->spontaneous() || at == m_LastPointer) return true;
+        m_LastPointer = at;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmCountdownScreenSaver::CountMove(std::int32_t& counter, std::int32_t limit) {
+    if (!m_bInputEnds) return;
+    if (counter > limit) {
+        EndScreenSaver();
+    } else {
+        ++counter;
+    }
+}
+
+void frmCountdownScreenSaver::InputEnd() {
+    if (m_bInputEnds) EndScreenSaver();
+}
+
+void frmCountdownScreenSaver::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    InputEnd();
+}
+
+void frmCountdownScreenSaver::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    InputEnd();
+}
+
+void frmCountdownScreenSaver::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    InputEnd();
+}
+
+// ---- the host window contract ----------------------------------------------------------
+
+void frmCountdownScreenSaver::setCountdown(std::shared_ptr<clsCountdown> countdown) {
+    m_Relays.DisconnectAll();
+    m_clsCountdown = std::move(countdown);
+    if (!m_clsCountdown) return;
+    auto& e = m_clsCountdown->events;
+    CountdownHostForm& host = *this;
+    Relay(e.CountdownFileNameChanged, "CountdownFileNameChanged", [&host] { mc::CountdownFileNameChanged(host); });
+    Relay(e.EventDateChange, "EventDateChange", [&host] { mc::EventDateChange(host); });
+    Relay(e.EventDateDataChanged, "EventDateDataChanged", [&host] { mc::EventDateDataChanged(host); });
+    Relay(e.EventImageDataChanged, "EventImageDataChanged", [&host] { mc::EventImageDataChanged(host); });
+    Relay(e.EventImageFileNameDataChanged, "EventImageFileNameDataChanged",
+          [&host] { mc::EventImageFileNameDataChanged(host); });
+    Relay(e.LogoImageFileNameDataChanged, "LogoImageFileNameDataChanged",
+          [&host] { mc::LogoImageFileNameDataChanged(host); });
+    Relay(e.RingAlarm, "RingAlarm", [&host] { mc::RingAlarm(host); });
+    Relay(e.AlarmFileNameDataChanged, "AlarmFileNameDataChanged", [&host] { mc::AlarmFileNameDataChanged(host); });
+    Relay(e.EventCaptionDataChanged, "EventCaptionDataChanged", [&host] { mc::EventCaptionDataChanged(host); });
+    Relay(e.AdvertiserDataChanged, "AdvertiserDataChanged", [&host] { mc::AdvertiserDataChanged(host); });
+    Relay(e.IntervalYearsDataChanged, "IntervalYearsDataChanged", [&host] { mc::IntervalYearsDataChanged(host); });
+    Relay(e.IntervalMonthsDataChanged, "IntervalMonthsDataChanged", [&host] { mc::IntervalMonthsDataChanged(host); });
+    Relay(e.IntervalDaysDataChanged, "IntervalDaysDataChanged", [&host] { mc::IntervalDaysDataChanged(host); });
+    Relay(e.IntervalHoursDataChanged, "IntervalHoursDataChanged", [&host] { mc::IntervalHoursDataChanged(host); });
+    Relay(e.IntervalMinutesDataChanged, "IntervalMinutesDataChanged", [&host] { mc::IntervalMinutesDataChanged(host); });
+    Relay(e.IntervalSecondsDataChanged, "IntervalSecondsDataChanged", [&host] { mc::IntervalSecondsDataChanged(host); });
+    Relay(e.IntervalsDataChanged, "IntervalsDataChanged", [&host] { mc::IntervalsDataChanged(host); });
+    Relay(e.ViewFormatChanged, "ViewFormatChanged", [&host] { mc::ArrangeLayout(host); });
+    Relay(e.AdvertiserLogoFileNameChanged, "AdvertiserLogoFileNameChanged",
+          [&host] { mc::AdvertiserLogoFileNameChanged(host); });
+    // The status bar is never filled or shown here.
+    Relay(e.StatusBarChanged, "StatusBarChanged", [] {});
+}
+
+void frmCountdownScreenSaver::Relay(platform::Event<>& event, const char* name, std::function<void()> handler) {
+    m_Relays.Connect(event, [this, name, handler = std::move(handler)] {
+        if (relayLog) relayLog(name);
+        handler();
+    });
+}
+
+ElasticPanel& frmCountdownScreenSaver::C1EIntervalsLeft(std::int16_t index) {
+    if (index < 1 || index > 6) RaiseNoSuchElement("C1EIntervalsLeft", index);
+    return *m_Parts.C1EIntervalsLeft[static_cast<std::size_t>(index - 1)];
+}
+
+ElasticPanel& frmCountdownScreenSaver::C1EIntervalCaption(std::int16_t index) {
+    if (index < 1 || index > 6) RaiseNoSuchElement("C1EIntervalCaption", index);
+    return *m_Parts.C1EIntervalCaption[static_cast<std::size_t>(index - 1)];
+}
+
+double frmCountdownScreenSaver::ScaleWidth() { return WidthInTwips(*this); }
+double frmCountdownScreenSaver::ScaleHeight() { return HeightInTwips(*this); }
+std::string frmCountdownScreenSaver::Caption() { return platform::FromQ(windowTitle()); }
+void frmCountdownScreenSaver::setCaption(const std::string& caption) { setWindowTitle(platform::ToQ(caption)); }
+
+// ---- load, tick, resize -------------------------------------------------------------------
+
+void frmCountdownScreenSaver::Form_Load() {
+    const ErrorLabel label = ErrorLabel::None();
+    const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    step([&] { setCountdown(std::make_shared<clsCountdown>()); });
+    step([&] { Countdown().Template().setFileName(gsTemplateFileName); });
+    // The record is the one the template file holds, under the name stored in it (a template
+    // renamed after it was written still opens as itself); else the template's title.
+    step([&] {
+        const auto recordName = ModJoinsSkins::TemplateRecordName(gsTemplateFileName);
+        clsZTFileUtilities fileUtilities;
+        fileUtilities.setKestrinFileName(gsTemplateFileName);
+        Countdown().setCountdownFileName(recordName ? *recordName : fileUtilities.FileName() + ".QCD");
+    });
+    step([&] { Countdown().Refresh(); });
+    step([&] { Countdown().Trigger_ChangeEvent(); });
+    step([&] { Timer1_Timer(); });
+    step([&] { m_pTimer->setInterval(kTickMilliseconds); });
+    step([&] { mc::UpdateIntervals(*this); });
+    // A counter that the alarm paused during the first tick runs on.
+    step([&] {
+        if (Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+    });
+    step([&] { m_Parts.tbrTimerBar->hide(); });
+    QApplication::restoreOverrideCursor();
+}
+
+void frmCountdownScreenSaver::Timer1_Timer() {
+    const ErrorLabel label = ErrorLabel::Inline("In Timer");
+    const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
+    step([&] { m_pTimer->stop(); });
+    bool paused = false;
+    const bool readState = step([&] { paused = Countdown().Mode() == kTimerMode && Countdown().Counter().IsPaused(); });
+    if (readState && !paused) {
+        // A countdown past the end of its count direction shows the present moment as its event
+        // date, and the timer stays off: the window freezes until the program ends.
+        bool past = false;
+        step([&] {
+            const clsCounter& counter = Countdown().Counter();
+            const std::int16_t direction = counter.CountDirection();
+            past = (direction == kCountsDownOnly && counter.EventDate() < platform::Now()) ||
+                   (direction == kCountsUpOnly && counter.EventDate() > platform::Now());
+        });
+        if (past) {
+            step([&] { Countdown().Counter().setEventDate(platform::Now()); });
+            return;
+        }
+        TickSteps::CountAndShow(*this, label, ExportQuestion::NeverAsk);
+    }
+    step([&] { m_pTimer->start(); });
+}
+
+void frmCountdownScreenSaver::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_Parts.StatusBar1->hide();
+    if (!isMinimized() && m_clsCountdown) mc::ArrangeLayout(*this);
+}
+
+// ---- full screen and the end ----------------------------------------------------------------
+
+void frmCountdownScreenSaver::ShowFullScreen() {
+    if (!m_bPointerHidden) {
+        QApplication::setOverrideCursor(Qt::BlankCursor);
+        m_bPointerHidden = true;
+    }
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+    m_bInputEnds = true;
+    m_LastPointer = QCursor::pos();
+    showFullScreen();
+    raise();
+    activateWindow();
+}
+
+void frmCountdownScreenSaver::EndScreenSaver() {
+    if (m_bEnded) return;
+    m_bEnded = true;
+    if (m_bPointerHidden) {
+        QApplication::restoreOverrideCursor();
+        m_bPointerHidden = false;
+    }
+    if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, false);
+    Form_Unload();
+}
+
+void frmCountdownScreenSaver::Form_Unload() {
+    m_pTimer->stop();
+    hide();
+    setCountdown(nullptr);
+    gclsToken.reset();
+    if (onEndProgram) {
+        onEndProgram();
+    } else {
+        QApplication::exit(0);
+    }
+}
+
+}  // namespace orv

@@ -1,0 +1,45 @@
+// orvane-screensaver: the last opened countdown full screen, the preview picture, the live
+// countdown inside a screen-saver host's window, and the step that chooses the countdown.
+#include <QApplication>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/QtNotifier.h"
+#include "platform/qt/QtServices.h"
+#include "platform/qt/TerminationSignal.h"
+#include "screensaver/modOrvanenScreenSaver.h"
+#include "support/modTranslation.h"
+
+namespace {
+
+// Set by SIGTERM: a request that comes while a box shows before the event loop runs ends the
+// program as soon as the box is gone.
+bool gTerminated = false;
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Every move event counts: none may be folded into the next.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QApplication app(argc, argv);
+    platform::installQtServices(platform::kScreenSaverBoxTitle);
+    orv::modTranslation::InstallTranslation();
+    // A screen-saver host ends the program with SIGTERM: it ends quietly, saving nothing.
+    platform::OnTerminationSignal([] {
+        gTerminated = true;
+        QApplication::exit(0);
+    });
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    std::optional<std::string> hostWindow;
+    if (const char* value = std::getenv("XSCREENSAVER_WINDOW")) hostWindow = value;
+
+    namespace saver = orv::modOrvanenScreenSaver;
+    int result = 0;
+    if (saver::Main(arguments, hostWindow) == saver::Outcome::Run && !gTerminated) result = QApplication::exec();
+    saver::End();
+    return result;
+}

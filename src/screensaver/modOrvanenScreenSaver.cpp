@@ -1,0 +1,325 @@
+#include "screensaver/modOrvanenScreenSaver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "platform/FileLock.h"
+#include "platform/Notifier.h"
+#include "platform/Text.h"
+#include "platform/qt/QtText.h"
+#include "screensaver/ForeignParent.h"
+#include "screensaver/X11Windows.h"
+#include "screensaver/frmCountdownScreenSaver.h"
+#include "screensaver/frmPreview.h"
+#include "stores/ModJoinsSkins.h"
+#include "stores/clsState.h"
+#include "stores/qt/frmOpenTemplate.h"
+#include "support/Globals.h"
+#include "support/WorkingFolder.h"
+#include "support/clsToken.h"
+#include "support/clsZTFileUtilities.h"
+#include "support/clsZTWindowSystem.h"
+#include "support/modTranslation.h"
+
+namespace orv::modOrvanenScreenSaver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every instance holds a shared lock on one file for its whole run; an instance that cannot
+// take the lock exclusively, even for a moment, knows that another instance is running.
+class InstanceLock {
+public:
+    InstanceLock() {
+        m_fd = ::open(InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) return;
+        m_bOthers = !platform::TryLockFd(m_fd, platform::LockKind::Exclusive);
+        // From exclusive to shared (or a shared lock beside the others' ones).
+        platform::LockFdWithin(m_fd, platform::LockKind::Shared, std::chrono::seconds(2));
+    }
+    ~InstanceLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    bool OthersRunning() const { return m_bOthers; }
+
+private:
+    int m_fd = -1;
+    bool m_bOthers = false;
+};
+
+// Inside a screen-saver host's window nobody can answer a box: the text goes to the error
+// output and the box takes its default answer.
+class UnattendedNotifier : public platform::Notifier {
+public:
+    platform::MsgResult MsgBox(const std::string& text, platform::MsgStyle style, const std::string&) override {
+        std::cerr << "orvane-screensaver: " << text << '\n';
+        switch (style.buttons) {
+            case platform::MsgButtons::AbortRetryIgnore: return platform::MsgResult::Abort;
+            case platform::MsgButtons::YesNoCancel:
+            case platform::MsgButtons::YesNo: return platform::MsgResult::Yes;
+            case platform::MsgButtons::RetryCancel: return platform::MsgResult::Retry;
+            default: return platform::MsgResult::OK;
+        }
+    }
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+struct Session {
+    std::unique_ptr<InstanceLock> instance;
+    std::unique_ptr<WorkingFolderClaim> claim;
+    std::unique_ptr<frmCountdownScreenSaver> window;
+    std::unique_ptr<frmPreview> preview;
+    std::unique_ptr<ForeignParent> parent;
+    std::unique_ptr<UnattendedNotifier> unattended;
+};
+
+Session& TheSession() {
+    static Session session;
+    return session;
+}
+
+bool IsDigits(std::string_view s, bool hex) {
+    if (s.empty()) return false;
+    for (const char ch : s) {
+        const bool digit = ch >= '0' && ch <= '9';
+        const bool hexLetter = (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+        if (!digit && !(hex && hexLetter)) return false;
+    }
+    return true;
+}
+
+// A window number from 1 to the largest 32-bit window id; nullopt for anything else.
+std::optional<std::uint32_t> WindowNumber(std::string_view digits, int base) {
+    if (!IsDigits(digits, base == 16)) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char ch : digits) {
+        const int d = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (value > 0xFFFFFFFFull) return std::nullopt;
+    }
+    if (value == 0) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+void Box(const std::string& text, platform::MsgIcon icon = platform::MsgIcon::None) {
+    platform::MsgStyle style;
+    style.icon = icon;
+    platform::notifier().MsgBox(text, style);
+}
+
+// Ends the event loop at once (quit() would first ask every window to close, and a window whose
+// parent is gone may never answer).
+void QuitProgram() {
+    if (QCoreApplication::instance()) QCoreApplication::exit(0);
+}
+
+// This process's working folder, made when it does not exist yet.
+void ClaimWorkingFolder() {
+    Session& s = TheSession();
+    if (s.claim) return;
+    std::error_code ec;
+    fs::create_directories(gsAppDataPath, ec);
+    s.claim = std::make_unique<WorkingFolderClaim>();
+    fs::create_directories(WorkingFolder(), ec);
+}
+
+// The template unpacked into the working folder before any window reads it. False when the
+// program is to end: the template is missing (after the box that says so) or cannot be
+// unpacked (the unpacking showed why).
+bool UnpackTemplate() {
+    if (gsTemplateFileName.empty() || !clsZTFileUtilities().FileExists(gsTemplateFileName)) {
+        Box(kNoCountdownMessage);
+        return false;
+    }
+    ClaimWorkingFolder();
+    return ModJoinsSkins::SplitTemplateFile(gsTemplateFileName, false);
+}
+
+Outcome FullScreen() {
+    if (!UnpackTemplate()) return Outcome::End;
+    Session& s = TheSession();
+    s.window = std::make_unique<frmCountdownScreenSaver>();
+    s.window->onEndProgram = QuitProgram;
+    s.window->Form_Load();
+    s.window->ShowFullScreen();
+    return Outcome::Run;
+}
+
+Outcome Preview(std::optional<std::uint32_t> window) {
+    if (!window || !x11windows::WindowSize(*window)) return Outcome::End;
+    Session& s = TheSession();
+    s.preview = std::make_unique<frmPreview>();
+    s.preview->setWindowTitle("Preview");
+    s.parent = std::make_unique<ForeignParent>(*s.preview, *window, QuitProgram);
+    return Outcome::Run;
+}
+
+Outcome HostWindow(std::optional<std::uint32_t> window) {
+    if (!window || !x11windows::WindowSize(*window)) return Outcome::End;
+    Session& s = TheSession();
+    s.unattended = std::make_unique<UnattendedNotifier>();
+    platform::setNotifier(s.unattended.get());
+    if (!UnpackTemplate()) return Outcome::End;
+    s.window = std::make_unique<frmCountdownScreenSaver>();
+    s.window->onEndProgram = QuitProgram;
+    s.window->setInputEnds(false);
+    s.window->Form_Load();
+    s.parent = std::make_unique<ForeignParent>(*s.window, *window, QuitProgram);
+    return Outcome::Run;
+}
+
+Outcome Configure() {
+    Box(kSelectMessage);
+    gsTemplateFileName.clear();
+    frmOpenTemplate::Load();
+    // A cancelled dialog chose nothing: the countdown stays the one chosen before.
+    clsState state;
+    if (!gsTemplateFileName.empty() && gsTemplateFileName != state.LastOpenTemplate()) {
+        state.setLastOpenTemplate(gsTemplateFileName);
+        state.Update();
+    }
+    Box(kImportantNote);
+    return Outcome::End;
+}
+
+}  // namespace
+
+std::string CommandLineHead(const std::string& commandLine) {
+    const std::string line = platform::ToLowerAscii(platform::TrimBlanks(commandLine));
+    return line.substr(0, 2);
+}
+
+std::optional<std::uint32_t> PreviewWindowOf(const std::string& commandLine) {
+    const std::string line = platform::ToLowerAscii(platform::TrimBlanks(commandLine));
+    if (line.size() <= 2) return std::nullopt;
+    std::string_view rest = std::string_view(line).substr(2);
+    if (rest.front() == ':') {
+        rest.remove_prefix(1);
+    } else {
+        rest = platform::TrimBlanks(rest);
+    }
+    return WindowNumber(rest, 10);
+}
+
+std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
+    const std::string_view s = platform::TrimBlanks(text);
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return WindowNumber(s.substr(2), 16);
+    return WindowNumber(s, 10);
+}
+
+Request ReadCommandLine(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow) {
+    Request request;
+    std::string line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += arguments[i];
+    }
+    request.head = CommandLineHead(line);
+
+    // A screen-saver host's window wins over whatever the arguments say.
+    if (hostWindow && !hostWindow->empty()) {
+        request.branch = Branch::HostWindow;
+        request.window = ParseWindowId(*hostWindow);
+        return request;
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "-window-id") {
+            request.branch = Branch::HostWindow;
+            if (i + 1 < arguments.size()) request.window = ParseWindowId(arguments[i + 1]);
+            return request;
+        }
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == "-root") {
+            request.branch = Branch::FullScreen;
+            return request;
+        }
+    }
+
+    if (request.head.empty() || request.head == "/s") {
+        request.branch = Branch::FullScreen;
+    } else if (request.head == "/p") {
+        request.branch = Branch::Preview;
+        request.window = PreviewWindowOf(line);
+    } else if (request.head == "/c") {
+        request.branch = Branch::Configure;
+    }
+    return request;
+}
+
+std::string DemoTemplate() { return gsAppPath + "/Templates/Demo" + ".QC6"; }
+
+std::string InstanceLockPath() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    return platform::FromQ(folder) + "/orvane-screensaver.lock";
+}
+
+Outcome Main(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow) {
+    End();
+    Session& s = TheSession();
+    s.instance = std::make_unique<InstanceLock>();
+
+    gsAppDataPath = clsZTWindowSystem().AppData();
+    // The program folder is the viewer's, as the viewer recorded it; none when it never ran.
+    gsAppPath.clear();
+    clsState state;
+    gsAppPath = state.AppPath();
+    gclsToken = std::make_shared<clsToken>();
+    gsLanguageCode = modTranslation::GetLanguageCode();
+    modTranslation::LoadLanguage(*gclsToken, gsLanguageCode);
+    gsTemplateFileName = state.LastOpenTemplate();
+
+    const Request request = ReadCommandLine(arguments, hostWindow);
+
+    if (gsTemplateFileName.empty()) gsTemplateFileName = DemoTemplate();
+    // Nobody sees a box inside a host's window: the demo note is for the dialogs of the user.
+    if (gsTemplateFileName == DemoTemplate() && request.branch != Branch::HostWindow)
+        Box(kDemoMessage, platform::MsgIcon::Information);
+
+    // A second full-screen instance ends at once, unless a settings dialog is open (it starts one
+    // beside its preview to show the screen saver).
+    if (s.instance->OthersRunning() && request.head == "/s" &&
+        !x11windows::TopLevelWindowTitled(kDisplayPropertiesTitle))
+        return Outcome::End;
+
+    switch (request.branch) {
+        case Branch::FullScreen: return FullScreen();
+        case Branch::Preview: return Preview(request.window);
+        case Branch::HostWindow: return HostWindow(request.window);
+        case Branch::Configure: return Configure();
+        case Branch::Nothing: break;
+    }
+    return Outcome::End;
+}
+
+frmCountdownScreenSaver* ScreenSaverWindow() { return TheSession().window.get(); }
+frmPreview* PreviewWindow() { return TheSession().preview.get(); }
+
+void End() {
+    Session& s = TheSession();
+    s.parent.reset();
+    s.window.reset();
+    s.preview.reset();
+    if (s.unattended) {
+        platform::setNotifier(nullptr);
+        s.unattended.reset();
+    }
+    s.claim.reset();
+    s.instance.reset();
+}
+
+}  // namespace orv::modOrvanenScreenSaver

@@ -1,0 +1,90 @@
+#pragma once
+// The screen saver's start: sets the program's globals, loads the language, chooses the template
+// file (the one the viewer opened last, or the demo template), reads the command line and then
+// runs full screen, draws the preview picture into a settings dialog's preview area, draws the
+// live countdown into a screen-saver host's window, lets the user choose the countdown, or
+// does nothing.
+//
+// The command line is the Windows screen-saver one ("/s", "/p ID", "/c", "/a"; only its first two
+// characters count) or what X11 screen-saver hosts pass: "-root" (full screen), "-window-id ID"
+// and the environment variable XSCREENSAVER_WINDOW (a window to draw in; the variable wins over
+// any argument). A window number is a decimal number ("0x" hex too in the X11 forms) that fits a
+// window id; with no such number there is nothing to draw in and the program ends at once.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class frmCountdownScreenSaver;
+class frmPreview;
+
+namespace modOrvanenScreenSaver {
+
+// The boxes of the start (their texts are not translated; they show the program's title).
+inline constexpr const char* kDemoMessage =
+    "Orvane needs to be configured before it can be used as a screensaver.\r\nOrvane will run in Demo mode";
+inline constexpr const char* kNoCountdownMessage =
+    "Cannot locate a Countdown. Please contact Orvane Rudedezezoz, LLC. This program cannot continue.";
+inline constexpr const char* kSelectMessage = "Select then Countdown to Open on the next screen.";
+inline constexpr const char* kImportantNote =
+    "This is a very important note. The screen saver automatically changes to the last Chronelle that is run "
+    "with Orvane Viewer.";
+
+// The title of the settings dialog whose presence lets a second full-screen instance run.
+inline constexpr const char* kDisplayPropertiesTitle = "Display Properties";
+
+enum class Branch {
+    FullScreen,  // our own window over the primary screen, ended by input
+    Preview,     // the fixed preview picture inside another program's window
+    HostWindow,  // the live countdown inside a screen-saver host's window, ended by the host
+    Configure,   // the open dialog chooses the countdown
+    Nothing,
+};
+
+struct Request {
+    Branch branch = Branch::Nothing;
+    // The head of the Windows-style command line: the arguments joined by blanks, trimmed,
+    // lower-cased and cut to two characters.
+    std::string head;
+    // Preview and HostWindow: the window to draw in; nullopt when no valid number was given.
+    std::optional<std::uint32_t> window;
+};
+
+// The head of a command line (see Request::head).
+std::string CommandLineHead(const std::string& commandLine);
+// The preview's window number: what follows the head, after blanks or one ":", as a strict
+// decimal number from 1 to 4294967295.
+std::optional<std::uint32_t> PreviewWindowOf(const std::string& commandLine);
+// A window number as X11 hosts write it: decimal, or hex after "0x"; from 1 to 4294967295.
+std::optional<std::uint32_t> ParseWindowId(const std::string& text);
+// What to do, from the program's arguments (after its own name) and the value of
+// XSCREENSAVER_WINDOW (nullopt or empty when it is not set). A pure function.
+Request ReadCommandLine(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow);
+
+// The demo template: gsAppPath followed by "/Templates/Demo.QC6".
+std::string DemoTemplate();
+
+enum class Outcome {
+    Run,  // a window is open: the program's event loop runs until it ends
+    End,  // the program ends now (status 0)
+};
+
+// The start. gsAppDataPath comes from the XDG data folder, gsAppPath from State.ini.
+Outcome Main(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow);
+
+// The windows Main opened (null when none).
+frmCountdownScreenSaver* ScreenSaverWindow();
+frmPreview* PreviewWindow();
+
+// The file whose lock tells running instances apart (in the XDG runtime folder): every instance
+// holds a shared lock on it for its whole run.
+std::string InstanceLockPath();
+
+// Releases what Main took: the windows, the working folder (a private one is removed) and the
+// instance lock. The program calls it when it ends; tests between runs.
+void End();
+
+}  // namespace modOrvanenScreenSaver
+}  // namespace orv

@@ -1,0 +1,199 @@
+// The screen saver's start: the demo template and its note, the missing template, the mended
+// order (unpack, then load), its own working folder, a template that cannot be unpacked, the
+// configure step and the second-instance rule. On the offscreen platform there is no X server,
+// so the preview and the host's window find no window to draw in and end at once.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ScreenSaverFixture.h"
+#include "display/ElasticPanel.h"
+#include "platform/FileLock.h"
+#include "screensaver/frmCountdownScreenSaver.h"
+#include "stores/ModJoinsSkins.h"
+#include "support/WorkingFolder.h"
+
+namespace {
+
+using namespace screensavertest;
+using saver::Outcome;
+
+class MainTest : public ScreenSaverTest {};
+
+// The demo template's note shows once per start whenever the demo template is to be shown, in
+// every branch; "Default" (the missing key) and the demo path written with backslashes are
+// other paths.
+struct DemoCase {
+    const char* name;
+    std::optional<std::string> stored;  // relative to the program folder when it starts with "/"
+    bool note;
+};
+
+class DemoNote : public MainTest, public ::testing::WithParamInterface<DemoCase> {};
+
+TEST_P(DemoNote, ShowsOnceWhenTheDemoTemplateIsToBeShown) {
+    std::optional<std::string> stored = GetParam().stored;
+    if (stored && stored->starts_with("APP")) stored = app.string() + stored->substr(3);
+    WriteState(stored);
+    for (const char* branch : {"/a", "/c", "/p"}) {
+        notifier.clear();
+        EXPECT_EQ(saver::Main({branch}, {}), Outcome::End);
+        EXPECT_EQ(Count(saver::kDemoMessage), GetParam().note ? 1 : 0) << branch;
+        if (GetParam().note && !notifier.boxes.empty()) {
+            EXPECT_EQ(notifier.boxes.front().text, saver::kDemoMessage);
+            EXPECT_EQ(notifier.boxes.front().style.icon, platform::MsgIcon::Information);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, DemoNote,
+                         ::testing::Values(DemoCase{"Empty", std::string(), true},
+                                           DemoCase{"DemoPath", std::string("APP/Templates/Demo.QC6"), true},
+                                           DemoCase{"Backslashes", std::string("APP\\Templates\\Demo.QC6"), false},
+                                           DemoCase{"MissingKey", std::nullopt, false},
+                                           DemoCase{"OtherTemplate", std::string("/elsewhere/Party.QC6"), false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(MainTest, FullScreenWithoutAnyTemplateSaysSoAndEnds) {
+    WriteState(std::nullopt);  // the viewer never chose one: "Default"
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::End);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{saver::kNoCountdownMessage});
+    EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+}
+
+TEST_F(MainTest, FullScreenOnTheDemoTemplateWhenTheViewerChoseNone) {
+    MakeTemplate(app / "Templates" / "Demo.QC6", [] {
+        templatebuilder::TemplateSpec s;
+        s.caption = "Demo Countdown";
+        s.recordName = "Demo.QCD";
+        return s;
+    }());
+    WriteState(std::string());
+    ASSERT_EQ(saver::Main({}, {}), Outcome::Run);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{saver::kDemoMessage});
+    ASSERT_NE(saver::ScreenSaverWindow(), nullptr);
+    EXPECT_EQ(saver::ScreenSaverWindow()->c1eEventCaption().Caption(), "Demo Countdown");
+    EXPECT_TRUE(saver::ScreenSaverWindow()->InputEnds());
+    EXPECT_TRUE(saver::ScreenSaverWindow()->isVisible());
+}
+
+TEST_F(MainTest, TheTemplateIsUnpackedBeforeTheWindowReadsIt) {
+    // The working folder still holds an older record under the same name.
+    templatebuilder::TemplateSpec old;
+    old.caption = "Stale Countdown";
+    old.recordName = "Party.QCD";
+    const fs::path stale = MakeTemplate(root / "old" / "Party.QC6", old);
+    orv::gsAppDataPath = dataFolder.string();
+    fs::create_directories(dataFolder / "Temp");
+    ASSERT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(stale.string(), false));
+
+    templatebuilder::TemplateSpec chosen;
+    chosen.caption = "Chosen Countdown";
+    chosen.recordName = "Party.QCD";
+    const fs::path file = MakeTemplate(root / "Party.QC6", chosen);
+    WriteState(file.string());
+    ASSERT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+    EXPECT_EQ(saver::ScreenSaverWindow()->c1eEventCaption().Caption(), "Chosen Countdown");
+}
+
+TEST_F(MainTest, ATemplateThatCannotBeUnpackedIsReportedAndTheProgramEnds) {
+    const fs::path broken = root / "Broken.QC6";
+    std::ofstream(broken, std::ios::binary) << "this is no template file";
+    WriteState(broken.string());
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::End);
+    EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+    ASSERT_EQ(notifier.boxes.size(), 1u) << "the unpacking says why";
+    EXPECT_NE(notifier.boxes.front().text, saver::kNoCountdownMessage);
+}
+
+TEST_F(MainTest, WhileAnotherProgramHoldsTheWorkingFolderTheScreenSaverUsesItsOwn) {
+    // A viewer works in Temp: its members stay as they are.
+    orv::gsAppDataPath = dataFolder.string();
+    fs::create_directories(dataFolder / "Temp");
+    auto viewerClaim = std::make_unique<orv::WorkingFolderClaim>();
+    ASSERT_FALSE(viewerClaim->IsPrivate());
+    std::ofstream(dataFolder / "Temp" / "Countdown.QCD", std::ios::binary) << "the viewer's record";
+
+    templatebuilder::TemplateSpec spec;
+    spec.caption = "Saver Countdown";
+    const fs::path file = MakeTemplate(root / "Saver.QC6", spec);
+    WriteState(file.string());
+    ASSERT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+    EXPECT_EQ(saver::ScreenSaverWindow()->c1eEventCaption().Caption(), "Saver Countdown");
+    EXPECT_EQ(platform::ReadFileBytes(dataFolder / "Temp" / "Countdown.QCD"), "the viewer's record");
+    const std::string own = orv::WorkingFolder();
+    EXPECT_NE(own, (dataFolder / "Temp").string());
+    EXPECT_TRUE(fs::exists(fs::path(own) / "Countdown.QCD"));
+    saver::End();
+    EXPECT_FALSE(fs::exists(own)) << "the private folder goes when the program ends";
+}
+
+TEST_F(MainTest, ConfigureStoresTheChosenTemplate) {
+    const std::string before = "/somewhere/Before.QC6";
+    WriteState(before);
+    dialogAnswer = (root / "Chosen.QC6").string();
+    EXPECT_EQ(saver::Main({"/c"}, {}), Outcome::End);
+    EXPECT_EQ(openDialogs, 1);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{saver::kSelectMessage, saver::kImportantNote}));
+    EXPECT_EQ(boxesBeforeDialog, 1u) << "the first note comes before the dialog, the second after it";
+    EXPECT_NE(StateText().find("LastOpenTemplate=" + *dialogAnswer), std::string::npos) << StateText();
+}
+
+TEST_F(MainTest, ConfigureCancelledKeepsTheTemplate) {
+    WriteState("/somewhere/Before.QC6");
+    const std::string state = StateText();
+    dialogAnswer.reset();
+    EXPECT_EQ(saver::Main({"/c:1234"}, {}), Outcome::End);
+    EXPECT_EQ(openDialogs, 1);
+    EXPECT_EQ(StateText(), state);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{saver::kSelectMessage, saver::kImportantNote}));
+}
+
+TEST_F(MainTest, ConfigureWithTheSameTemplateWritesNothing) {
+    const fs::path chosen = root / "Same.QC6";
+    WriteState(chosen.string());
+    const std::string state = StateText();
+    const auto stamp = fs::last_write_time(dataFolder / "State.ini");
+    dialogAnswer = chosen.string();
+    EXPECT_EQ(saver::Main({"/c"}, {}), Outcome::End);
+    EXPECT_EQ(StateText(), state);
+    EXPECT_EQ(fs::last_write_time(dataFolder / "State.ini"), stamp);
+    EXPECT_EQ(Count(saver::kImportantNote), 1);
+}
+
+TEST_F(MainTest, NothingBranchesOpenNoWindowAndWriteNothing) {
+    WriteState("/somewhere/Before.QC6");
+    const std::string state = StateText();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"/a"}, {"/x"}, {"-help"}, {"/p"}, {"/p", "99999999999"}, {"/p", "1234"}, {"-window-id", "0x2a00007"}}) {
+        EXPECT_EQ(saver::Main(args, {}), Outcome::End) << args.front();
+        EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+        EXPECT_EQ(saver::PreviewWindow(), nullptr);
+    }
+    EXPECT_EQ(saver::Main({}, std::string("0x2a00007")), Outcome::End);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(StateText(), state);
+    EXPECT_FALSE(fs::exists(dataFolder / "Temp")) << "nothing was unpacked";
+}
+
+TEST_F(MainTest, ASecondFullScreenInstanceEndsAtOnceButAnEmptyCommandLineDoesNot) {
+    templatebuilder::TemplateSpec spec;
+    const fs::path file = MakeTemplate(root / "Twice.QC6", spec);
+    WriteState(file.string());
+    // Another instance runs: it holds its shared lock.
+    const int other = ::open(saver::InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(platform::TryLockFd(other, platform::LockKind::Shared));
+
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::End);
+    EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(saver::Main({}, {}), Outcome::Run);
+    EXPECT_NE(saver::ScreenSaverWindow(), nullptr);
+    saver::End();
+
+    // With the other instance gone, "/s" runs.
+    ::close(other);
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The screen saver's window on the offscreen platform: its load, the relays it has and lacks,
+// the freeze by count direction, the alarm in the event's own second, the input rules and the
+// end.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "ScreenSaverFixture.h"
+#include "display/ElasticPanel.h"
+#include "display/frmAlarm.h"
+#include "display/modCountdown.h"
+#include "model/clsCountdown.h"
+#include "screensaver/frmCountdownScreenSaver.h"
+#include "stores/ModJoinsSkins.h"
+#include "support/WorkingFolder.h"
+
+namespace {
+
+using namespace screensavertest;
+using orv::frmCountdownScreenSaver;
+using platform::Date;
+
+const Date kNow = Date::FromParts(2026, 6, 1, 12, 0, 0);
+
+class WindowTest : public ScreenSaverTest {
+protected:
+    // The template unpacked into the working folder, and a window loaded on it as Main does.
+    void Load(templatebuilder::TemplateSpec spec) {
+        templateFile = MakeTemplate(root / "Shown.QC6", std::move(spec));
+        orv::gsAppDataPath = dataFolder.string();
+        orv::gsTemplateFileName = templateFile.string();
+        fs::create_directories(dataFolder / "Temp");
+        ASSERT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(templateFile.string(), false));
+        frm = std::make_unique<frmCountdownScreenSaver>();
+        frm->relayLog = [this](const char* name) { relays.emplace_back(name); };
+        frm->onEndProgram = [this] { ++ended; };
+        frm->resize(800, 600);
+        frm->Form_Load();
+    }
+
+    static templatebuilder::TemplateSpec Direction(std::int16_t direction, Date event, bool alarm = false) {
+        templatebuilder::TemplateSpec s;
+        s.caption = "Direction";
+        s.eventDate = event;
+        s.customize = [direction, alarm](orv::clsCountdown& c) {
+            c.Counter().setCountDirection(direction);
+            c.Counter().setAlarmSound(alarm);
+        };
+        return s;
+    }
+
+    void Tick(std::int64_t seconds) {
+        clock.Advance(seconds);
+        frm->Timer1_Timer();
+    }
+    bool Relayed(const std::string& name) const { return std::count(relays.begin(), relays.end(), name) > 0; }
+    std::string Seconds() { return frm->C1EIntervalsLeft(6).Caption(); }
+
+    ~WindowTest() override {
+        frm.reset();
+        if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1().click();
+    }
+
+    fs::path templateFile;
+    std::unique_ptr<frmCountdownScreenSaver> frm;
+    std::vector<std::string> relays;
+    int ended = 0;
+};
+
+TEST_F(WindowTest, LoadShowsTheCountdownAndLeavesTheTimerRunningEverySecond) {
+    templatebuilder::TemplateSpec s;
+    s.caption = "New Year";
+    s.eventDate = Date::FromParts(2027, 1, 1);
+    Load(s);
+    EXPECT_EQ(frm->c1eEventCaption().Caption(), "New Year");
+    EXPECT_TRUE(frm->Timer1().isActive());
+    EXPECT_EQ(frm->Timer1().interval(), 1000);
+    const std::string first = Seconds();
+    Tick(1);
+    EXPECT_NE(Seconds(), first);
+    EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().text;
+}
+
+TEST_F(WindowTest, BarsStayHiddenAndNothingIsRecordedOrSaved) {
+    templatebuilder::TemplateSpec s;
+    s.statusBar = true;
+    s.mode = 2;  // timer mode: the viewer would show its tool bar
+    WriteState("/somewhere/Else.QC6");
+    const std::string state = StateText();
+    Load(s);
+    frm->resize(640, 480);
+    EXPECT_TRUE(frm->StatusBar1().isHidden());
+    EXPECT_TRUE(frm->tbrTimerBar().isHidden());
+    for (const char* absent : {"FormSizeChanged", "TemplateFileNameChanged", "ModeChanged", "PauseChanged", "TimerChanged"})
+        EXPECT_FALSE(Relayed(absent)) << absent;
+    EXPECT_TRUE(Relayed("EventCaptionDataChanged"));
+    EXPECT_TRUE(Relayed("IntervalsDataChanged"));
+    const std::string before = platform::ReadFileBytes(templateFile);
+    frm->EndScreenSaver();
+    EXPECT_EQ(StateText(), state) << "the window never records the last opened template";
+    EXPECT_EQ(platform::ReadFileBytes(templateFile), before);
+}
+
+TEST_F(WindowTest, ATimerModeCountdownIsNotLeftPaused) {
+    templatebuilder::TemplateSpec s;
+    s.mode = 2;
+    Load(s);
+    EXPECT_FALSE(frm->Countdown().Counter().IsPaused());
+}
+
+// The freeze: a countdown past the end of its count direction shows the moment as its event
+// date and stops ticking.
+struct FreezeCase {
+    const char* name;
+    std::int16_t direction;
+    std::int64_t eventFromNow;  // seconds
+    bool frozen;
+};
+
+class Freeze : public WindowTest, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(Freeze, AtLoadByCountDirection) {
+    const FreezeCase& c = GetParam();
+    const Date event = Date::FromSeconds(kNow.Seconds() + c.eventFromNow);
+    Load(Direction(c.direction, event));
+    EXPECT_EQ(frm->Timer1().isActive(), !c.frozen);
+    EXPECT_EQ(frm->Countdown().Counter().EventDate(), c.frozen ? kNow : event);
+    if (c.frozen) {
+        EXPECT_EQ(frm->c1eEventDate().Caption(), orv::modCountdown::EventDateText(frm->Countdown()));
+        const std::string numbers = Seconds();
+        clock.Advance(5);
+        EXPECT_EQ(Seconds(), numbers);
+    } else {
+        const std::string numbers = Seconds();
+        Tick(3);
+        EXPECT_NE(Seconds(), numbers);
+        EXPECT_TRUE(frm->Timer1().isActive());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, Freeze,
+    ::testing::Values(FreezeCase{"DownOnlyPassed", 1, -3600, true}, FreezeCase{"DownOnlyAhead", 1, 3600, false},
+                      FreezeCase{"UpOnlyAhead", 2, 3600, true}, FreezeCase{"UpOnlyPassed", 2, -3600, false},
+                      FreezeCase{"BothWaysPassed", 0, -3600, false}, FreezeCase{"BothWaysAhead", 0, 3600, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(WindowTest, CountingDownOnlyRingsInTheEventsOwnSecondThenFreezes) {
+    const Date event = Date::FromSeconds(kNow.Seconds() + 2);
+    Load(Direction(1, event, true));
+    Tick(1);
+    EXPECT_FALSE(Relayed("RingAlarm"));
+    Tick(1);  // the event's own second: the tick goes on and rings
+    EXPECT_TRUE(Relayed("RingAlarm"));
+    EXPECT_NE(orv::frmAlarm::Loaded(), nullptr);
+    EXPECT_TRUE(frm->Timer1().isActive());
+    Tick(1);  // past the event: frozen
+    EXPECT_FALSE(frm->Timer1().isActive());
+    EXPECT_EQ(frm->Countdown().Counter().EventDate(), clock.Now());
+}
+
+TEST_F(WindowTest, CountingDownOnlyWithoutATickInTheEventsSecondFreezesWithoutTheAlarm) {
+    const Date event = Date::FromSeconds(kNow.Seconds() + 2);
+    Load(Direction(1, event, true));
+    Tick(3);
+    EXPECT_FALSE(Relayed("RingAlarm"));
+    EXPECT_FALSE(frm->Timer1().isActive());
+}
+
+// ---- input -----------------------------------------------------------------------------
+
+class InputTest : public WindowTest {
+protected:
+    void SetUp() override {
+        templatebuilder::TemplateSpec s;
+        s.customize = [](orv::clsCountdown& c) { c.AdvertiserLogo().setVisible(true); };
+        Load(s);
+        frm->setInputEnds(true);
+        frm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+    }
+
+    // A real move of the pointer over a panel, `n` pixels in from its corner.
+    void MoveOver(QWidget& panel, int n) {
+        // Through the window system, as the pointer's moves come.
+        const QPoint local(2 + n % 20, 2 + n / 20);
+        QTest::mouseMove(frm->windowHandle(), panel.mapTo(frm.get(), local));
+    }
+    static QPoint Inside(QWidget& w) { return QPoint(w.width() / 2, w.height() / 2); }
+    // A point of the window that no panel covers: the layouts leave none, so the picture
+    // panel makes way.
+    QPoint Bare() {
+        frm->c1eImage().setVisible(false);
+        for (int y = 0; y < frm->height(); y += 2)
+            for (int x = 0; x < frm->width(); x += 2)
+                if (!frm->childAt(x, y)) return QPoint(x, y);
+        ADD_FAILURE() << "the panels cover the whole window";
+        return {};
+    }
+};
+
+TEST_F(InputTest, AKeyEndsItWhereverItFalls) {
+    QTest::keyClick(frm.get(), Qt::Key_A);
+    EXPECT_EQ(ended, 1);
+    frm->EndScreenSaver();
+    EXPECT_EQ(ended, 1) << "the end comes once";
+}
+
+TEST_F(InputTest, ClicksOnTheUnitCaptionsAndTheLogoAreTakenThereAndEndNothing) {
+    ASSERT_TRUE(frm->C1EIntervalCaption(4).isVisible());
+    ASSERT_TRUE(frm->c1eAdvertiserLogo().isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(&frm->C1EIntervalCaption(4)), static_cast<QWidget*>(&frm->c1eAdvertiserLogo())}) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, Inside(*w));
+        QTest::mouseDClick(w, Qt::RightButton, {}, Inside(*w));
+    }
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(InputTest, ClicksOnTheCountedPanelsAndTheBackgroundEndIt) {
+    using Pick = std::function<QWidget&(frmCountdownScreenSaver&)>;
+    const std::vector<std::pair<const char*, Pick>> ending{
+        {"seconds", [](frmCountdownScreenSaver& f) -> QWidget& { return f.C1EIntervalsLeft(6); }},
+        {"years", [](frmCountdownScreenSaver& f) -> QWidget& { return f.C1EIntervalsLeft(1); }},
+        {"caption", [](frmCountdownScreenSaver& f) -> QWidget& { return f.c1eEventCaption(); }},
+        {"date", [](frmCountdownScreenSaver& f) -> QWidget& { return f.c1eEventDate(); }},
+        {"picture", [](frmCountdownScreenSaver& f) -> QWidget& { return f.c1eImage(); }},
+        {"background", [](frmCountdownScreenSaver& f) -> QWidget& { return f; }}};
+    for (const auto& [name, pick] : ending) {
+        SetUp();  // a window of its own for each click
+        ended = 0;
+        QWidget& w = pick(*frm);
+        QTest::mouseClick(&w, Qt::RightButton, {}, &w == frm.get() ? Bare() : Inside(w));
+        EXPECT_EQ(ended, 1) << name;
+    }
+}
+
+TEST_F(InputTest, TwentyOneMovesOverTheNumbersAreAbsorbedAndTheNextEndsIt) {
+    for (int i = 0; i < 21; ++i) MoveOver(frm->C1EIntervalsLeft(static_cast<std::int16_t>(1 + i % 6)), i);
+    EXPECT_EQ(frm->IntervalsLeftMouseMoves(), 21);
+    EXPECT_EQ(ended, 0);
+    // Moves over other panels count on their own.
+    for (int i = 0; i < 21; ++i) MoveOver(frm->c1eEventCaption(), i);
+    for (int i = 0; i < 21; ++i) MoveOver(frm->c1eEventDate(), i);
+    EXPECT_EQ(ended, 0);
+    MoveOver(frm->C1EIntervalsLeft(3), 40);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(InputTest, FourteenMovesOverThePictureAreAbsorbedAndTheNextEndsIt) {
+    for (int i = 0; i < 14; ++i) MoveOver(frm->c1eImage(), i);
+    EXPECT_EQ(ended, 0);
+    MoveOver(frm->c1eImage(), 30);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(InputTest, MovesThatDoNotMoveThePointerAndMovesOverUnitCaptionsCountForNothing) {
+    QWidget& numbers = frm->C1EIntervalsLeft(2);
+    // What Qt sends when a window appears under a pointer that stands still: the same spot.
+    for (int i = 0; i < 40; ++i) MoveOver(numbers, 7);
+    EXPECT_EQ(frm->IntervalsLeftMouseMoves(), 1);
+    // A move that Qt makes up itself (not from the window system) is no move either.
+    QMouseEvent synthetic(QEvent::MouseMove, QPointF(9, 9), QPointF(numbers.mapToGlobal(QPoint(9, 9))), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    for (int i = 0; i < 40; ++i) QApplication::sendEvent(&numbers, &synthetic);
+    EXPECT_EQ(frm->IntervalsLeftMouseMoves(), 1);
+    for (int i = 0; i < 60; ++i) MoveOver(frm->C1EIntervalCaption(2), i);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(InputTest, InsideAHostsWindowNoInputEndsIt) {
+    frm->setInputEnds(false);
+    QTest::keyClick(frm.get(), Qt::Key_Escape);
+    QTest::mouseClick(&frm->C1EIntervalsLeft(1), Qt::LeftButton);
+    QTest::mouseClick(frm.get(), Qt::LeftButton, {}, Bare());
+    for (int i = 0; i < 50; ++i) MoveOver(frm->c1eImage(), i);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(InputTest, TheEndReleasesTheCountdownAndStopsTheTimer) {
+    frm->EndScreenSaver();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(frm->m_clsCountdown, nullptr);
+    EXPECT_FALSE(frm->Timer1().isActive());
+    EXPECT_FALSE(frm->isVisible());
+}
+
+}  // namespace

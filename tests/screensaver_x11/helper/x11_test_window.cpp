@@ -1,0 +1,132 @@
+// A small X11 program for the screen saver's window tests, written straight on xcb.
+//
+//   x11_test_window window RRGGBB X Y WIDTH HEIGHT [TITLE]
+//       Makes a top-level window of that colour, prints its id (decimal) on a line, then obeys
+//       lines on its input: "resize W H", "destroy" (the window goes, the program ends). The end
+//       of its input ends it too.
+//   x11_test_window ping ID
+//       Sends the window a _NET_WM_PING and waits (5 s at most) for the answer on the root
+//       window. A Qt program answers while it handles its X events, in order: a ping answered
+//       twice means that every event sent before the first ping has been handled. Exit status 0
+//       when both pings were answered.
+#include <poll.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
+int Window(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
+    if (argc < 7) return 2;
+    const std::uint32_t colour = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
+    const auto x = static_cast<std::int16_t>(std::atoi(argv[3]));
+    const auto y = static_cast<std::int16_t>(std::atoi(argv[4]));
+    const auto w = static_cast<std::uint16_t>(std::atoi(argv[5]));
+    const auto h = static_cast<std::uint16_t>(std::atoi(argv[6]));
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {colour, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, x, y, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    if (argc > 7)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(std::strlen(argv[7])), argv[7]);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    std::cout << window << std::endl;
+
+    std::string line;
+    pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) return 1;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
+        if (xcb_connection_has_error(c)) return 1;
+        if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
+        if (!std::getline(std::cin, line) || line == "destroy") {
+            xcb_destroy_window(c, window);
+            xcb_flush(c);
+            return 0;
+        }
+        unsigned width = 0, height = 0;
+        if (std::sscanf(line.c_str(), "resize %u %u", &width, &height) == 2) {
+            const std::uint32_t size[] = {width, height};
+            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            xcb_flush(c);
+            // Answered once the server has done it.
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+            std::free(g);
+            std::cout << "resized" << std::endl;
+        }
+    }
+}
+
+bool PingOnce(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t target, xcb_atom_t protocols, xcb_atom_t ping,
+              std::uint32_t stamp) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = target;
+    message.type = protocols;
+    message.data.data32[0] = ping;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = target;
+    xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, 100);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            bool answered = false;
+            if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                answered = reply->window == screen->root && reply->data.data32[0] == ping &&
+                           reply->data.data32[1] == stamp;
+            }
+            std::free(e);
+            if (answered) return true;
+        }
+        if (xcb_connection_has_error(c)) return false;
+    }
+    return false;
+}
+
+int Ping(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
+    if (argc < 3) return 2;
+    const auto target = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, mask);
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t ping = Atom(c, "_NET_WM_PING");
+    return PingOnce(c, screen, target, protocols, ping, 1001) && PingOnce(c, screen, target, protocols, ping, 1002)
+               ? 0
+               : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 3;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const std::string mode = argv[1];
+    int result = 2;
+    if (mode == "window") result = Window(c, screen, argc, argv);
+    if (mode == "ping") result = Ping(c, screen, argc, argv);
+    xcb_disconnect(c);
+    return result;
+}

@@ -1,0 +1,427 @@
+// The real orvane-screensaver on an Xvfb server of its own: full screen over the primary screen
+// and what ends it, the preview picture and the live countdown inside a parent window that the
+// test makes (following its size, ending with it), the second full-screen instance, the end on
+// SIGTERM, and a viewer and the screen saver at once on two templates.
+//
+// Whether the program is still running after some input is asked with a double _NET_WM_PING:
+// the program answers pings while it handles its X events in order, so two answers mean that
+// the input sent before them has been handled.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <fstream>
+
+#include "TemplateBuilder.h"
+#include "X11Session.h"
+#include "display/LayoutEngine.h"
+#include "fakes/TestSupport.h"
+#include "model/clsCountdown.h"
+#include "platform/Text.h"
+#include "stores/ModJoinsSkins.h"
+#include "support/Globals.h"
+
+namespace {
+
+using namespace x11test;
+
+// Colours as the record keeps them (0x00BBGGRR) and as the screen shows them.
+constexpr std::int32_t kRed = 0x000000FF, kBlue = 0x00FF0000, kGreen = 0x0000FF00, kYellow = 0x0000FFFF,
+                       kCyan = 0x00FFFF00, kGrey = 0x00808080;
+const QRgb kRedPixel = qRgb(255, 0, 0), kBluePixel = qRgb(0, 0, 255), kYellowPixel = qRgb(255, 255, 0);
+const QRgb kNavyPixel = qRgb(0, 0, 128);
+constexpr const char* kParentColour = "ff8000";
+const QRgb kParentPixel = qRgb(255, 128, 0);
+
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+QProcessEnvironment HomeEnvironment(const XServer& x, const fs::path& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x.Display()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.remove("XSCREENSAVER_WINDOW");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all);
+    return env;
+}
+
+// The screen saver, started on a display with its own home.
+class Saver {
+public:
+    Saver(const XServer& x, const fs::path& home, const QStringList& args, const QString& hostWindow = {}) : x_(x) {
+        QProcessEnvironment env = HomeEnvironment(x, home);
+        if (!hostWindow.isEmpty()) env.insert("XSCREENSAVER_WINDOW", hostWindow);
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(ORV_SCREENSAVER, args);
+        process_.waitForStarted(10000);
+    }
+    ~Saver() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    qint64 Pid() const { return process_.processId(); }
+    bool Running() const { return process_.state() == QProcess::Running; }
+
+    // The id of the program's visible top-level window, once it is mapped.
+    std::string WaitForWindow() {
+        std::string id;
+        WaitFor([&] {
+            const auto found = x_.Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(Pid()),
+                                                   "--classname", "^orvane-screensaver$"});
+            if (!found || found->empty()) return Running() ? false : true;
+            id = found->substr(0, found->find('\n'));
+            return true;
+        });
+        return id;
+    }
+    // Waits for the end; true when the program ended normally with status 0.
+    bool WaitForExit(int ms = 20000) {
+        return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+    bool Terminate() {
+        process_.terminate();
+        return WaitForExit();
+    }
+
+private:
+    const XServer& x_;
+    QProcess process_;
+};
+
+// A top-level window of a plain colour made by our small X11 program, which the test sizes and
+// destroys.
+class ParentWindow {
+public:
+    ParentWindow(const XServer& x, const char* colour, int left, int top, int width, int height,
+                 const QString& title = "Parent") {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromStdString(x.Display()));
+        process_.setProcessEnvironment(env);
+        process_.start(ORV_TEST_WINDOW, {"window", colour, QString::number(left), QString::number(top),
+                                         QString::number(width), QString::number(height), title});
+        if (process_.waitForStarted(5000) && WaitFor([&] { return process_.canReadLine() || !Read(); }, 10s))
+            id_ = process_.readLine().trimmed().toStdString();
+    }
+    ~ParentWindow() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    const std::string& Id() const { return id_; }
+    QString IdText() const { return QString::fromStdString(id_); }
+
+    // Resizes the window and waits until the X server has done it.
+    bool Resize(int width, int height) {
+        process_.write(QString("resize %1 %2\n").arg(width).arg(height).toUtf8());
+        return WaitFor([&] { return process_.canReadLine() || !Read(); }, 10s) &&
+               process_.readLine().trimmed() == "resized";
+    }
+    bool Destroy() {
+        process_.write("destroy\n");
+        return process_.waitForFinished(10000);
+    }
+
+private:
+    bool Read() { return process_.waitForReadyRead(50) || process_.state() == QProcess::Running; }
+
+    QProcess process_;
+    std::string id_;
+};
+
+class ScreenSaverX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        x = std::make_unique<XServer>();
+        if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
+    }
+
+    // A template whose panels show plain colours; the viewer last opened it.
+    fs::path MakeTemplate(const std::string& title, const std::string& caption,
+                          const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
+        templatebuilder::TemplateSpec spec;
+        spec.recordName = title + ".QCD";
+        spec.caption = caption;
+        spec.statusBar = false;
+        spec.customize = [](orv::clsCountdown& c) {
+            c.EventImage().setBackColor(kRed);
+            c.OrvaneEvent().setBackColor(kBlue);
+            c.EventDate().setBackColor(kGreen);
+            c.Interval().setBackColor(kYellow);
+            c.IntervalCaption().setBackColor(kCyan);
+            c.AdvertiserLogo().setVisible(true);
+            c.AdvertiserLogo().setBackColor(kGrey);
+        };
+        if (adjust) adjust(spec);
+        const fs::path out = root / "templates" / (title + ".QC6");
+        EXPECT_TRUE(templatebuilder::BuildTemplate(spec, out, root / ("scratch-" + title)));
+        return out;
+    }
+
+    void RememberTemplate(const fs::path& file) {
+        const fs::path data = home / "data" / "Orvane Chronelle";
+        fs::create_directories(data);
+        std::ofstream(data / "State.ini", std::ios::binary | std::ios::trunc)
+            << "[Orvane]\r\nAppPath=" << (fs::path(ORV_BUILD_DIR) / "data").string()
+            << "\r\nLastOpenTemplate=" << file.string() << "\r\n";
+    }
+
+    // Where layout 1 puts the panels in an area of that size (pixels).
+    static orv::layout::LayoutPlan Plan(int width, int height, bool logo = true) {
+        orv::layout::LayoutInput in;
+        in.ScaleWidth = width;
+        in.ScaleHeight = height;
+        in.EventCaptionVisible = in.EventDateVisible = true;
+        in.IntervalsLeftVisible.fill(true);
+        in.ViewFormat = 1;
+        in.IntervalPosition = 1;
+        in.AdvertiserLogoVisible = logo;
+        return orv::layout::ComputeLayout(in);
+    }
+    static QPoint Centre(const orv::layout::PanelRect& r, QPoint origin = {}) {
+        return origin + QPoint(static_cast<int>(r.Left + r.Width / 2), static_cast<int>(r.Top + r.Height / 2));
+    }
+
+    // Waits until every point shows its colour on the screen.
+    bool WaitForPixels(const std::vector<std::pair<QPoint, QRgb>>& points, QImage* last = nullptr) {
+        QImage shot;
+        const bool ok = WaitFor([&] {
+            shot = x->Screenshot(root / "shot.png");
+            if (shot.isNull()) return false;
+            for (const auto& [at, colour] : points)
+                if (!Near(shot.pixel(at), colour)) return false;
+            return true;
+        });
+        if (last) *last = shot;
+        return ok;
+    }
+    bool WaitForPixelNot(QPoint at, QRgb colour) {
+        return WaitFor([&] {
+            const QImage shot = x->Screenshot(root / "shot.png");
+            return !shot.isNull() && !Near(shot.pixel(at), colour);
+        });
+    }
+
+    // True when the program has handled every X event sent to it so far and is still there.
+    bool AnswersPings(const std::string& window) {
+        return x->Tool(ORV_TEST_WINDOW, {"ping", QString::fromStdString(window)}).has_value();
+    }
+    bool Tool(const QStringList& args) { return x->Tool("xdotool", args).has_value(); }
+    bool MoveTo(QPoint p) { return Tool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}); }
+    bool ClickAt(QPoint p) { return MoveTo(p) && Tool({"click", "1"}); }
+
+    fakes::TempFolder temp{"orv-saver-x11"};
+    fs::path root = temp.path();
+    fs::path home = root / "home";
+    std::unique_ptr<XServer> x;
+};
+
+TEST_F(ScreenSaverX11Test, FullScreenCoversThePrimaryScreenAboveOtherWindowsUntilAKey) {
+    RememberTemplate(MakeTemplate("Full", "Full Screen"));
+    ParentWindow other(*x, kParentColour, 0, 0, 700, 500, "Other");
+    ASSERT_FALSE(other.Id().empty());
+    ASSERT_TRUE(WaitForPixels({{QPoint(350, 250), kParentPixel}}));
+
+    Saver saver(*x, home, {"/s"});
+    const std::string id = saver.WaitForWindow();
+    ASSERT_FALSE(id.empty()) << "no full-screen window";
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->x, 0);
+    EXPECT_EQ(g->y, 0);
+    EXPECT_EQ(g->width, 1024);
+    EXPECT_EQ(g->height, 768);
+    const auto plan = Plan(1024, 768);
+    QImage shot;
+    EXPECT_TRUE(WaitForPixels({{Centre(plan.Image), kRedPixel},
+                               {Centre(*plan.EventCaption), kBluePixel},
+                               {Centre(*plan.IntervalsLeft[5]), kYellowPixel}},
+                              &shot))
+        << "the countdown is not on top";
+    EXPECT_FALSE(Near(shot.pixel(350, 250), kParentPixel)) << "the other window shows through";
+
+    ASSERT_TRUE(Tool({"key", "a"}));
+    EXPECT_TRUE(saver.WaitForExit());
+}
+
+TEST_F(ScreenSaverX11Test, AClickOnAUnitCaptionOrTheLogoKeepsItAClickOnTheNumbersEndsIt) {
+    RememberTemplate(MakeTemplate("Clicks", "Clicks"));
+    Saver saver(*x, home, {"/s"});
+    const std::string id = saver.WaitForWindow();
+    ASSERT_FALSE(id.empty());
+    const auto plan = Plan(1024, 768);
+    ASSERT_TRUE(WaitForPixels({{Centre(*plan.IntervalsLeft[0]), kYellowPixel}}));
+
+    ASSERT_TRUE(ClickAt(Centre(*plan.IntervalCaption[2])));
+    EXPECT_TRUE(AnswersPings(id)) << "a click on the unit caption ended it";
+    ASSERT_TRUE(ClickAt(Centre(plan.AdvertiserLogo)));
+    EXPECT_TRUE(AnswersPings(id)) << "a click on the logo ended it";
+    EXPECT_TRUE(saver.Running());
+
+    ASSERT_TRUE(ClickAt(Centre(*plan.IntervalsLeft[2])));
+    EXPECT_TRUE(saver.WaitForExit());
+}
+
+TEST_F(ScreenSaverX11Test, TwentyOneMovesOverTheNumbersKeepItAndOneMoreEndsIt) {
+    RememberTemplate(MakeTemplate("Moves", "Moves"));
+    const auto plan = Plan(1024, 768);
+    const orv::layout::PanelRect minutes = *plan.IntervalsLeft[4];
+    const QPoint start = Centre(minutes);
+    // The pointer already stands over the numbers when the window appears: that is no move.
+    ASSERT_TRUE(MoveTo(start));
+    Saver saver(*x, home, {"/s"});
+    const std::string id = saver.WaitForWindow();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(WaitForPixels({{start, kYellowPixel}}));
+    ASSERT_TRUE(AnswersPings(id));
+
+    for (int i = 1; i <= 21; ++i) ASSERT_TRUE(MoveTo(start + QPoint(i % 2 == 0 ? i : -i, 0)));
+    EXPECT_TRUE(AnswersPings(id)) << "21 moves ended it";
+    EXPECT_TRUE(saver.Running());
+
+    ASSERT_TRUE(MoveTo(start + QPoint(0, 2)));
+    EXPECT_TRUE(saver.WaitForExit());
+}
+
+TEST_F(ScreenSaverX11Test, TheSecondFullScreenInstanceEndsAtOnceUnlessASettingsDialogIsOpen) {
+    RememberTemplate(MakeTemplate("Twice", "Twice"));
+    Saver first(*x, home, {"/s"});
+    const std::string id = first.WaitForWindow();
+    ASSERT_FALSE(id.empty());
+    {
+        Saver second(*x, home, {"/s"});
+        EXPECT_TRUE(second.WaitForExit());
+    }
+    {
+        ParentWindow dialog(*x, kParentColour, 10, 10, 200, 100, "Display Properties");
+        ASSERT_FALSE(dialog.Id().empty());
+        Saver second(*x, home, {"/s"});
+        EXPECT_FALSE(second.WaitForWindow().empty()) << "beside the settings dialog a second one runs";
+    }
+    // A screen-saver host ends it with SIGTERM: quietly, status 0.
+    EXPECT_TRUE(first.Terminate());
+}
+
+TEST_F(ScreenSaverX11Test, ThePreviewDrawsItsPictureInsideTheParentFollowsItsSizeAndEndsWithIt) {
+    RememberTemplate(MakeTemplate("Preview", "Preview"));
+    const QPoint origin(100, 100);
+    ParentWindow parent(*x, kParentColour, origin.x(), origin.y(), 300, 200);
+    ASSERT_FALSE(parent.Id().empty());
+    ASSERT_TRUE(WaitForPixels({{origin + QPoint(250, 150), kParentPixel}}));
+
+    Saver saver(*x, home, {"/p", parent.IdText()});
+    // The picture's title band along the top, the preview's own background beside the picture.
+    EXPECT_TRUE(WaitForPixels({{origin + QPoint(140, 6), kNavyPixel}}));
+    EXPECT_TRUE(WaitForPixelNot(origin + QPoint(250, 150), kParentPixel)) << "the preview does not fill the parent";
+
+    ASSERT_TRUE(parent.Resize(450, 320));
+    EXPECT_TRUE(WaitForPixelNot(origin + QPoint(430, 300), kParentPixel)) << "the preview did not follow the parent";
+
+    ASSERT_TRUE(parent.Destroy());
+    const auto gone = std::chrono::steady_clock::now();
+    EXPECT_TRUE(saver.WaitForExit());
+    EXPECT_LT(std::chrono::steady_clock::now() - gone, 3s);
+}
+
+class HostWindowTest : public ScreenSaverX11Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostWindowTest, TheCountdownFillsTheHostsWindowFollowsItsSizeIgnoresInputAndEndsWithIt) {
+    const bool byVariable = GetParam();
+    RememberTemplate(MakeTemplate("Host", "Host"));
+    const QPoint origin(50, 60);
+    ParentWindow parent(*x, kParentColour, origin.x(), origin.y(), 400, 300);
+    ASSERT_FALSE(parent.Id().empty());
+    ASSERT_TRUE(WaitForPixels({{origin + QPoint(200, 150), kParentPixel}}));
+
+    Saver saver(*x, home, byVariable ? QStringList{"-root"} : QStringList{"-window-id", "0x" + QString::number(std::stoul(parent.Id()), 16)},
+                byVariable ? parent.IdText() : QString());
+    auto plan = Plan(400, 300);
+    EXPECT_TRUE(WaitForPixels({{Centre(plan.Image, origin), kRedPixel},
+                               {Centre(*plan.EventCaption, origin), kBluePixel},
+                               {Centre(*plan.IntervalsLeft[5], origin), kYellowPixel}}));
+
+    // Input is the host's business.
+    ASSERT_TRUE(ClickAt(Centre(*plan.IntervalsLeft[1], origin)));
+    ASSERT_TRUE(Tool({"key", "a"}));
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(MoveTo(Centre(plan.Image, origin) + QPoint(i - 15, 0)));
+    EXPECT_TRUE(saver.Running());
+
+    ASSERT_TRUE(parent.Resize(640, 480));
+    plan = Plan(640, 480);
+    EXPECT_TRUE(WaitForPixels({{Centre(plan.Image, origin), kRedPixel},
+                               {Centre(*plan.EventCaption, origin), kBluePixel},
+                               {Centre(*plan.IntervalsLeft[5], origin), kYellowPixel}}))
+        << "the countdown did not follow the window's size";
+
+    ASSERT_TRUE(parent.Destroy());
+    const auto gone = std::chrono::steady_clock::now();
+    EXPECT_TRUE(saver.WaitForExit());
+    EXPECT_LT(std::chrono::steady_clock::now() - gone, 3s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HostWindowTest, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Variable" : "WindowId"); });
+
+TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplateWithItsOwnMembers) {
+    // Both templates use the same member names; only the contents differ.
+    const fs::path sources = fs::path(ORV_SOURCE_DIR) / "data" / "template-sources";
+    const auto picture = [&](const std::string& name, const fs::path& source) {
+        const fs::path p = root / name / "Picture.png";
+        fs::create_directories(p.parent_path());
+        fs::copy_file(source, p);
+        return p;
+    };
+    const fs::path alphaPicture = picture("alpha", sources / "Demo.png");
+    const fs::path betaPicture = picture("beta", sources / "Logo.png");
+    const fs::path alpha = MakeTemplate("Alpha", "Alpha Count", [&](auto& s) {
+        s.recordName = "Countdown.QCD";
+        s.picture = alphaPicture;
+    });
+    const fs::path beta = MakeTemplate("Beta", "Beta Count", [&](auto& s) {
+        s.recordName = "Countdown.QCD";
+        s.picture = betaPicture;
+    });
+    RememberTemplate(alpha);
+    Viewer viewer(*x, home, {QString::fromStdString(alpha.string())});
+    const std::string v = viewer.WaitForWindow("Alpha Count");
+    ASSERT_FALSE(v.empty());
+
+    // The screen saver shows the other countdown while the viewer runs.
+    RememberTemplate(beta);
+    Saver saver(*x, home, {"/s"});
+    ASSERT_FALSE(saver.WaitForWindow().empty());
+    EXPECT_TRUE(saver.Terminate());
+
+    // The viewer's countdown changed (it moved), so closing it saves.
+    ASSERT_TRUE(MoveRight(*x, v, 3));
+    ASSERT_TRUE(viewer.Terminate());
+
+    // The viewer's template holds the viewer's own members.
+    const fs::path scratch = root / "unpacked";
+    fs::create_directories(scratch / "Temp");
+    orv::gsAppDataPath = scratch.string();
+    ASSERT_TRUE(orv::ModJoinsSkins::SplitTemplateFile(alpha.string(), false));
+    EXPECT_EQ(platform::ReadFileBytes(scratch / "Temp" / "Picture.png"), platform::ReadFileBytes(alphaPicture));
+    orv::clsCountdown c;
+    c.setDatabaseLocation((scratch / "Temp").string());
+    c.setCountdownFileName("Countdown.QCD");
+    c.Refresh();
+    EXPECT_EQ(c.OrvaneEvent().Caption(), "Alpha Count");
+    orv::gsAppDataPath.clear();
+    // No private working folder is left behind.
+    for (const auto& entry : fs::directory_iterator(home / "data" / "Orvane Chronelle"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
+}
+
+}  // namespace
