@@ -9,7 +9,8 @@
 namespace orv {
 
 // The window's position file lies in the Temp folder of the per-user data folder. The folder is
-// not created here and the name is not checked.
+// not created here and the name is not checked; the store writes and deletes the file only when it
+// lies in that folder.
 void clsForm::setName(const std::string& sNewValue) {
     m_sName = sNewValue;
     m_sFormFileName = gsAppDataPath + "/Temp/" + m_sName + ".QFR";
