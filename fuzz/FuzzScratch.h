@@ -27,9 +27,21 @@ namespace fuzz {
 
 namespace fs = std::filesystem;
 
+// The boxes shown since the last input, printed with a failed check.
+inline fakes::RecordingNotifier*& shownBoxes() {
+    static fakes::RecordingNotifier* boxes = nullptr;
+    return boxes;
+}
+
 // Stops the run with a message that libFuzzer reports as a crash, with the input that caused it.
 [[noreturn]] inline void Fail(const std::string& what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    if (shownBoxes() != nullptr)
+        for (const auto& box : shownBoxes()->boxes) {
+            std::string text;
+            for (const char c : box.text) text += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            std::fprintf(stderr, "box shown: %s\n", text.c_str());
+        }
     std::fflush(stderr);
     std::abort();
 }
@@ -59,8 +71,12 @@ public:
         orv::gsAppPath = app.string();
         orv::gsAppDataPath = data.string();
         orv::gsLanguageCode = "EN";
+        shownBoxes() = &notifier;
         Reset();
     }
+    ~Scratch() { shownBoxes() = nullptr; }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
 
     // Runs a step with the scratch folder as the current folder, so relative paths stay inside it.
     void InRoot(const std::function<void()>& step) {

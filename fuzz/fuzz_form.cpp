@@ -32,9 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(platform::IsBareFileName(form.Name() + ".QFR"), "the form took a name that is no bare file name");
 
     // The window closes: its position is written, read again and deleted.
-    fuzz::Call("Update", [&] { form.Update(); });
-    orv::clsForm again;
     s.notifier.clear();
+    fuzz::Call("Update", [&] { form.Update(); });
+    if (!s.notifier.boxes.empty()) {
+        // A write the file system refuses (a name too long for it) is reported, and nothing is
+        // there to read back.
+        std::error_code ec;
+        fuzz::Check(!fs::exists(form.FormFileName(), ec), "a window-position write was reported but happened");
+        fuzz::Check(fuzz::Snapshot(s.root, {s.temp}) == outside, "the window-position file changed files outside the working folder");
+        return 0;
+    }
+    orv::clsForm again;
     fuzz::Call("FindByName", [&] { found = again.FindByName(form.Name()); });
     fuzz::Check(found == -1 && s.notifier.boxes.empty(), "a written window-position file does not read back");
     fuzz::Check(SameGeometry(form, again), "a window-position file read back gives another window");
