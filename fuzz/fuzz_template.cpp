@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    // A member the file system refuses (a name too long for it once in UTF-8) is reported and the
+    // others are unpacked; such a template does not pack again whole.
+    if (!s.notifier.boxes.empty()) return 0;
     const auto unpacked = fuzz::Snapshot(s.temp);
     const Names n = NamesOf(input);
     const fs::path again = s.root / "again.QC6";

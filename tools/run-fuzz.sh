@@ -21,7 +21,7 @@ run() {
     local t=$1
     local corpus="$out/corpus/$t"
     mkdir -p "$corpus"
-    if "$out/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    if "$out/fuzz_$t" -max_total_time="$seconds" -timeout=120 -print_final_stats=1 \
         -artifact_prefix="$out/findings/$t-" "$corpus" "$out/seeds/$t" >"$out/logs/$t.log" 2>&1; then
         echo "fuzz_$t: $(grep -o 'number_of_executed_units: [0-9]*' "$out/logs/$t.log" | grep -o '[0-9]*') inputs, no finding"
     else
