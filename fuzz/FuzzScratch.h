@@ -138,4 +138,21 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& top, const st
     return out;
 }
 
+// The first path in which two snapshots differ, with the sizes on each side.
+inline std::string FirstDifference(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+    std::map<std::string, std::string> all = a;
+    all.insert(b.begin(), b.end());
+    for (const auto& entry : all) {
+        const auto x = a.find(entry.first);
+        const auto y = b.find(entry.first);
+        const auto size = [](auto it, const auto& m) {
+            return it == m.end() ? std::string("missing") : std::to_string(it->second.size()) + " bytes";
+        };
+        if (x == a.end() || y == b.end() || x->second != y->second)
+            return entry.first + ": " + size(x, a) + " then " + size(y, b);
+    }
+    return "no difference";
+}
+
 }  // namespace fuzz

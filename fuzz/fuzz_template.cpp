@@ -76,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!s.notifier.boxes.empty()) return 0;
     const auto unpacked = fuzz::Snapshot(s.temp);
     const Names n = NamesOf(input);
+    // Two members of one name unpack one over the other (a sound without contents even removes
+    // the file before it): what such a template packs again is what was left.
+    const std::string names[] = {n.record, n.picture, n.sound, n.logo};
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t j = i + 1; j < 4; ++j)
+            if (!names[i].empty() && names[i] == names[j]) return 0;
     const fs::path again = s.root / "again.QC6";
     bool joined = false;
     fuzz::Call("JoinTemplateFile", [&] {
@@ -87,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.notifier.clear();
     fuzz::Call("SplitTemplateFile", [&] { read = orv::ModJoinsSkins::SplitTemplateFile(again.string(), false); });
     fuzz::Check(read && s.notifier.boxes.empty(), "a packed template does not unpack");
-    fuzz::Check(fuzz::Snapshot(s.temp) == unpacked, "a template packed again unpacks to other members");
+    const auto repacked = fuzz::Snapshot(s.temp);
+    fuzz::Check(repacked == unpacked,
+                "a template packed again unpacks to other members: " + fuzz::FirstDifference(unpacked, repacked));
     return 0;
 }
