@@ -13,8 +13,8 @@
 #include "platform/Text.h"
 #include "stores/LineInput.h"
 #include "stores/LockedRead.h"
-#include "support/clsStringUtilities.h"
 #include "support/Globals.h"
+#include "support/clsStringUtilities.h"
 #include "support/clsZTFileUtilities.h"
 #include "support/modDecryption.h"
 
