@@ -10,6 +10,13 @@ namespace platform {
 
 std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view bytes);
+// The file text rule for writing: a text file is Windows-1252 when every character of it has a
+// byte there (so such files stay what older readers expect), otherwise the UTF-8 text whole, so
+// no character is lost. No byte-order mark either way.
+std::string EncodeTextFile(std::string_view utf8);
+// Windows-1252 for markup (HTML, XML) that declares that character set: a character outside it
+// is written as a numeric character reference ("&#1070;"), so the declaration stays true.
+std::string Utf8ToCp1252WithReferences(std::string_view utf8);
 // Appends the UTF-8 form of one Unicode code point.
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +25,12 @@ inline long ErrorOf(const std::function<void()>& step) {
         return e.Number();
     }
     return 0;
+}
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A new, empty folder under the system's temporary folder, named "<prefix>-<pid>-<n>", removed
