@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "FuzzScratch.h"
+#include "stores/IniFile.h"
+#include "stores/StatusExport.h"
 #include "stores/clsStateDb.h"
 
 namespace fs = std::filesystem;
@@ -59,5 +62,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(entry.second == expected[entry.first], "writing one key changed the value of " + entry.first);
     }
     fuzz::Check(after.at("LastOpenTemplate") == "Fuzz Countdown", "a value written does not read back");
+
+    // The export paths the user allowed: a path allowed now is allowed from then on, and so are
+    // those allowed before.
+    const fs::path file = s.data / "State.ini";
+    orv::ExportPathAllowance allowance(file);
+    std::vector<std::string> allowed;
+    for (int n = 1; n < 50; ++n) {
+        std::string stored;
+        fuzz::Call("GetPrivateProfileString", [&] {
+            stored = orv::IniFile::GetPrivateProfileString(orv::ExportPathAllowance::kSection,
+                                                           "Path" + std::to_string(n), "", 8192, file);
+        });
+        if (stored.empty()) break;
+        allowed.push_back(stored);
+    }
+    const std::string path = "/srv/export/ status \"now\".txt ";
+    bool stored = false;
+    fuzz::Call("Allow", [&] { stored = allowance.Allow(path); });
+    fuzz::Check(stored, "an export path could not be allowed");
+    allowed.push_back(path);
+    for (const auto& p : allowed) {
+        bool yes = false;
+        fuzz::Call("IsAllowed", [&] { yes = allowance.IsAllowed(p); });
+        fuzz::Check(yes, "an allowed export path is not allowed: " + p);
+    }
     return 0;
 }
