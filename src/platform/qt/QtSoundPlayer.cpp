@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "platform/Text.h"
+#include "platform/qt/QtMediaDevice.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
@@ -111,6 +112,8 @@ void QtSoundPlayer::Close(const std::string& alias) {
     Discard(it->second.data());
     players_.erase(it);
 }
+
+std::shared_ptr<MediaDevice> QtSoundPlayer::NewDevice() { return std::make_shared<QtMediaDevice>(); }
 
 void QtSoundPlayer::CloseAll() {
     for (auto& [alias, player] : players_) Discard(player.data());

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/Services.h"
@@ -28,6 +29,8 @@ public:
     void Close(const std::string& alias) override;
     void CloseAll() override;
     std::string LastError() const override { return lastError_; }
+    // A QtMediaDevice.
+    std::shared_ptr<MediaDevice> NewDevice() override;
 
     // The player of an alias (nullptr when none is open); for tests.
     QMediaPlayer* PlayerOf(const std::string& alias) const;
