@@ -126,8 +126,11 @@ std::string FormatDate(Date d, std::string_view pattern) {
         if (marker) continue;
 
         const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // The run of equal letters, counted only as far as the longest token (dddddd) reaches:
+        // a long run is taken a token at a time and must not be recounted to its end each time.
+        constexpr std::size_t kLongestToken = 6;
         std::size_t run = 1;
-        while (i + run < pattern.size() &&
+        while (run < kLongestToken && i + run < pattern.size() &&
                std::tolower(static_cast<unsigned char>(pattern[i + run])) == static_cast<unsigned char>(lower))
             ++run;
 

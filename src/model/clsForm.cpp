@@ -10,7 +10,8 @@
 namespace orv {
 
 // The window's position file lies in the working folder. The folder is
-// not created here and the name is not checked.
+// not created here and the name is not checked; the store writes and deletes the file only when it
+// lies in that folder.
 void clsForm::setName(const std::string& sNewValue) {
     m_sName = sNewValue;
     m_sFormFileName = WorkingFolder() + "/" + m_sName + ".QFR";

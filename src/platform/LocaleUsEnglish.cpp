@@ -1,5 +1,6 @@
 #include "platform/LocaleUsEnglish.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/Text.h"
@@ -77,7 +78,10 @@ std::optional<Date> Build(int year, int month, int day, int hour, int minute, in
 }  // namespace
 
 std::string UsEnglishLocale::ShortDate(Date d) {
-    return std::to_string(d.Month()) + "/" + std::to_string(d.Day()) + "/" + std::to_string(d.Year());
+    // M/d/yyyy: the year always in four digits (0224), as ParseDate reads it.
+    std::string year = std::to_string(d.Year());
+    year.insert(0, 4 - std::min<std::size_t>(year.size(), 4), '0');
+    return std::to_string(d.Month()) + "/" + std::to_string(d.Day()) + "/" + year;
 }
 
 std::string UsEnglishLocale::LongTime(Date d) {

@@ -1,5 +1,6 @@
 #include "stores/clsFormDb.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platform/Text.h"
 #include "stores/LineInput.h"
 #include "stores/LockedRead.h"
+#include "support/Globals.h"
+#include "support/WorkingFolder.h"
 #include "support/clsStringUtilities.h"
 #include "support/clsZTFileUtilities.h"
 #include "support/modDecryption.h"
@@ -42,6 +45,20 @@ void ShowFormatMessage() {
 double ReadNumber(const std::string& text) {
     if (platform::IsNumeric(text, '.')) return platform::TextToDouble(text, '.');
     return platform::TextToDouble(text, platform::locale().DecimalSeparator());
+}
+
+// Whether a window-position file lies directly in the working folder: the only place the store
+// writes or deletes one.
+bool InWorkingFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(path).lexically_normal();
+    const fs::path folder = fs::path(WorkingFolder()).lexically_normal();
+    return platform::IsBareFileName(file.filename().string()) && file.parent_path() == folder;
+}
+
+// Stops a write or delete of a file outside the working folder with run-time error 52.
+void RequireWorkingFolder(const std::string& path) {
+    if (!InWorkingFolder(path)) throw platform::RunTimeError(platform::err::BadFileName);
 }
 
 }  // namespace
@@ -111,7 +128,11 @@ std::int16_t clsFormDb::Find_Form(clsForm& form) {
         step([&] {
             const std::string tag = modDecryption::sGetLeadingTag(element);
             if (tag == "<Name>") {
-                form.setName(strings.StripXML("Name", element));
+                // The name makes the form's file name: one that would lead out of the working
+                // folder is a bad value, and the form keeps its name.
+                const std::string name = strings.StripXML("Name", element);
+                if (!platform::IsBareFileName(name + ".QFR")) throw platform::RunTimeError(platform::err::BadFileName);
+                form.setName(name);
             } else if (tag == "<Top>") {
                 form.setTop(platform::ToInt32(ReadNumber(strings.StripXML("Top", element))));
             } else if (tag == "<Height>") {
@@ -166,13 +187,17 @@ std::int16_t clsFormDb::Find_Form(clsForm& form) {
 std::int16_t clsFormDb::CreateNewForm(clsForm& form) { return WriteForm(form); }
 
 std::int16_t clsFormDb::DeleteForm(clsForm& form) {
-    clsZTFileUtilities files;
-    files.ztKill(form.FormFileName());
+    platform::Guarded(platform::ErrorLabel::None(), [&] {
+        RequireWorkingFolder(form.FormFileName());
+        clsZTFileUtilities files;
+        files.ztKill(form.FormFileName());
+    });
     return 0;
 }
 
 std::int16_t clsFormDb::WriteForm(clsForm& form) {
     const auto label = platform::ErrorLabel::None();
+    if (!platform::Guarded(label, [&] { RequireWorkingFolder(form.FormFileName()); })) return kTrue;
     const std::vector<std::string> plain{
         kRootStart,
         kFormStart,

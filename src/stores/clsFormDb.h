@@ -16,11 +16,14 @@ public:
     void setDatabaseLocation(const std::string& v) { m_sDatabaseLocation = v; }
 
     // Gives the form the default geometry, then reads its file onto it. True (-1) when the file
-    // exists and begins with the root start, else False (0).
+    // exists and begins with the root start, else False (0). A name in the file that would not
+    // make a bare file name is a bad value (error 52, reported) and is not taken.
     std::int16_t Find_Form(clsForm& form);
-    // Writes the form to its file, replacing the file. Always True (-1).
+    // Writes the form to its file, replacing the file. Always True (-1). A file that does not lie
+    // directly in the working folder (support/WorkingFolder.h) is not written: error 52, reported.
     std::int16_t CreateNewForm(clsForm& form);
-    // Deletes the form's file when it exists. Always 0.
+    // Deletes the form's file when it exists, only in the working folder (else error 52,
+    // reported). Always 0.
     std::int16_t DeleteForm(clsForm& form);
 
 private:

@@ -320,7 +320,8 @@ void clsRandom::CopyBytesFrom(clsRandom& source, std::int64_t ByteCount) {
     if (!inKernel) {
         // The source's read side of a failed kernel copy raises its own errors (a read-only
         // target shows here as a failed write).
-        Bytes buffer(std::size_t{1} << 20);
+        // The buffer is no larger than the copy: members are often only a few bytes.
+        Bytes buffer(static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 20)));
         while (left > 0) {
             const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 20));
             source.ReadInto(buffer.data(), piece);

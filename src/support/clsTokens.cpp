@@ -71,18 +71,11 @@ std::shared_ptr<clsToken> clsTokens::Item(std::int32_t iPosition) const {
 }
 
 void clsTokens::RemoveAll() {
-    // Last first. Each token goes by its place in the set, so a token whose code or English text
-    // was changed after it was added still goes.
-    while (!m_colTokens.empty()) {
-        const auto token = m_colTokens.back();
-        m_colTokens.pop_back();
-        for (auto it = m_byKey.begin(); it != m_byKey.end(); ++it) {
-            if (it->second == token) {
-                m_byKey.erase(it);
-                break;
-            }
-        }
-    }
+    // The key map and the list always hold the same tokens, so the map empties at once; a token
+    // whose code or English text was changed after it was added goes too. The list then lets
+    // them go last first.
+    m_byKey.clear();
+    while (!m_colTokens.empty()) m_colTokens.pop_back();
 }
 
 void clsTokens::Remove(const std::string& sLanguageCode, const std::string& sEnglishToken) {

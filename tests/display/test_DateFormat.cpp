@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "display/DateFormat.h"
 
 using orv::FormatDate;
@@ -81,6 +84,38 @@ TEST(FormatDate, WeeksBeginOnSundayAndWeekOneHoldsTheFirstOfJanuary) {
 TEST(FormatDate, YearsBeforeOneThousandAndFarAhead) {
     EXPECT_EQ(FormatDate(Date::FromParts(100, 1, 2), "d/m/yyyy yy"), "2/1/100 00");
     EXPECT_EQ(FormatDate(Date::FromParts(9999, 12, 31, 23, 59, 59), "yyyy-mm-dd hh:nn:ss"), "9999-12-31 23:59:59");
+}
+
+// A record's pattern may be as long as a line it reads (tens of thousands of letters); a run of
+// equal letters is taken a token at a time, and the whole pattern must still format at once.
+TEST(FormatDate, LongRunsOfOneLetterFormatQuickly) {
+    constexpr std::size_t kLetters = 32000;
+    struct LongCase {
+        char letter;
+        std::string expected;
+    };
+    const auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string s;
+        for (std::size_t i = 0; i < times; ++i) s += piece;
+        return s;
+    };
+    const LongCase cases[] = {
+        {'s', repeated("03", kLetters / 2)},  // seconds, two letters at a time
+        {'x', std::string(kLetters, 'x')},     // a letter that is no token, one at a time
+        {'q', std::string(kLetters, '4')},     // quarter, one letter at a time
+        {'y', repeated("2006", kLetters / 4)},
+        {'d', repeated("Monday, December 25, 2006", kLetters / 6) + "25"},  // 32000 = 6 * 5333 + 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        const std::string pattern(kLetters, c.letter);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string text = FormatDate(kChristmasEvening, pattern);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(text, c.expected);
+        // Recounting the run to its end at every token took well over a tenth of a second.
+        EXPECT_LT(seconds, 0.1);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,17 @@ TEST(UsEnglishLocale, FormatsDatesAndTimes) {
     EXPECT_EQ(us.DecimalSeparator(), '.');
 }
 
+// The short date and long time the locale writes read back as the same date, early years too.
+TEST(UsEnglishLocale, WrittenDatesReadBack) {
+    UsEnglishLocale us;
+    EXPECT_EQ(us.ShortDate(Date::FromParts(224, 5, 6)), "5/6/0224");
+    for (const Date d : {Date::FromParts(100, 1, 1), Date::FromParts(224, 5, 6, 9, 7, 42), Date::FromParts(999, 12, 31, 23, 59, 59),
+                         Date::FromParts(2026, 12, 14, 12, 0, 1), Date::FromParts(9999, 12, 31, 0, 0, 0)}) {
+        SCOPED_TRACE(ToIsoText(d));
+        EXPECT_EQ(us.ParseDate(us.ShortDate(d) + " " + us.LongTime(d)), d);
+    }
+}
+
 TEST(UsEnglishLocale, ParsesItsDateForms) {
     UsEnglishLocale us;
     const struct {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -269,6 +270,82 @@ TEST_F(FormDbTest, NameInTheFileMovesTheFormToItsFile) {
     EXPECT_EQ(db.Find_Form(form), -1);
     EXPECT_EQ(form.Name(), "frmNew");
     EXPECT_EQ(form.FormFileName(), File("frmNew").string());
+}
+
+// A window-position file can arrive inside a template; the name it holds makes the path the form
+// is written to and deleted from later, so a name that leads out of the working folder is a bad
+// value: reported, not taken, and nothing outside the folder is ever written or deleted.
+TEST_F(FormDbTest, NameLeadingOutOfTheWorkingFolderIsRefused) {
+    const fs::path victim = dir_ / "escaped.QFR";
+    const char* const names[] = {"../escaped", "../../escaped", "..\\escaped", "sub/escaped", "/tmp/escaped",
+                                 "c:escaped", "esc\x01" "aped"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        notifier_.clear();
+        std::ofstream(victim) << "kept";
+        WritePlain("frmMain", Record({"<Name>" + std::string(name) + "</Name>", "<Top>77</Top>"}));
+
+        orv::clsForm form;
+        EXPECT_EQ(form.FindByName("frmMain"), -1);
+        EXPECT_EQ(form.Name(), "frmMain");
+        EXPECT_EQ(form.FormFileName(), File("frmMain").string());
+        EXPECT_EQ(form.Top(), 77);  // the rest of the file still applies
+        ASSERT_EQ(notifier_.boxes.size(), 1u);
+        EXPECT_EQ(notifier_.boxes[0].text.rfind("FORM\r\n52\r\nBad file name or number\r\n", 0), 0u)
+            << notifier_.boxes[0].text;
+
+        form.setTop(88);
+        form.Update();
+        orv::clsFormDb().DeleteForm(form);
+        EXPECT_EQ(platform::ReadFileBytes(victim), "kept");
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) entries.push_back(entry.path().string());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{(dir_ / "Temp").string(), victim.string()}));
+        EXPECT_FALSE(fs::exists("/tmp/escaped.QFR"));
+        EXPECT_EQ(notifier_.boxes.size(), 1u);
+    }
+}
+
+TEST_F(FormDbTest, EmptyNameInTheFileIsTaken) {
+    WritePlain("frmMain", Record({"<Name></Name>"}));
+    orv::clsForm form = FormFor("frmMain");
+    EXPECT_EQ(orv::clsFormDb().Find_Form(form), -1);
+    EXPECT_EQ(form.Name(), "");
+    EXPECT_EQ(form.FormFileName(), File("").string());
+    EXPECT_TRUE(notifier_.boxes.empty());
+}
+
+// Whatever path a form is given, its file is written and deleted only in the working folder.
+TEST_F(FormDbTest, WriteAndDeleteOutsideTheWorkingFolderAreRefused) {
+    const std::string outside[] = {(dir_ / "victim.QFR").string(), (dir_ / "Temp" / ".." / "victim.QFR").string(),
+                                   (dir_ / "Temp" / "sub" / "victim.QFR").string(), "victim.QFR"};
+    for (const std::string& path : outside) {
+        SCOPED_TRACE(path);
+        notifier_.clear();
+        fs::create_directories(dir_ / "Temp" / "sub");
+        std::ofstream(dir_ / "victim.QFR") << "kept";
+        std::ofstream(dir_ / "Temp" / "sub" / "victim.QFR") << "kept";
+        orv::clsForm form = FormFor("frmMain");
+        form.setFormFileName(path);
+        orv::clsFormDb db;
+        EXPECT_EQ(db.CreateNewForm(form), -1);
+        EXPECT_EQ(db.DeleteForm(form), 0);
+        EXPECT_EQ(platform::ReadFileBytes(dir_ / "victim.QFR"), "kept");
+        EXPECT_EQ(platform::ReadFileBytes(dir_ / "Temp" / "sub" / "victim.QFR"), "kept");
+        EXPECT_FALSE(fs::exists("victim.QFR"));
+        ASSERT_EQ(notifier_.boxes.size(), 2u);
+        for (const auto& box : notifier_.boxes) EXPECT_EQ(box.text.rfind("52\r\nBad file name or number\r\n", 0), 0u) << box.text;
+    }
+    // The working folder itself, named another way, is still the working folder.
+    orv::clsForm form = FormFor("frmMain");
+    form.setFormFileName((dir_ / "Temp" / "sub" / ".." / "frmMain.QFR").string());
+    notifier_.clear();
+    orv::clsFormDb().CreateNewForm(form);
+    EXPECT_TRUE(fs::exists(File("frmMain")));
+    orv::clsFormDb().DeleteForm(form);
+    EXPECT_FALSE(fs::exists(File("frmMain")));
+    EXPECT_TRUE(notifier_.boxes.empty());
 }
 
 TEST_F(FormDbTest, EmptyFileReportsReadingPastItsEnd) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -331,4 +332,35 @@ TEST_F(TokenFile, FileNameLetterCaseDoesNotMatter) {
                  !fs::equivalent(dir / "VLDXFR.XML", dir / "vldxfr.xml"));
     holder.LoadTokens();
     EXPECT_EQ(holder.clsTokens().Count(), 2);
+}
+
+// Loading a language file again (a change of language) first empties the set; emptying must not
+// cost more than the load itself, however large the set.
+TEST_F(TokenFile, ReloadingALargeFileTakesAboutAsLongAsTheFirstLoad) {
+    constexpr int kTokens = 40000;
+    std::vector<std::string> lines{"<VLDXTranslation>", "<Language>", "<LanguageCode>FR</LanguageCode>",
+                                   "</Language>", "<Tokens>"};
+    for (int i = 0; i < kTokens; ++i) {
+        const std::string n = std::to_string(i);
+        lines.insert(lines.end(), {"<Token>", "<Id>FRtext " + n + "</Id>", "<EnglishToken>text " + n + "</EnglishToken>",
+                                   "<TranslatedToken>texte " + n + "</TranslatedToken>", "</Token>"});
+    }
+    lines.insert(lines.end(), {"</Tokens>", "</VLDXTranslation>"});
+    PutLines("FR", lines);
+
+    clsToken holder;
+    holder.setLanguageCode("FR");
+    const auto timed = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        holder.LoadTokens();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double first = timed();
+    ASSERT_EQ(holder.clsTokens().Count(), kTokens);
+    const double again = timed();
+    EXPECT_EQ(holder.clsTokens().Count(), kTokens);
+    EXPECT_EQ(holder.clsTokens().Item(kTokens)->TokenId(), "FRtext " + std::to_string(kTokens - 1));
+    // A reload that searched the whole set for every token it let go took over ten times as long.
+    EXPECT_LT(again, 3 * first + 0.1) << "first load " << first << " s, reload " << again << " s";
+    EXPECT_TRUE(boxes.boxes.empty());
 }
