@@ -13,8 +13,10 @@
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
+#include "fakes/FakeStorage.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
+#include "model/Storage.h"
 #include "model/clsCountdown.h"
 #include "platform/Date.h"
 #include "platform/RunTimeError.h"
@@ -527,54 +529,47 @@ TEST_F(CountdownTest, APartThatOutlivesItsCountdownReachesNobody) {
     tmpl->setFileName("x");
 }
 
-// ---- record operations (the reader and writer are tested with the stores) -------------------
+// ---- record operations: through the installed storage ------------------------------------
 
-TEST_F(CountdownTest, RefreshOfAMissingRecordEndsWithTheSixUnitEvents) {
-    cd().setCountdownFileName("Nowhere.QCD");
+TEST_F(CountdownTest, RefreshAsksTheStorageThenRaisesTheSixUnitEvents) {
+    fakes::FakeStorage storage;
+    storage.onFindCountdown = [](clsCountdown& c) { c.OrvaneEvent().setCaption("From the record"); };
     Take();
     cd().Refresh();
+    EXPECT_EQ(storage.calls, Names{"FindCountdown"});
+    EXPECT_EQ(cd().OrvaneEvent().Caption(), "From the record");
     const Names got = Take();
     ASSERT_GE(got.size(), 6u);
     const Names tail(got.end() - 6, got.end());
     EXPECT_EQ(tail, (Names{"IntervalSecondsDataChanged", "IntervalMinutesDataChanged", "IntervalHoursDataChanged",
                            "IntervalDaysDataChanged", "IntervalMonthsDataChanged", "IntervalYearsDataChanged"}));
-    EXPECT_FALSE(cd().Loading());
-    EXPECT_FALSE(cd().Counter().Loading());
-    EXPECT_TRUE(notifier_.boxes.empty());
 }
 
-TEST_F(CountdownTest, UpdateWritesTheRecordAndRefreshReadsItBack) {
-    cd().Refresh();  // the defaults of an unnamed countdown
-    cd().setCountdownFileName("Party.QCD");
-    cd().OrvaneEvent().setCaption("Party");
-    cd().setViewFormat(4);
+TEST_F(CountdownTest, UpdateAnswersTheStoragesResultAndRaisesNothing) {
+    fakes::FakeStorage storage;
+    Take();
     EXPECT_EQ(cd().Update(), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "Temp" / "Party.QCD"));
-
-    clsCountdown again;
-    again.setCountdownFileName("Party.QCD");
-    again.Refresh();
-    EXPECT_EQ(again.OrvaneEvent().Caption(), "Party");
-    EXPECT_EQ(again.ViewFormat(), 4);
-    EXPECT_TRUE(notifier_.boxes.empty());
-}
-
-TEST_F(CountdownTest, UpdateReportsAFailedWrite) {
-    std::ofstream(dir_ / "blocker") << "a file where the folder should be";
-    cd().setDatabaseLocation((dir_ / "blocker" / "Temp").string());
-    cd().setCountdownFileName("Party.QCD");
+    storage.countdownWriteResult = -1;
     EXPECT_EQ(cd().Update(), -1);
-    EXPECT_FALSE(notifier_.boxes.empty());
+    EXPECT_EQ(storage.calls, (Names{"WriteCountdown", "WriteCountdown"}));
+    EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(CountdownTest, RemoveCountdownRaisesDataChangedWhetherOrNotTheRecordExists) {
-    const auto record = dir_ / "app" / "Countdowns" / "Old.QCD";
-    std::ofstream(record) << "x";
+TEST_F(CountdownTest, RemoveCountdownPassesTheNameAndRaisesDataChanged) {
+    fakes::FakeStorage storage;
+    Take();
     cd().RemoveCountdown("Old");
-    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(storage.calls, Names{"RemoveCountdown Old"});
     EXPECT_EQ(Take(), Names{"DataChanged"});
-    cd().RemoveCountdown("Old");
-    EXPECT_EQ(Take(), Names{"DataChanged"});
+}
+
+TEST_F(CountdownTest, RecordOperationsWithNoStorageInstalledFailAsAMissingObject) {
+    ASSERT_EQ(orv::storage().countdowns, nullptr);
+    Take();
+    EXPECT_EQ(fakes::ErrorOf([&] { cd().Refresh(); }), platform::err::ObjectNotSet);
+    EXPECT_EQ(fakes::ErrorOf([&] { cd().Update(); }), platform::err::ObjectNotSet);
+    EXPECT_EQ(fakes::ErrorOf([&] { cd().RemoveCountdown("Old"); }), platform::err::ObjectNotSet);
+    EXPECT_TRUE(Take().empty());  // nothing happened, so nothing is announced
 }
 
 }  // namespace
