@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SafeWrite.h"
+
 namespace platform {
 
 std::string Utf8ToCp1252(std::string_view utf8);
@@ -21,14 +23,6 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Reads a Windows-1252 text file as UTF-8 lines.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 
-// A fresh, unused name for a temporary file in the same folder as target (hidden, starting with
-// target's own name).
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
-
-// Replaces a file whole: writes a temporary file in the same folder, flushes it to disk when
-// asked, renames it over the target. On failure the old file stays and RunTimeError 75 (70 when
-// access is denied, 76 when the folder is missing) is thrown; no temporary file is left behind.
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool flushToDisk = true);
 // Encodes UTF-8 lines in Windows-1252, each ended by CR LF, and replaces the file whole.
 void WriteTextLinesAtomic(const std::filesystem::path& path, const std::vector<std::string>& lines,
                           bool flushToDisk = true);

@@ -13,7 +13,6 @@
 // The reader unpacks a template file into the Temp folder of the per-user data folder
 // (gsAppDataPath + "/Temp"); the writer packs that folder's members back into a template file.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/Text.h"
@@ -71,8 +70,8 @@ std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length
 // and 100. Does nothing when sCountdownFileName is empty. A member whose name is set but whose
 // file is missing is written with its name and size 0. A member name that the reader would refuse
 // (no bare file name, not Windows-1252, longer than 255 bytes) fails the save with error 52.
-// The new file is written beside the old one, flushed to disk and renamed over it: when any step
-// fails the old file stays untouched and one message tells (the standard error text, then
+// The new file is written through platform::SafeFile (beside the old one, flushed to disk, renamed
+// over it): when any step fails the old file stays untouched and one message tells (the standard error text, then
 // kNotAllowedMessage, and kNoWriteAccessMessage when the folder cannot be written). Returns
 // whether the template file was written.
 bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
@@ -87,11 +86,5 @@ void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::s
 // A bare file name: not empty, no "/", "\", ":" or control character, not "." or "..".
 using platform::IsBareFileName;
 
-namespace testing {
-// Called with 1, 2, 3, ... before each step of the writer that writes to the disk (creating the
-// new file, each write, the flush, the close and the rename). Whatever it throws fails that step.
-using WriteStepHook = std::function<void(int step)>;
-void setWriteStepHook(WriteStepHook hook);
-}  // namespace testing
 
 }  // namespace orv::ModJoinsSkins

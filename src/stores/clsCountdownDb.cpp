@@ -88,19 +88,14 @@ private:
     // applying, when there is one) and reading goes on with the next step.
     template <typename F>
     bool Step(F&& step) {
-        try {
-            step();
-            return true;
-        } catch (const std::exception&) {
-            const platform::CaughtError e = platform::CurrentError();
+        return platform::RunStep(step, [this](const platform::CaughtError& e) {
             platform::ShowStandardError(platform::ErrorLabel::Line("COUNTDOWNDB CLASS " + std::to_string(m_position)),
                                         e.number, e.description);
             if (m_position >= 0 && static_cast<std::size_t>(m_position) < m_record.size()) {
                 platform::notifier().MsgBox("Line Causing error" + m_record[static_cast<std::size_t>(m_position)],
                                             platform::MsgStyle{});
             }
-            return false;
-        }
+        });
     }
 
     bool AtEnd() const { return !m_open || m_next >= m_lines.size(); }

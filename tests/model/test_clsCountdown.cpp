@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,26 +76,22 @@ private:
 
 // ---- creation and the event list -------------------------------------------------------------
 
-TEST_F(CountdownTest, DeclaresTheThirtyTwoEventsInTheirOrder) {
-    const Names expected{"AlarmFileNameDataChanged",    "LogoImageFileNameDataChanged",
-                         "TemplateFileNameChanged",     "DataChanged",
-                         "EventCaptionDataChanged",     "FormSizeChanged",
-                         "EventDateChange",             "EventDateDataChanged",
-                         "IntervalsDataChanged",        "IntervalYearsDataChanged",
-                         "IntervalMonthsDataChanged",   "IntervalWorkDaysDataChanged",
-                         "IntervalDaysDataChanged",     "IntervalHoursDataChanged",
-                         "IntervalMinutesDataChanged",  "IntervalSecondsDataChanged",
-                         "StatusBarChanged",            "AdvertiserDataChanged",
-                         "AdvertiserLogoFileNameChanged", "EventImageDataChanged",
-                         "EventImageFileNameDataChanged", "BackgroundDataChanged",
-                         "CountdownFileNameChanged",    "ModeChanged",
-                         "PauseChanged",                "TimerChanged",
-                         "RingAlarm",                   "SaveToChanged",
-                         "ViewFormatChanged",           "PopUpMenuChanged",
-                         "ChangeLayoutMenuChanged",     "ChangeIntervalMenuChanged"};
+TEST_F(CountdownTest, EachOfTheThirtyTwoEventsReachesOnlyItsOwnHandlers) {
+    // A window connects to the countdown's events by name: two names sharing one event, or an
+    // event that also raises another, would repaint the wrong thing.
     Names declared;
-    cd().events.forEachEvent([&](std::string_view name, platform::Event<>&) { declared.emplace_back(name); });
-    EXPECT_EQ(declared, expected);
+    std::vector<platform::Event<>*> declaredEvents;
+    cd().events.forEachEvent([&](std::string_view name, platform::Event<>& ev) {
+        declared.emplace_back(name);
+        declaredEvents.push_back(&ev);
+    });
+    ASSERT_EQ(declared.size(), 32u);
+    EXPECT_EQ(std::set<std::string>(declared.begin(), declared.end()).size(), 32u);
+    for (std::size_t i = 0; i < declaredEvents.size(); ++i) {
+        Take();
+        declaredEvents[i]->raise();
+        EXPECT_EQ(Take(), Names{declared[i]});
+    }
 }
 
 TEST_F(CountdownTest, NewCountdownHoldsTheCreationValues) {

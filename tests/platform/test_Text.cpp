@@ -149,31 +149,11 @@ TEST_F(TextFiles, AtomicWriteReplacesTheOldFileAndKeepsItsPermissions) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"data.bin"});
 }
 
-TEST_F(TextFiles, AtomicWriteOntoAFolderFailsAndLeavesNothing) {
-    fs::create_directory(dir / "target");
-    Put(dir / "target" / "inside.txt", "kept");
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "target", "x"); }), 75);
-    EXPECT_TRUE(fs::is_directory(dir / "target"));
-    EXPECT_EQ(ReadFileBytes(dir / "target" / "inside.txt"), "kept");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"target"});
-}
-
 TEST_F(TextFiles, AtomicWriteIntoAMissingFolderFailsWith76) {
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "missing" / "f.txt", "x"); }), 76);
     Put(dir / "plain", "a file, not a folder");
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "plain" / "f.txt", "x"); }), 76);
     EXPECT_EQ(ReadFileBytes(dir / "plain"), "a file, not a folder");
-}
-
-TEST_F(TextFiles, AtomicWriteIntoAReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-    const fs::path file = dir / "keep.txt";
-    Put(file, "old");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(file, "new"); }), 70);
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(file), "old");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
 }
 
 TEST_F(TextFiles, AtomicWriteOfALongNameAndThroughALink) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/ErrorBox.h"
+#include "platform/SafeWrite.h"
 #include "test_ModJoinsSkins_support.h"
 
 namespace {
@@ -291,30 +292,41 @@ TEST_F(TemplateReader, ATemplateReleasedDuringTheWaitIsRead) {
     EXPECT_EQ(Get(temp / "Party.QCD"), c.record);
 }
 
-TEST_F(TemplateReader, AnUnpackKilledAtAnyMomentLeavesEachMemberOldOrNewNeverAMixture) {
+TEST_F(TemplateReader, AnUnpackKilledAtAnyStepLeavesEachMemberOldOrNewNeverAMixture) {
     Crafted c;
-    c.image = Noise(24 << 20, 7);
-    c.record = Noise(3 << 20, 8);
+    c.image = Noise(3 << 20, 7);
+    c.record = Noise(1 << 20, 8);
     Put(templates / "t.QC6", c.Bytes());
-    const std::string oldImage = Noise(24 << 20, 9);
+    const std::string oldImage = Noise(2 << 20, 9);
     const std::string oldRecord = Noise(5 << 20, 10);
-    for (int delayUs : {0, 500, 2000, 5000, 10000, 20000, 40000, 70000, 120000, 300000}) {
+    // Every step of every member's write, in order; the unpack dies before each in turn.
+    int steps = 0;
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) { ++steps; });
+    ASSERT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    platform::testing::setWriteStepHook(nullptr);
+    ASSERT_GE(steps, 4 * 3);  // each member: open, write, close, rename at least
+    for (int dieAt = 1; dieAt <= steps + 1; ++dieAt) {
         Put(temp / "beach.jpg", oldImage);
         Put(temp / "Party.QCD", oldRecord);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            int seen = 0;
+            platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) {
+                if (++seen == dieAt) ::_exit(3);
+            });
             mjs::SplitTemplateFile((templates / "t.QC6").string(), false);
             ::_exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-        ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         const std::string image = Get(temp / "beach.jpg");
         const std::string record = Get(temp / "Party.QCD");
-        EXPECT_TRUE(image == oldImage || image == c.image) << "killed after " << delayUs << " us";
-        EXPECT_TRUE(record == oldRecord || record == c.record) << "killed after " << delayUs << " us";
+        EXPECT_TRUE(image == oldImage || image == c.image) << "killed at step " << dieAt;
+        EXPECT_TRUE(record == oldRecord || record == c.record) << "killed at step " << dieAt;
+        if (dieAt > steps) {
+            EXPECT_TRUE(image == c.image && record == c.record);
+        }
         for (const auto& name : Leftovers(temp)) fs::remove(temp / name);
     }
 }
