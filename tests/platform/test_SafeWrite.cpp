@@ -26,12 +26,7 @@ using fakes::ErrorOf;
 using platform::SafeFile;
 using platform::WriteStep;
 
-std::string Get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string Get(const fs::path& p) { return fakes::ReadAll(p); }
 
 class SafeWrite : public ::testing::Test {
 protected:

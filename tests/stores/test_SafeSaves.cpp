@@ -38,12 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::WriteStep;
 
-std::string Get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string Get(const fs::path& p) { return fakes::ReadAll(p); }
 
 void Put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +25,14 @@ inline long ErrorOf(const std::function<void()>& step) {
         return e.Number();
     }
     return 0;
+}
+
+// The whole contents of a file as bytes ("" when it cannot be read).
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 // A new, empty folder under the system's temporary folder, named "<prefix>-<pid>-<n>", removed
