@@ -89,6 +89,61 @@ std::size_t AsciiPrefix(std::string_view s) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes, bool* multiByte) {
+    bool multi = false;
+    std::size_t pos = AsciiPrefix(bytes);
+    while (pos < bytes.size()) {
+        const auto b0 = static_cast<unsigned char>(bytes[pos]);
+        if (b0 < 0x80) {
+            ++pos;
+            continue;
+        }
+        // A malformed sequence decodes to U+FFFD and moves on by one byte; a real U+FFFD is
+        // three bytes long.
+        const std::size_t start = pos;
+        const char32_t cp = NextCodePoint(bytes, pos);
+        if (cp == 0xFFFD && pos - start != 3) return false;
+        multi = true;
+    }
+    if (multiByte != nullptr) *multiByte = multi;
+    return true;
+}
+
+bool FitsWindows1252(std::string_view utf8) {
+    std::size_t pos = AsciiPrefix(utf8);
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = NextCodePoint(utf8, pos);
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) continue;
+        if (cp == 0xFFFD && pos - start != 3) return false;  // not UTF-8 at all
+        bool found = false;
+        for (char32_t high : kHigh) found = found || high == cp;
+        if (!found) return false;
+    }
+    return true;
+}
+
+TextEncoding EncodingToWrite(std::string_view utf8) {
+    return FitsWindows1252(utf8) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
+
+TextEncoding EncodingOfBytes(std::string_view bytes) {
+    bool multi = false;
+    return IsValidUtf8(bytes, &multi) && multi ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+std::string EncodeText(std::string_view utf8, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? std::string(utf8) : Utf8ToCp1252(utf8);
+}
+
+std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? std::string(bytes) : Cp1252ToUtf8(bytes);
+}
+
+std::string EncodeTextFile(std::string_view utf8) { return EncodeText(utf8, EncodingToWrite(utf8)); }
+
+std::string DecodeTextFile(std::string_view bytes) { return DecodeText(bytes, EncodingOfBytes(bytes)); }
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -204,18 +259,16 @@ std::string ReadFileBytes(const fs::path& path) {
 }
 
 std::vector<std::string> ReadTextLines(const fs::path& path) {
-    std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
-    for (auto& line : lines) line = Cp1252ToUtf8(line);
-    return lines;
+    return SplitLines(DecodeTextFile(ReadFileBytes(path)));
 }
 
 void WriteTextLinesAtomic(const fs::path& path, const std::vector<std::string>& lines, bool flushToDisk) {
-    std::string bytes;
+    std::string text;
     for (const auto& line : lines) {
-        bytes += Utf8ToCp1252(line);
-        bytes += "\r\n";
+        text += line;
+        text += "\r\n";
     }
-    WriteFileAtomic(path, bytes, flushToDisk);
+    WriteFileAtomic(path, EncodeTextFile(text), flushToDisk);
 }
 
 std::string ToLowerAscii(std::string_view s) {

@@ -235,7 +235,7 @@ std::string CountField(std::int64_t count, std::int64_t limit) {
 
 std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length) {
     const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(std::max<std::int32_t>(length, 0)));
-    return platform::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), count));
+    return platform::DecodeTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), count));
 }
 
 bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
@@ -309,10 +309,10 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 Piece p;
                 p.name = name;
                 if (name.empty()) return p;
-                // The reader refuses a name that is no bare file name, that Windows-1252 cannot
-                // hold or that is longer than any file name: a file it would refuse is never made.
-                const std::string bytes = platform::Utf8ToCp1252(name);
-                if (!IsBareFileName(name) || platform::Cp1252ToUtf8(bytes) != name ||
+                // The reader refuses a name that is no bare file name, that is not text or that
+                // is longer than any file name: a file it would refuse is never made.
+                const std::string bytes = platform::EncodeTextFile(name);
+                if (!IsBareFileName(name) || !platform::IsValidUtf8(name) ||
                     static_cast<std::int64_t>(bytes.size()) > kMaxNameBytes)
                     Fail(err::BadFileName);
                 p.path = platform::FindFileIgnoringCase(TempFolder() / name);
@@ -327,7 +327,7 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             titleUtilities.setKestrinFileName(sCountdownFileName);
             const std::string title = titleUtilities.FileTitle();
             const auto length = [](const std::string& text) {
-                return static_cast<std::int64_t>(platform::Utf8ToCp1252(text).size());
+                return static_cast<std::int64_t>(platform::EncodeTextFile(text).size());
             };
             const std::array<std::string, 12> values = {
                 sSpare1,
@@ -366,9 +366,11 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 throw Failure{opening.Number(), opening.Description(), true};
             }
 
-            // Names, title and header are Windows-1252 text; an empty title or name has no bytes.
-            const auto write = [&](const std::string& text) { target->Write(platform::Utf8ToCp1252(text)); };
-            for (std::size_t i = 0; i < values.size(); ++i) write(PadField(values[i], kWidths[i]));
+            // The header is Windows-1252 text; the title and each name follow the text rule
+            // (Windows-1252 when every character fits, else UTF-8). An empty one has no bytes.
+            const auto writeHeader = [&](const std::string& text) { target->Write(platform::Utf8ToCp1252(text)); };
+            const auto write = [&](const std::string& text) { target->Write(platform::EncodeTextFile(text)); };
+            for (std::size_t i = 0; i < values.size(); ++i) writeHeader(PadField(values[i], kWidths[i]));
             write(title);
             write(record.name);
             AppendMember(*target, record.path.string(), record.size);

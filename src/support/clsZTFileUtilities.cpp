@@ -256,7 +256,7 @@ bool TextFileReadable(clsZTFileUtilities& files, const std::string& sFileName) {
 
 // The input items of a Windows-1252 text file.
 std::vector<std::string> TextFileItems(const std::string& sFileName) {
-    return InputItems(platform::Cp1252ToUtf8(platform::ReadFileBytes(sFileName)));
+    return InputItems(platform::DecodeTextFile(platform::ReadFileBytes(sFileName)));
 }
 
 }  // namespace
@@ -441,7 +441,7 @@ std::string clsZTFileUtilities::sFileOpenProc(const std::string& sFileName) {
             InfoBox(kTooLarge);
             return {};
         }
-        result = platform::Cp1252ToUtf8(platform::ReadFileBytes(sFileName));
+        result = platform::DecodeTextFile(platform::ReadFileBytes(sFileName));
     } catch (const std::exception&) {
     }
     return result;

@@ -126,12 +126,16 @@ TEST_F(TemplateReader, AnOldFileOfAnyLengthEndsUpHoldingExactlyTheMember) {
     EXPECT_TRUE(Leftovers(temp).empty());
 }
 
-TEST_F(TemplateReader, NamesAreWindows1252Text) {
+TEST_F(TemplateReader, NamesAreWindows1252OrUtf8Text) {
     Crafted c;
     c.imageName = "caf\xE9.jpg";  // "café.jpg" in Windows-1252
     Put(templates / "t.QC6", c.Bytes());
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_EQ(Get(temp / "caf\xC3\xA9.jpg"), c.image);
+    c.imageName = "\xD0\xAE\xD0\xBB\xD1\x8F.jpg";  // "Юля.jpg" in UTF-8: six bytes for three letters
+    Put(templates / "t.QC6", c.Bytes());
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "\u042E\u043B\u044F.jpg"), c.image);
 }
 
 // Every file here is refused whole: the unreadable-file message, false, and the Temp folder (and
@@ -331,11 +335,13 @@ TEST_F(TemplateReader, AnUnpackKilledAtAnyStepLeavesEachMemberOldOrNewNeverAMixt
     }
 }
 
-TEST(TemplateText, ByteArrayToStringReadsWindows1252UpToTheLength) {
+TEST(TemplateText, ByteArrayToStringReadsTextUpToTheLength) {
     const clsRandom::Bytes bytes = {'c', 'a', 'f', 0xE9, ' ', 0x80, 'x'};
     EXPECT_EQ(mjs::ByteArrayToString(bytes, 6), "caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(mjs::ByteArrayToString(bytes, 3), "caf");
     EXPECT_EQ(mjs::ByteArrayToString({}, 0), "");
+    const clsRandom::Bytes utf8 = {'c', 'a', 'f', 0xC3, 0xA9};
+    EXPECT_EQ(mjs::ByteArrayToString(utf8, 5), "caf\xC3\xA9");
 }
 
 TEST(TemplateText, BareFileNames) {

@@ -214,12 +214,12 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
              return templates / "t.QC6";
          },
          "Party.QCD", "", 5, false, "x"},
-        {"a name Windows-1252 cannot hold",
+        {"a name that is not text",
          [&] {
              Put(templates / "t.QC6", "old");
              return templates / "t.QC6";
          },
-         "Party.QCD", "\xE6\x97\xA5.jpg", 52, false},
+         "Party.QCD", "\xE6\x97.jpg", 52, false},
         // The picture need not be there: its name alone would make a file the reader refuses.
         {"a member name longer than any file name",
          [&] {
