@@ -2,7 +2,7 @@
 // host (UpdateIntervals and the repaint it causes) and one layout pass (ArrangeLayout).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. Needs the display
 // library (and through it Qt Widgets).
-#include <QApplication>
+#include "BenchApp.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,16 +15,7 @@ namespace {
 
 namespace mc = orv::modCountdown;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_display";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+using bench::App;
 
 // A host of 600 x 400 pixels showing a countdown in layout 1 with every unit, styled as a
 // template would style it, laid out and painted once. The engine reaches the countdown through the

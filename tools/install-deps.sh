@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the programs need (only what is missing).
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev qt6-multimedia-dev
-          gstreamer1.0-plugins-base gstreamer1.0-plugins-good xvfb xauth fonts-dejavu-core)
+          gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

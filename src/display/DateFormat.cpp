@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/Convert.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 
@@ -38,12 +39,6 @@ std::string MediumDate(Date d) {
     return Two(d.Day()) + "-" + platform::locale().MonthName(d.Month(), true) + "-" + Two(d.Year() % 100);
 }
 
-std::string GeneralDate(Date d) {
-    auto& loc = platform::locale();
-    const bool hasTime = d.Hour() != 0 || d.Minute() != 0 || d.Second() != 0;
-    if (d.DateOnly() == Date()) return loc.LongTime(d);  // a time without a date shows the time alone
-    return hasTime ? loc.ShortDate(d) + " " + loc.LongTime(d) : loc.ShortDate(d);
-}
 
 int Hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
 
@@ -74,7 +69,7 @@ std::string Named(Date d, std::string_view pattern, bool& found) {
     found = true;
     auto& loc = platform::locale();
     const std::string p = platform::ToLowerAscii(pattern);
-    if (p.empty() || p == "general date") return GeneralDate(d);
+    if (p.empty() || p == "general date") return platform::DateToText(d);
     if (p == "long date") return LongDate(d);
     if (p == "medium date") return MediumDate(d);
     if (p == "short date") return loc.ShortDate(d);
@@ -211,7 +206,7 @@ std::string FormatDate(Date d, std::string_view pattern) {
                 }
                 break;
             case 'c':
-                out += GeneralDate(d);
+                out += platform::DateToText(d);
                 i += 1;
                 afterHour = false;
                 continue;

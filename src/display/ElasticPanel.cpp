@@ -232,12 +232,20 @@ QRect ElasticPanel::ContentRect() const {
     return r;
 }
 
+QString ElasticPanel::PaintText() const {
+    // A caption's lines end in CR LF (or either alone); painting breaks the line at each.
+    QString text = platform::ToQ(m_sCaption);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 QFont ElasticPanel::CaptionFont() const {
     if (m_FitFont) return *m_FitFont;
     if (!m_BaseFont) m_BaseFont = BaseFont();
     QFont font = *m_BaseFont;
     const QRectF area(ContentRect());
-    const QString text = platform::ToQ(m_sCaption);
+    const QString text = PaintText();
     auto fits = [&](const QFont& f) {
         const QRectF needed = QFontMetricsF(f, this).boundingRect(area, kCaptionFlags, text);
         return needed.width() <= area.width() + 0.5 && needed.height() <= area.height() + 0.5;
@@ -278,7 +286,7 @@ void ElasticPanel::paintEvent(QPaintEvent*) {
     if (!m_sCaption.empty()) {
         p.setFont(CaptionFont());
         p.setPen(OleColorToQColor(m_lForeColor));
-        p.drawText(area, kCaptionFlags, platform::ToQ(m_sCaption));
+        p.drawText(area, kCaptionFlags, PaintText());
     }
 }
 

@@ -111,6 +111,7 @@ private:
     void ApplyGeometry();
     void StyleChanged();
     QRect ContentRect() const;
+    QString PaintText() const;
     QFont BaseFont() const;
     float TwipsX(double px) const;
     float TwipsY(double px) const;

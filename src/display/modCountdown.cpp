@@ -3,16 +3,38 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include "display/CountdownHostForm.h"
 #include "display/DateFormat.h"
 #include "display/ElasticPanel.h"
 #include "display/LayoutEngine.h"
+#include "display/Pictures.h"
+#include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
+#include "display/clsZTFormUtilities.h"
+#include "display/frmAlarm.h"
 #include "model/clsCountdown.h"
+#include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
 #include "platform/RunTimeError.h"
+#include "platform/Text.h"
+#include "stores/clsMessage.h"
+#include "stores/clsMessages.h"
+#include "stores/clsState.h"
+#include "support/Globals.h"
+#include "support/clsZTFileUtilities.h"
+#include "support/modTranslation.h"
+
+namespace orv {
+
+std::shared_ptr<clsMessage> gclsMessage;
+std::optional<double> gvMessageIndex;
+std::string gsAlarmFileName;
+
+}  // namespace orv
 
 namespace orv::modCountdown {
 namespace {
@@ -38,6 +60,24 @@ clsCountdown& Variable(CountdownHostForm& frm) {
 }
 
 using PanelOf = std::function<ElasticPanel&()>;
+
+std::string Tr(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
+
+// The working folder, where the template's members lie.
+std::string TempFolder() { return gsAppDataPath + "/Temp"; }
+
+// The path of a member that the countdown names, in the working folder (its letter case as the
+// folder has it). A name that is no bare file name names no member: the empty path.
+std::string MemberPath(const std::string& name) {
+    if (!platform::IsBareFileName(name)) return {};
+    return platform::FindFileIgnoringCase(std::filesystem::path(TempFolder()) / name).string();
+}
+
+// A member that is there: a bare name of an existing file (never a folder).
+bool MemberExists(clsZTFileUtilities& fu, const std::string& name) {
+    const std::string path = MemberPath(name);
+    return !path.empty() && fu.FileExists(path);
+}
 
 // The style rules shared by the appliers: each property written only when the model's value
 // differs from the panel's; FontBold and FontItalic compare as numbers (the panel's True is -1).
@@ -290,6 +330,256 @@ void IntervalsDataChanged(CountdownHostForm& frm, DisplayEngine& engine) {
     engine.m_bLayoutDirty = false;
     for (const Unit& unit : kUnits) IntervalUnitDataChanged(frm, engine, unit);
     if (engine.m_bLayoutDirty) ArrangeLayout(frm);
+}
+
+// ---------------------------------------------------------------- event picture and messages
+
+void EventImageFileNameDataChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Line("EventImageFileNameDataChanged");
+    const PanelOf panel = [&]() -> ElasticPanel& { return frm.c1eImage(); };
+    clsZTFileUtilities fu;
+    std::string path;
+    Guarded(label, [&] { path = MemberPath(frm.Countdown().EventImage().FileName()); });
+    if (!Check(label, [&] { return !path.empty() && fu.FileExists(path); })) {
+        Guarded(label, [&] { panel().setPicture(QPixmap()); });
+        Guarded(label, [&] { panel().setCaption("Event Image"); });
+        return;
+    }
+    std::string extension;
+    Guarded(label, [&] { extension = platform::ToLowerAscii(fu.Extension()); });
+    if (extension == "swf") return;
+    if (extension == "qmf") {
+        gclsMessage = std::make_shared<clsMessage>();
+        gclsMessage->setDatabaseLocation(path);
+        Guarded(label, [&] { gclsMessage->LoadMessages(); });
+        Guarded(label, [&] { panel().setPicture(QPixmap()); });
+        Guarded(label, [&] { panel().setCaption(""); });
+        Guarded(label, [&] { gvMessageIndex = gclsMessage->Random(); });
+        TurnMessage(frm, label);
+        return;
+    }
+    Guarded(label, [&] { panel().setPicture(LoadPicture(path)); });
+    Guarded(label, [&] { panel().setCaption(""); });
+}
+
+namespace {
+
+clsMessage& Rotation() {
+    if (!gclsMessage) platform::Raise(platform::err::ObjectNotSet);
+    return *gclsMessage;
+}
+
+// The message at gvMessageIndex; error 91 when there is none (an empty list, an empty index).
+clsMessage& MessageAtIndex() {
+    const std::shared_ptr<clsMessage> message = Rotation().Messages().Item(gvMessageIndex.value_or(0));
+    if (!message) platform::Raise(platform::err::ObjectNotSet);
+    return *message;
+}
+
+}  // namespace
+
+bool MessageTurnDue(CountdownHostForm& frm) {
+    if (!frm.m_clsCountdown || !gclsMessage) return false;
+    clsZTFileUtilities fu;
+    fu.setKestrinFileName(frm.m_clsCountdown->EventImage().FileName());
+    return platform::ToLowerAscii(fu.Extension()) == "qmf" && platform::Now() > gclsMessage->TimeNextMessage();
+}
+
+void TurnMessage(CountdownHostForm& frm, const ErrorLabel& label) {
+    Guarded(label, [&] {
+        frm.c1eImage().setCaption(std::string(platform::TrimBlanks(MessageAtIndex().MessageText())));
+    });
+    Guarded(label, [&] { gvMessageIndex = Rotation().Random(); });
+    Guarded(label, [&] {
+        const std::int16_t minutes = MessageAtIndex().PausedMinutes();
+        Rotation().setTimeNextMessage(platform::DateAdd(platform::DateUnit::Minute, minutes, platform::Now()));
+    });
+}
+
+// ---------------------------------------------------------------- logo, alarm sound, caption
+
+void AdvertiserDataChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("AdvertiserDataChanged ");
+    const PanelOf panel = [&]() -> ElasticPanel& { return frm.c1eAdvertiserLogo(); };
+    const auto logo = [&]() -> clsAdvertiserLogo& { return frm.Countdown().AdvertiserLogo(); };
+    bool changed = false;
+    if (Check(label, [&] { return panel().Visible() != logo().Visible(); })) {
+        Guarded(label, [&] { panel().setVisible(logo().Visible()); });
+        ArrangeLayout(frm);
+        changed = true;
+    }
+    if (Check(label, [&] { return panel().BackColor() != logo().BackColor(); })) {
+        Guarded(label, [&] { panel().setBackColor(logo().BackColor()); });
+        changed = true;
+    }
+    if (Check(label, [&] { return Both(logo().Border(), panel().Appearance() == 0); })) {
+        Guarded(label, [&] { panel().setAppearance(1); });
+        changed = true;
+    }
+    if (Check(label, [&] { return Both(!logo().Border(), panel().Appearance() == 1); })) {
+        Guarded(label, [&] { panel().setAppearance(0); });
+        changed = true;
+    }
+    if (changed) ArrangeLayout(frm);
+}
+
+namespace {
+
+// The logo panel shows the logo member, or no picture and the placeholder.
+void ShowLogo(CountdownHostForm& frm, const ErrorLabel& label, const std::string& placeholder) {
+    const PanelOf panel = [&]() -> ElasticPanel& { return frm.c1eAdvertiserLogo(); };
+    clsZTFileUtilities fu;
+    std::string path;
+    Guarded(label, [&] { path = MemberPath(frm.Countdown().AdvertiserLogo().FileName()); });
+    if (Check(label, [&] { return !path.empty() && fu.FileExists(path); })) {
+        Guarded(label, [&] { panel().setPicture(LoadPicture(path)); });
+        Guarded(label, [&] { panel().setCaption(""); });
+    } else {
+        Guarded(label, [&] { panel().setPicture(QPixmap()); });
+        Guarded(label, [&] { panel().setCaption(placeholder); });
+    }
+}
+
+}  // namespace
+
+void AdvertiserLogoFileNameChanged(CountdownHostForm& frm) {
+    ShowLogo(frm, ErrorLabel::Inline("AdvertiserLogoFileNameChanged "), "(Logo Image)");
+}
+
+void LogoImageFileNameDataChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("LogoImageFileNameDataChanged ");
+    std::string placeholder = "(Logo Image)";
+    Guarded(label, [&] { placeholder = "(" + Tr("Logo Image") + ")"; });
+    ShowLogo(frm, label, placeholder);
+}
+
+void AlarmFileNameDataChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("AlarmFileNameDataChanged ");
+    clsZTFileUtilities fu;
+    std::string path;
+    Guarded(label, [&] { path = MemberPath(frm.Countdown().Counter().AlarmFileName()); });
+    if (Check(label, [&] { return !path.empty() && fu.FileExists(path); })) {
+        Guarded(label, [&] { fu.Play_AviMCI(path); });
+        return;
+    }
+    const std::string bell = gsAppDataPath + "/Bell.mp3";
+    if (Check(label, [&] { return fu.FileExists(bell); })) {
+        Guarded(label, [&] { fu.Play_AviMCI(bell); });
+        return;
+    }
+    Guarded(label, [&] { platform::notifier().MsgBox(Tr("Alarm sound is missing. So RING RING.")); });
+}
+
+void CountdownFileNameChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("CountdownFileNameChanged ");
+    // Settings that cannot be read count as a border.
+    bool border = true;
+    Guarded(label, [&] { border = clsState().ShowBorder(); });
+    if (border)
+        Guarded(label, [&] {
+            frm.setCaption(Tr("Orvane Chronelle") + " [" +
+                           clsZTFileUtilities().StripExtension(frm.Countdown().CountdownFileName()) + "]");
+        });
+    else
+        Guarded(label, [&] { frm.setCaption(""); });
+}
+
+// ---------------------------------------------------------------- event date, template
+
+void EventDateChange(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("EventDateChange ");
+    std::string text;
+    Guarded(label, [&] { text = EventDateText(frm.Countdown()); });
+    Guarded(label, [&] { frm.c1eEventDate().setCaption(text); });
+}
+
+void TemplateFileNameChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("TemplateFileNameChanged ");
+    Guarded(label, [&] {
+        clsState state;
+        state.Refresh();
+        Guarded(label, [&] { state.setLastOpenTemplate(frm.Countdown().Template().FileName()); });
+        state.Update();
+    });
+}
+
+// ---------------------------------------------------------------- alarm
+
+void RingAlarm(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("RingAlarm ");
+    if (Check(label, [&] { return !frm.Countdown().Counter().IsPaused(); }))
+        Guarded(label, [&] { frm.Countdown().Counter().Pause(); });
+    Guarded(label, [&] {
+        // A name that is no bare file name names no sound: the folder alone, as an empty name does.
+        const std::string name = frm.Countdown().Counter().AlarmFileName();
+        gsAlarmFileName = platform::IsBareFileName(name) ? MemberPath(name) : TempFolder() + "/";
+    });
+    frmAlarm* alarm = nullptr;
+    Guarded(label, [&] {
+        alarm = &frmAlarm::Default();
+        alarm->show();
+    });
+    if (alarm) Guarded(label, [&] { clsZTFormUtilities().SetTopMost(*alarm); });
+}
+
+// ---------------------------------------------------------------- timer mode
+
+void ModeChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("ModeChanged ");
+    std::optional<std::int16_t> mode;
+    Guarded(label, [&] { mode = frm.Countdown().Mode(); });
+    if (mode == 1) Guarded(label, [&] { frm.tbrTimerBar().setVisible(false); });
+    if (mode == 2) Guarded(label, [&] { frm.tbrTimerBar().setVisible(true); });
+}
+
+void PauseChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("PauseChanged ");
+    const bool paused = Check(label, [&] { return frm.Countdown().Counter().IsPaused(); });
+    Guarded(label, [&] {
+        setButtonCaption(ToolBarButton(frm.tbrTimerBar(), "Pause"), Tr(paused ? "Unpause" : "Pause"));
+    });
+}
+
+void TimerChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("TimerChanged ");
+    Guarded(label, [&] { ChangeTimerToolbar(frm.tbrTimerBar(), frm.Countdown()); });
+    Guarded(label, [&] { frm.Countdown().SetTimer(); });
+    UpdateIntervals(frm);
+}
+
+// ---------------------------------------------------------------- status bar
+
+void StatusBarChanged(CountdownHostForm& frm) {
+    const ErrorLabel label = ErrorLabel::Inline("StatusBarChanged ");
+    const auto bar = [&]() -> QStatusBar& { return frm.StatusBar1(); };
+    const auto panel = [&](int index) -> StatusBarPanel& { return StatusBarPanelAt(bar(), index); };
+    const auto settings = [&]() -> clsStatusBar& { return frm.Countdown().StatusBar(); };
+    clsZTFileUtilities fu;
+
+    // 1. The bar; the only step that lays the window out again.
+    if (Check(label, [&] { return IsShown(bar()) != settings().Visible(); })) {
+        Guarded(label, [&] { bar().setVisible(settings().Visible()); });
+        ArrangeLayout(frm);
+    }
+    // 2. The sound panel, only when it disagrees with its setting; shown only with the sound there.
+    if (Check(label, [&] { return panel(1).Visible() != settings().SoundIconVisible(); })) {
+        Guarded(label, [&] { panel(1).setVisible(settings().SoundIconVisible()); });
+        if (Check(label, [&] { return !MemberExists(fu, frm.Countdown().Counter().AlarmFileName()); }))
+            Guarded(label, [&] { panel(1).setVisible(false); });
+    }
+    // 3. The designer panel, shown only with the designer program installed.
+    Guarded(label, [&] { panel(2).setVisible(settings().OptionIconVisible()); });
+    if (Check(label, [&] { return !fu.FileExists(gsAppPath + "/" + std::string(kDesignerProgram)); }))
+        Guarded(label, [&] { panel(2).setVisible(false); });
+    // 4. The current time: its label, date and time.
+    for (int i = 3; i <= 5; ++i) Guarded(label, [&] { panel(i).setVisible(settings().CurrentTimeVisible()); });
+    // 5, 6. The link.
+    if (Check(label, [&] { return panel(6).Text() != settings().URLCaption(); }))
+        Guarded(label, [&] { panel(6).setText(settings().URLCaption()); });
+    if (Check(label, [&] { return panel(6).Visible() != settings().URLVisible(); }))
+        Guarded(label, [&] { panel(6).setVisible(settings().URLVisible()); });
+    // 7.
+    Guarded(label, [&] { RefreshStatusBar(bar()); });
 }
 
 }  // namespace orv::modCountdown

@@ -5,14 +5,28 @@
 // on with the next step; a test that fails counts as passed, so what it guards still runs.
 // A host window calls the procedure of the same name when its countdown raises a change event
 // (ArrangeLayout for ViewFormatChanged and on every resize that is not a minimize).
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/ErrorBox.h"
 
 class QToolBar;
 
 namespace orv {
 
 class clsCountdown;
+class clsMessage;
 class CountdownHostForm;
+
+// The message rotation in use: set up by EventImageFileNameDataChanged when the event picture is
+// a message list file, carried on by the host windows' tick (MessageTurnDue, TurnMessage).
+// gvMessageIndex is the position in gclsMessage->Messages() of the message to show next; empty
+// until the first message list file.
+extern std::shared_ptr<clsMessage> gclsMessage;
+extern std::optional<double> gvMessageIndex;
+// The full path of the alarm sound that the next alarm window plays; written by RingAlarm.
+extern std::string gsAlarmFileName;
 
 namespace modCountdown {
 
@@ -52,6 +66,49 @@ void IntervalHoursDataChanged(CountdownHostForm& frm, DisplayEngine& engine = Pr
 void IntervalMinutesDataChanged(CountdownHostForm& frm, DisplayEngine& engine = ProgramEngine());
 void IntervalSecondsDataChanged(CountdownHostForm& frm, DisplayEngine& engine = ProgramEngine());
 void IntervalsDataChanged(CountdownHostForm& frm, DisplayEngine& engine = ProgramEngine());
+
+// The picture panel from the countdown's event picture (a file in the working folder): a picture,
+// the start of a message rotation (extension qmf, any case), nothing at all (swf), or no picture
+// and the caption "Event Image" when the name is empty, no bare file name, or names no file.
+void EventImageFileNameDataChanged(CountdownHostForm& frm);
+// The tick's message step: true when the event picture is a message list file, a rotation exists
+// and its next message is due (now later than TimeNextMessage).
+bool MessageTurnDue(CountdownHostForm& frm);
+// One turn of the rotation: shows the trimmed text of the message at gvMessageIndex, draws
+// gvMessageIndex anew and sets TimeNextMessage to now plus the minutes of the message drawn.
+// Each step that fails shows the standard error box with the given label.
+void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label);
+
+// The logo panel's visibility, colour and border (laying the window out when any changed), and
+// its picture (caption "(Logo Image)" while there is none).
+void AdvertiserDataChanged(CountdownHostForm& frm);
+void AdvertiserLogoFileNameChanged(CountdownHostForm& frm);
+// The logo panel's picture, with the placeholder caption passed through the translation.
+void LogoImageFileNameDataChanged(CountdownHostForm& frm);
+// Plays the countdown's alarm sound, else Bell.mp3 of the per-user data folder, else tells the
+// user (a box) that there is none.
+void AlarmFileNameDataChanged(CountdownHostForm& frm);
+// The window caption: "Orvane Chronelle [<record name>]" while State.ini's ShowBorder reads True,
+// else empty.
+void CountdownFileNameChanged(CountdownHostForm& frm);
+// The date panel's caption: the counter's event date in the countdown's date pattern.
+void EventDateChange(CountdownHostForm& frm);
+// Records the countdown's template file as State.ini's LastOpenTemplate.
+void TemplateFileNameChanged(CountdownHostForm& frm);
+
+// The alarm: pauses a running counter, points gsAlarmFileName at the countdown's sound and shows
+// the one alarm window on top (loading it, with its text and sound, when it is not open).
+void RingAlarm(CountdownHostForm& frm);
+
+// Timer mode: the tool bar shown in Mode 2 and hidden in Mode 1; the Pause button's caption
+// ("Pause" or "Unpause", translated); after a timer change, the amount buttons, the timer's end
+// and the interval numbers. None of the three lays the window out.
+void ModeChanged(CountdownHostForm& frm);
+void PauseChanged(CountdownHostForm& frm);
+void TimerChanged(CountdownHostForm& frm);
+
+// The status bar and its panels from the countdown's status-bar settings (StatusBarPanels.h).
+void StatusBarChanged(CountdownHostForm& frm);
 
 }  // namespace modCountdown
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/RunTimeError.h"
+#include "platform/Services.h"
 
 namespace platform {
 
@@ -198,6 +199,13 @@ bool TextToBool(std::string_view text) {
     if (equalsIgnoreCase(t, "true")) return true;
     if (equalsIgnoreCase(t, "false")) return false;
     return TextToDouble(text) != 0.0;
+}
+
+std::string DateToText(Date d) {
+    LocaleFormats& loc = locale();
+    if (d.DateOnly() == Date()) return loc.LongTime(d);
+    if (d == d.DateOnly()) return loc.ShortDate(d);
+    return loc.ShortDate(d) + " " + loc.LongTime(d);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Date.h"
+
 namespace platform {
 
 // Rounds to the nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4).
@@ -36,6 +38,9 @@ std::string SingleToText(float v);
 std::string DoubleToText(double v);
 // Whole number as text.
 std::string IntToText(std::int64_t v);
+// A date as text the way the run time converts it (CStr), in the installed locale: the short date,
+// a blank and the long time; the date alone at midnight, the time alone on the zero date.
+std::string DateToText(Date d);
 // "True" / "False".
 std::string BoolToText(bool v);
 // "True"/"False" in any case, or a number (non-zero is true); 13 otherwise.

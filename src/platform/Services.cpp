@@ -6,6 +6,20 @@ namespace platform {
 
 namespace {
 
+// A device without a back end: nothing ever opens.
+class NoMediaDevice : public MediaDevice {
+public:
+    long Open(const std::string&, const std::string&) override { return mediaerr::DriverLoad; }
+    long Close() override { return mediaerr::None; }
+    long Play() override { return mediaerr::DeviceNotOpen; }
+    long Pause() override { return mediaerr::DeviceNotOpen; }
+    long Stop() override { return mediaerr::DeviceNotOpen; }
+    long Seek(std::int64_t) override { return mediaerr::DeviceNotOpen; }
+    std::int64_t Length() const override { return 0; }
+    std::int64_t Position() const override { return 0; }
+    MediaMode Mode() const override { return MediaMode::NotOpen; }
+};
+
 class SilentSound : public SoundPlayer {
 public:
     bool Play(const std::string&, const std::string&) override { return false; }
@@ -65,6 +79,8 @@ DefaultScreen gScreen;
 HiddenProgress gProgress;
 
 }  // namespace
+
+std::shared_ptr<MediaDevice> SoundPlayer::NewDevice() { return std::make_shared<NoMediaDevice>(); }
 
 Services& services() {
     static Services installed;

@@ -2,11 +2,13 @@
 // The outside world as the program's core sees it. The programs install Qt implementations;
 // tests install fakes. Every service has a silent default, so code runs with none installed.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Date.h"
+#include "platform/MediaDevice.h"
 
 namespace platform {
 
@@ -20,6 +22,9 @@ public:
     virtual void CloseAll() = 0;
     // Text of the last failure ("" when none).
     virtual std::string LastError() const = 0;
+    // A new device of its own for a media player window, nothing open on it. The default is a
+    // device whose back end cannot be loaded: every open fails.
+    virtual std::shared_ptr<MediaDevice> NewDevice();
 };
 
 // Opens an address with the desktop (only http, https and mailto are ever passed).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "platform/RunTimeError.h"
@@ -140,7 +141,6 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 
-std::string EncodeTextFile(std::string_view utf8) { return EncodeText(utf8, EncodingToWrite(utf8)); }
 
 std::string DecodeTextFile(std::string_view bytes) { return DecodeText(bytes, EncodingOfBytes(bytes)); }
 
@@ -162,27 +162,60 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string Utf8ToCp1252(std::string_view utf8) {
+namespace {
+
+// The Windows-1252 byte of a code point, or nothing when the code page has none for it.
+std::optional<char> Cp1252Byte(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(static_cast<unsigned char>(cp));
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+// Encodes UTF-8 in Windows-1252, handing each character without a byte to `missing`, which
+// appends what stands for it and returns false to give up.
+template <typename Missing>
+bool EncodeCp1252(std::string_view utf8, std::string& out, Missing missing) {
     // The ASCII part (often all of it) is copied as it stands.
     std::size_t pos = AsciiPrefix(utf8);
-    std::string out(utf8.substr(0, pos));
-    if (pos == utf8.size()) return out;
+    out.assign(utf8.substr(0, pos));
+    if (pos == utf8.size()) return true;
     out.reserve(utf8.size());
     while (pos < utf8.size()) {
         const char32_t cp = NextCodePoint(utf8, pos);
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            out += static_cast<char>(static_cast<unsigned char>(cp));
-            continue;
+        if (const auto b = Cp1252Byte(cp)) {
+            out += *b;
+        } else if (!missing(out, cp)) {
+            return false;
         }
-        char encoded = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kHigh[i] == cp) {
-                encoded = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out += encoded;
     }
+    return true;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+    std::string out;
+    EncodeCp1252(utf8, out, [](std::string& o, char32_t) {
+        o += '?';
+        return true;
+    });
+    return out;
+}
+
+std::string EncodeTextFile(std::string_view utf8) {
+    std::string out;
+    if (!EncodeCp1252(utf8, out, [](std::string&, char32_t) { return false; })) out.assign(utf8);
+    return out;
+}
+
+std::string Utf8ToCp1252WithReferences(std::string_view utf8) {
+    std::string out;
+    EncodeCp1252(utf8, out, [](std::string& o, char32_t cp) {
+        o.append("&#").append(std::to_string(static_cast<std::uint32_t>(cp))).append(";");
+        return true;
+    });
     return out;
 }
 

@@ -45,6 +45,9 @@ std::string DecodeTextFile(std::string_view bytes);
 
 std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Windows-1252 for markup (HTML, XML) that declares that character set: a character outside it
+// is written as a numeric character reference ("&#1070;"), so the declaration stays true.
+std::string Utf8ToCp1252WithReferences(std::string_view utf8);
 // Appends the UTF-8 form of one Unicode code point.
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -1,7 +1,7 @@
 #pragma once
 // A host window for the display engine's tests (and its benchmark): the panels, bars and timer
 // of the host window contract, laid out again on every resize, with the countdown's change
-// events handled by the engine procedures of this half of the engine. It can be told to lack its
+// events handled by the engine procedures, as the viewer windows relay them. It can be told to lack its
 // panel arrays or its status bar, to show how the engine reports a host without them.
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -15,6 +15,7 @@
 
 #include "display/CountdownHostForm.h"
 #include "display/ElasticPanel.h"
+#include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
@@ -35,8 +36,7 @@ public:
         }
         logo_ = new orv::ElasticPanel(this);
         statusBar_ = new QStatusBar(this);
-        statusBar_->setSizeGripEnabled(false);
-        statusBar_->setFixedHeight(22);
+        orv::AddStatusBarPanels(*statusBar_);  // 330 twips: 22 pixels
         statusBar_->hide();
         timerBar_ = new QToolBar(this);
         timerBar_->setFixedHeight(28);
@@ -70,6 +70,19 @@ public:
         Relay(e.IntervalHoursDataChanged, [this] { mc::IntervalHoursDataChanged(*this, engine); });
         Relay(e.IntervalMinutesDataChanged, [this] { mc::IntervalMinutesDataChanged(*this, engine); });
         Relay(e.IntervalSecondsDataChanged, [this] { mc::IntervalSecondsDataChanged(*this, engine); });
+        Relay(e.EventImageFileNameDataChanged, [this] { mc::EventImageFileNameDataChanged(*this); });
+        Relay(e.AdvertiserDataChanged, [this] { mc::AdvertiserDataChanged(*this); });
+        Relay(e.AdvertiserLogoFileNameChanged, [this] { mc::AdvertiserLogoFileNameChanged(*this); });
+        Relay(e.AlarmFileNameDataChanged, [this] { mc::AlarmFileNameDataChanged(*this); });
+        Relay(e.LogoImageFileNameDataChanged, [this] { mc::LogoImageFileNameDataChanged(*this); });
+        Relay(e.CountdownFileNameChanged, [this] { mc::CountdownFileNameChanged(*this); });
+        Relay(e.EventDateChange, [this] { mc::EventDateChange(*this); });
+        Relay(e.TemplateFileNameChanged, [this] { mc::TemplateFileNameChanged(*this); });
+        Relay(e.RingAlarm, [this] { mc::RingAlarm(*this); });
+        Relay(e.ModeChanged, [this] { mc::ModeChanged(*this); });
+        Relay(e.PauseChanged, [this] { mc::PauseChanged(*this); });
+        Relay(e.TimerChanged, [this] { mc::TimerChanged(*this); });
+        Relay(e.StatusBarChanged, [this] { mc::StatusBarChanged(*this); });
     }
 
     orv::ElasticPanel& c1eEventCaption() override { return *caption_; }

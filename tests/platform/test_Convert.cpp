@@ -115,3 +115,12 @@ TEST(Convert, BooleansAndWholeNumbersAsText) {
     EXPECT_EQ(ErrorOf([] { TextToBool("yes"); }), 13);
     EXPECT_EQ(ErrorOf([] { TextToBool(""); }), 13);
 }
+
+// Dates as text in the installed locale (US English unless one is installed).
+TEST(Convert, DateToTextLeavesOutMidnightAndTheZeroDate) {
+    EXPECT_EQ(DateToText(Date::FromParts(2007, 1, 1)), "1/1/2007");
+    EXPECT_EQ(DateToText(Date::FromParts(2007, 1, 1, 18, 5, 9)), "1/1/2007 6:05:09 PM");
+    EXPECT_EQ(DateToText(Date::FromParts(1899, 12, 30, 0, 0, 1)), "12:00:01 AM");
+    EXPECT_EQ(DateToText(Date()), "12:00:00 AM");
+    EXPECT_EQ(DateToText(Date::FromParts(1899, 12, 31)), "12/31/1899");
+}

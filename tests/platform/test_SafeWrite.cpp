@@ -26,7 +26,7 @@ using fakes::ErrorOf;
 using platform::SafeFile;
 using platform::WriteStep;
 
-std::string Get(const fs::path& p) { return fakes::ReadAll(p); }
+std::string Get(const fs::path& p) { return fakes::FileBytes(p); }
 
 class SafeWrite : public ::testing::Test {
 protected:

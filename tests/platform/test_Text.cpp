@@ -81,6 +81,28 @@ TEST(Cp1252, CharacterBeyondAsciiAtAnyPlace) {
     EXPECT_EQ(Utf8ToCp1252(""), "");
 }
 
+// The file text rule: Windows-1252 when every character fits, else the UTF-8 text whole; markup
+// keeps Windows-1252 and writes the rest as character references.
+TEST(Cp1252, FileTextAndMarkupEncodings) {
+    const struct {
+        const char* utf8;
+        const char* file;    // EncodeTextFile
+        const char* markup;  // Utf8ToCp1252WithReferences
+    } cases[] = {
+        {"", "", ""},
+        {"New Year", "New Year", "New Year"},
+        {"Caf\u00E9 No\u00EBl \u20AC5", "Caf\xE9 No\xEBl \x80" "5", "Caf\xE9 No\xEBl \x80" "5"},
+        {"\u00E9\u042E", "\u00E9\u042E", "\xE9&#1070;"},
+        {"a\u65E5b", "a\u65E5b", "a&#26085;b"},
+        {"\U0001F389!", "\U0001F389!", "&#127881;!"},
+        {"\u0085", "\u0085", "&#133;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeTextFile(c.utf8), c.file) << c.utf8;
+        EXPECT_EQ(Utf8ToCp1252WithReferences(c.utf8), c.markup) << c.utf8;
+    }
+}
+
 TEST(Text, SplitLines) {
     const struct {
         const char* text;

@@ -38,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::WriteStep;
 
-std::string Get(const fs::path& p) { return fakes::ReadAll(p); }
+std::string Get(const fs::path& p) { return fakes::FileBytes(p); }
 
 void Put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;

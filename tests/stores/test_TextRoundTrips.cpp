@@ -165,7 +165,7 @@ TEST_F(TextRoundTrips, EveryStoreKeepsTextOfEveryScript) {
         for (const Row& row : kRows) {
             store.save(row.text);
             EXPECT_EQ(store.load(row.text), row.text) << store.name << ", " << row.script;
-            const std::string bytes = fakes::ReadAll(store.file(row.text));
+            const std::string bytes = fakes::FileBytes(store.file(row.text));
             // Western text stands in the file as its Windows-1252 bytes, as it always did; anything
             // else as UTF-8 (and the file holds nothing else in another encoding).
             const std::string encoded = row.western ? platform::Utf8ToCp1252(row.text) : row.text;
@@ -181,7 +181,7 @@ TEST_F(TextRoundTrips, EveryStoreKeepsTextOfEveryScript) {
 
 TEST_F(TextRoundTrips, StateIniOfWesternTextIsByteForByteWhatItWas) {
     orv::clsState().setLastOpenTemplate("/home/No\u00EBl/Caf\u00E9.QC6");
-    EXPECT_EQ(fakes::ReadAll(dir_ / "data" / "State.ini"),
+    EXPECT_EQ(fakes::FileBytes(dir_ / "data" / "State.ini"),
               "[Orvane]\r\nLastOpenTemplate=/home/No\xEBl/Caf\xE9.QC6\r\n");
 }
 
@@ -214,7 +214,7 @@ TEST_F(TextRoundTrips, TemplateMemberNamesAndTitleKeepTheirBytes) {
         std::ofstream(Temp() / picture) << "PICTURE";
         const fs::path file = templates / "t.QC6";
         ASSERT_TRUE(mjs::JoinTemplateFile(file.string(), "0", "0", "", record, picture, "", "")) << row.script;
-        const std::string bytes = fakes::ReadAll(file);
+        const std::string bytes = fakes::FileBytes(file);
         // The title is the record's name without extension; the header counts bytes.
         const std::string title = row.western ? platform::Utf8ToCp1252(row.text) : row.text;
         const std::string recordName = row.western ? platform::Utf8ToCp1252(record) : record;
@@ -225,8 +225,8 @@ TEST_F(TextRoundTrips, TemplateMemberNamesAndTitleKeepTheirBytes) {
         fs::remove_all(Temp());
         fs::create_directories(Temp());
         EXPECT_TRUE(mjs::SplitTemplateFile(file.string(), false)) << row.script;
-        EXPECT_EQ(fakes::ReadAll(Temp() / record), "REC") << row.script;
-        EXPECT_EQ(fakes::ReadAll(Temp() / picture), "PICTURE") << row.script;
+        EXPECT_EQ(fakes::FileBytes(Temp() / record), "REC") << row.script;
+        EXPECT_EQ(fakes::FileBytes(Temp() / picture), "PICTURE") << row.script;
         EXPECT_TRUE(notifier_.boxes.empty()) << row.script;
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtWaiter.h"
 #include "platform/qt/Twips.h"
 
 namespace platform {
@@ -111,6 +112,7 @@ void installQtServices(const std::string& programTitle) {
     static QtProgramLauncher launcher;
     static QtUserSettings userSettings;
     static QtSoundPlayer sound;
+    static QtWaiter waiter;
     notifier.setDefaultTitle(programTitle);
     setNotifier(&notifier);
     Services& s = services();
@@ -121,6 +123,7 @@ void installQtServices(const std::string& programTitle) {
     s.launcher = &launcher;
     s.userSettings = &userSettings;
     s.sound = &sound;
+    setWaiter(&waiter);
 }
 
 }  // namespace platform

@@ -1,16 +1,28 @@
 #include "platform/qt/QtSoundPlayer.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/Text.h"
+#include "platform/qt/QtMediaDevice.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
 namespace {
+
+constexpr const char* kCannotPlay =
+    "The specified file cannot be played on the specified MCI device. The file may be corrupt, not in the correct "
+    "format, or no file handler available for this format.";
+constexpr const char* kNoDevice = "There is no sound device to play on.";
+constexpr const char* kNoStart = "The sound did not start in time.";
+
 // Aliases name devices without regard to case, as the multimedia commands do.
 std::string KeyOf(const std::string& alias) { return ToLowerAscii(alias); }
 
@@ -20,6 +32,22 @@ void Discard(QMediaPlayer* player) {
     player->stop();
     delete player;
 }
+
+// The back end has read the start of the file (or all of it, for a very short one).
+bool Started(const QMediaPlayer& player) {
+    switch (player.mediaStatus()) {
+        case QMediaPlayer::LoadedMedia:
+        case QMediaPlayer::BufferingMedia:
+        case QMediaPlayer::BufferedMedia:
+        case QMediaPlayer::EndOfMedia: return true;
+        default: return false;
+    }
+}
+
+bool Refused(const QMediaPlayer& player) {
+    return player.error() != QMediaPlayer::NoError || player.mediaStatus() == QMediaPlayer::InvalidMedia;
+}
+
 }  // namespace
 
 QtSoundPlayer::~QtSoundPlayer() { CloseAll(); }
@@ -34,8 +62,11 @@ bool QtSoundPlayer::Play(const std::string& alias, const std::string& path) {
     const QString file = ToQ(path);
     const QFileInfo info(file);
     if (file.isEmpty() || !info.isFile() || !info.isReadable()) {
-        lastError_ = "The specified file cannot be played on the specified MCI device. The file may be "
-                     "corrupt, not in the correct format, or no file handler available for this format.";
+        lastError_ = kCannotPlay;
+        return false;
+    }
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        lastError_ = kNoDevice;
         return false;
     }
     auto* player = new QMediaPlayer(QCoreApplication::instance());
@@ -43,14 +74,35 @@ bool QtSoundPlayer::Play(const std::string& alias, const std::string& path) {
     player->setAudioOutput(output);
     QObject::connect(player, &QMediaPlayer::errorOccurred, player,
                      [this](QMediaPlayer::Error, const QString& text) { lastError_ = FromQ(text); });
+    players_[KeyOf(alias)] = player;
+    lastError_.clear();
+
+    // Wait for the back end's verdict on the file: it starts, or it refuses.
+    QEventLoop loop;
+    const auto decide = [&] {
+        if (Started(*player) || Refused(*player)) loop.quit();
+    };
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, &loop, decide);
+    QObject::connect(player, &QMediaPlayer::errorOccurred, &loop, decide);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     player->play();
-    players_[KeyOf(alias)] = player;
-    if (player->error() != QMediaPlayer::NoError) {
-        lastError_ = FromQ(player->errorString());
+    if (!Started(*player) && !Refused(*player)) {
+        deadline.start(StartWait());
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (Refused(*player)) {
+        if (lastError_.empty()) lastError_ = player->errorString().isEmpty() ? kCannotPlay : FromQ(player->errorString());
+        Close(alias);
         return false;
     }
-    lastError_.clear();
+    if (!Started(*player)) {
+        lastError_ = kNoStart;
+        Close(alias);
+        return false;
+    }
     return true;
 }
 
@@ -60,6 +112,8 @@ void QtSoundPlayer::Close(const std::string& alias) {
     Discard(it->second.data());
     players_.erase(it);
 }
+
+std::shared_ptr<MediaDevice> QtSoundPlayer::NewDevice() { return std::make_shared<QtMediaDevice>(); }
 
 void QtSoundPlayer::CloseAll() {
     for (auto& [alias, player] : players_) Discard(player.data());

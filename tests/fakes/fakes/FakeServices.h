@@ -2,7 +2,9 @@
 // Recording fakes of the platform services. A FakeServices installs all of them for its
 // lifetime and restores the silent defaults afterwards.
 #include <cctype>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -13,6 +15,56 @@
 
 namespace fakes {
 
+// A media device that plays nothing: it records its commands and reports the length, position
+// and mode a test sets.
+class FakeMediaDevice : public platform::MediaDevice {
+public:
+    long Open(const std::string& deviceType, const std::string& path) override {
+        commands.push_back("Open " + deviceType + " " + path);
+        if (openError != platform::mediaerr::None) return openError;
+        open = true;
+        position = 0;
+        mode = platform::MediaMode::Stopped;
+        return platform::mediaerr::None;
+    }
+    long Close() override {
+        commands.push_back("Close");
+        open = false;
+        mode = platform::MediaMode::NotOpen;
+        return platform::mediaerr::None;
+    }
+    long Play() override { return Command("Play", platform::MediaMode::Playing); }
+    long Pause() override { return Command("Pause", platform::MediaMode::Paused); }
+    long Stop() override { return Command("Stop", platform::MediaMode::Stopped); }
+    long Seek(std::int64_t milliseconds) override {
+        commands.push_back("Seek " + std::to_string(milliseconds));
+        if (!open) return platform::mediaerr::DeviceNotOpen;
+        position = std::clamp<std::int64_t>(milliseconds, 0, length);
+        return platform::mediaerr::None;
+    }
+    std::int64_t Length() const override { return open ? length : 0; }
+    std::int64_t Position() const override { return open ? position : 0; }
+    platform::MediaMode Mode() const override { return mode; }
+
+    // The commands since the last call, and forgets them.
+    std::vector<std::string> Take() { return std::exchange(commands, {}); }
+
+    std::int64_t length = 90500;
+    std::int64_t position = 0;
+    platform::MediaMode mode = platform::MediaMode::NotOpen;
+    long openError = platform::mediaerr::None;
+    bool open = false;
+    std::vector<std::string> commands;
+
+private:
+    long Command(const std::string& word, platform::MediaMode next) {
+        commands.push_back(word);
+        if (!open) return platform::mediaerr::DeviceNotOpen;
+        mode = next;
+        return platform::mediaerr::None;
+    }
+};
+
 class FakeSound : public platform::SoundPlayer {
 public:
     bool Play(const std::string& alias, const std::string& path) override {
@@ -22,11 +74,14 @@ public:
     void Close(const std::string& alias) override { closed.push_back(alias); }
     void CloseAll() override { closed.push_back("all"); }
     std::string LastError() const override { return succeed ? "" : error; }
+    // Every window gets the one fake device, so a test sees what the window did with it.
+    std::shared_ptr<platform::MediaDevice> NewDevice() override { return device; }
 
     bool succeed = true;
     std::string error = "The specified device is not open or is not recognized by MCI.";
     std::vector<std::pair<std::string, std::string>> played;
     std::vector<std::string> closed;
+    std::shared_ptr<FakeMediaDevice> device = std::make_shared<FakeMediaDevice>();
 };
 
 class FakeUrls : public platform::UrlOpener {

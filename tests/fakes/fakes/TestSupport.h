@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,12 +27,10 @@ inline long ErrorOf(const std::function<void()>& step) {
     return 0;
 }
 
-// The whole contents of a file as bytes ("" when it cannot be read).
-inline std::string ReadAll(const std::filesystem::path& path) {
+// The bytes of a file ("" when it cannot be read).
+inline std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A new, empty folder under the system's temporary folder, named "<prefix>-<pid>-<n>", removed

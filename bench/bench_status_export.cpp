@@ -1,0 +1,107 @@
+// The status export runs on every tick of both programs. One export of the HTML page (the largest
+// format: all six units and a logo) is measured against the least any safe replacement costs: the
+// same bytes written to a fresh temporary file beside the target and renamed over it. Run both in
+// one process and compare their times.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "model/clsCountdown.h"
+#include "model/modCounter.h"
+#include "platform/Date.h"
+#include "support/Globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExportFolder {
+    ExportFolder() {
+        // ORV_BENCH_DIR picks the file system (a disk folder by default; /dev/shm leaves the disk out).
+        const char* base = std::getenv("ORV_BENCH_DIR");
+        dir = (base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path()) /
+              ("orv-bench-export-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        orv::gsAppDataPath = "/home/ann/.local/share/Orvane Chronelle";
+        orv::gsLanguageCode = "EN";
+    }
+    ~ExportFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+ExportFolder& Folder() {
+    static ExportFolder folder;
+    return folder;
+}
+
+void FillCountdown(orv::clsCountdown& c, const fs::path& target) {
+    c.OrvaneEvent().setCaption("New Year's Eve Party");
+    c.OrvaneEvent().setVisible(true);
+    c.OrvaneEvent().setBackColor(0x00402010);
+    c.OrvaneEvent().setForeColor(0x0000FFFF);
+    c.OrvaneEvent().setFont("Arial Black");
+    c.OrvaneEvent().setFontBold(-1);
+    c.EventDate().setFont("Tahoma");
+    c.EventDate().setFontItalic(-1);
+    c.Interval().setFont("Verdana");
+    c.Interval().setFontBold(-1);
+    c.Interval().setYearsCaption("Years");
+    c.Interval().setMonthsCaption("Months");
+    c.Interval().setDaysCaption("Days");
+    c.Interval().setHoursCaption("Hours");
+    c.Interval().setMinutesCaption("Minutes");
+    c.Interval().setSecondsCaption("Seconds");
+    c.EventImage().setFileName("Fireworks.jpg");
+    c.AdvertiserLogo().setFileName("Logo.png");
+    c.Counter().setCurrentDate(platform::Date::FromParts(2026, 12, 14, 11, 59, 30));
+    c.Counter().setEventDate(platform::Date::FromParts(2027, 1, 1, 20, 0, 0));
+    c.Counter().setSaveToFile(true);
+    c.Counter().setSaveFormat("1");
+    c.Counter().setSaveFileName(target.string());
+}
+
+void BM_ExportHtmlPage(benchmark::State& state) {
+    const fs::path target = Folder().dir / "export.html";
+    orv::clsCountdown c;
+    FillCountdown(c, target);
+    for (auto _ : state) orv::modCounter::SaveCountdownToFile(c);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(target)));
+}
+BENCHMARK(BM_ExportHtmlPage);
+
+void BM_BareWriteAndRename(benchmark::State& state) {
+    const fs::path target = Folder().dir / "bare.html";
+    const std::string temp = (Folder().dir / ".bare.html.tmp").string();
+    orv::clsCountdown c;
+    FillCountdown(c, target);
+    const std::string bytes = orv::modCounter::SaveFileBytes(c);
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
+            state.SkipWithError("bare write failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_BareWriteAndRename);
+
+// The text alone, for reading the two figures above.
+void BM_BuildHtmlPageText(benchmark::State& state) {
+    orv::clsCountdown c;
+    FillCountdown(c, Folder().dir / "unused.html");
+    for (auto _ : state) benchmark::DoNotOptimize(orv::modCounter::SaveFileBytes(c));
+}
+BENCHMARK(BM_BuildHtmlPageText);
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The status bar of a host window (StatusBar1) as a bar of keyed panels: each panel is a widget
+// of the QStatusBar with a key (its object name), a text or picture, a tool tip and a style.
+// Date and time panels write their own text, the clock's date or time in the locale's short
+// date and long time, and keep it current once a second. A click on a panel raises its Click
+// event (the viewer's status bar commands).
+#include <QLabel>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Event.h"
+
+class QStatusBar;
+class QTimer;
+
+namespace orv {
+
+class StatusBarPanel : public QLabel {
+public:
+    enum class Style { Text = 0, Date = 6, Time = 5 };  // the numbers of the common controls
+
+    StatusBarPanel(Style style, const std::string& key, QWidget* parent = nullptr);
+
+    Style PanelStyle() const { return m_Style; }
+    const std::string& Key() const { return m_sKey; }
+    const std::string& Text() const { return m_sText; }
+    void setText(const std::string& sNewValue);
+    // Shown as far as the panel itself is concerned (the bar may be hidden).
+    bool Visible() const { return !isHidden(); }
+    std::string ToolTipText() const;
+    void setToolTipText(const std::string& sNewValue);
+    // Date and time panels: the text anew from the clock.
+    void Refresh();
+
+    struct Events {
+        platform::Event<> Click;
+    } events;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Style m_Style;
+    std::string m_sKey;
+    std::string m_sText;
+    QTimer* m_Timer = nullptr;
+};
+
+// The maker's web-site name: the key and the text of panel 7.
+inline constexpr std::string_view kMakerSite = "www.orvane-chronelle.example";
+// The designer program in the program folder.
+inline constexpr std::string_view kDesignerProgram = "Orvane Designer 6.exe";
+
+// Adds the seven panels of the design to an empty bar and sets its height (330 twips):
+//  1 "PlaySound"       musical notes, tool tip "Play Sound"
+//  2 "Start Countdown" "Edit", tool tip "Edit Countdown"
+//  3                   "Current Time:"
+//  4                   date style
+//  5                   time style
+//  6 "StatusbarURL"    "Your Url", tool tip "Browse this URL"
+//  7 kMakerSite        the site's name, tool tip "Browse " + the name; takes the rest of the bar
+void AddStatusBarPanels(QStatusBar& bar);
+// The panel at a position (1 to the number of panels); RunTimeError 35600 "Index out of bounds"
+// for any other.
+StatusBarPanel& StatusBarPanelAt(QStatusBar& bar, int index);
+// The panel with a key (exact); RunTimeError 35601 "Element not found" when none has it.
+StatusBarPanel& StatusBarPanelKeyed(QStatusBar& bar, std::string_view key);
+// Refreshes the date and time panels and repaints the bar.
+void RefreshStatusBar(QStatusBar& bar);
+
+}  // namespace orv

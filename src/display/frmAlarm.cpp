@@ -1,0 +1,187 @@
+#include "display/frmAlarm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+#include "display/DateFormat.h"
+#include "display/ElasticPanel.h"
+#include "display/Pictures.h"
+#include "display/clsMoveForm.h"
+#include "display/modCountdown.h"
+#include "platform/Clock.h"
+#include "platform/ErrorBox.h"
+#include "platform/Services.h"
+#include "platform/qt/QtText.h"
+#include "display/QtTranslateForm.h"
+#include "platform/qt/Twips.h"
+#include "support/Globals.h"
+#include "support/clsToken.h"
+#include "support/clsZTFileUtilities.h"
+#include "support/modTranslation.h"
+
+namespace orv {
+namespace {
+
+namespace twips = platform::twips;
+using platform::ErrorLabel;
+using platform::Guarded;
+
+frmAlarm* gLoaded = nullptr;
+
+std::string Tr(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
+
+// The language the window's texts are translated into: the loaded token set's.
+std::string LanguageOfTokens() { return gclsToken ? gclsToken->LanguageCode() : gsLanguageCode; }
+
+// The hourglass for as long as the object lives.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+// A failed play's text: what the window says, then why the player refused.
+std::string FailureText(const std::string& english) {
+    const std::string why = platform::sound().LastError();
+    return why.empty() ? Tr(english) : Tr(english) + "\r\n" + why;
+}
+
+}  // namespace
+
+frmAlarm& frmAlarm::Default() {
+    if (!gLoaded) {
+        gLoaded = new frmAlarm();
+        gLoaded->Form_Load();
+    }
+    return *gLoaded;
+}
+
+frmAlarm* frmAlarm::Loaded() { return gLoaded; }
+
+frmAlarm::frmAlarm()
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    const auto px = [this](double t) { return twips::ToPixelEdge(t, logicalDpiX()); };
+    const auto py = [this](double t) { return twips::ToPixelEdge(t, logicalDpiY()); };
+    setFixedSize(px(5985), py(3090));
+
+    m_c1eAlarm = new ElasticPanel(this);
+    m_c1eAlarm->setObjectName("c1eAlarm");
+    m_c1eAlarm->Move(0, 0, 5985, 3090);
+    m_c1eAlarm->setPicture(ClockPicture());
+    m_c1eAlarm->setFontName("Times New Roman");
+    m_c1eAlarm->setFontsize(20.25f);
+    m_c1eAlarm->setFontBold(true);
+
+    m_Command1 = new QPushButton(QStringLiteral("&Ok"), m_c1eAlarm);
+    m_Command1->setObjectName("Command1");
+    m_Command1->setToolTip(QStringLiteral("This is your Orvane Alarm form"));
+    m_Command1->setGeometry(px(4440), py(2640), px(4440 + 1530) - px(4440), py(2640 + 375) - py(2640));
+    m_Command1->setDefault(true);
+    QObject::connect(m_Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    m_lblErr = new QLabel(QStringLiteral("Label1"), m_c1eAlarm);
+    m_lblErr->setObjectName("lblErr");
+    m_lblErr->setGeometry(px(75), py(2430), px(75 + 3690) - px(75), py(2430 + 555) - py(2430));
+    m_lblErr->setAlignment(Qt::AlignCenter);
+    m_lblErr->setWordWrap(true);
+    m_lblErr->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette palette = m_lblErr->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+    m_lblErr->setPalette(palette);
+}
+
+frmAlarm::~frmAlarm() {
+    if (gLoaded == this) gLoaded = nullptr;
+}
+
+void frmAlarm::Form_Load() {
+    const ErrorLabel label = ErrorLabel::None();
+    Hourglass hourglass;
+    Guarded(label, [&] { orv::TranslateQtForm(LanguageOfTokens(), *this); });
+    Guarded(label, [&] { m_lblErr->clear(); });
+    clsZTFileUtilities fu;
+    Guarded(label, [&] {
+        if (fu.FileExists(m_sEventImageFileName)) m_c1eAlarm->setPicture(LoadPicture(m_sEventImageFileName));
+    });
+    Guarded(label, [&] {
+        const platform::Date now = platform::Now();
+        m_c1eAlarm->setCaption(Tr("You have reached your Event") + " \r\nIt is now \r\n" +
+                               FormatDate(now, "medium Date") + " " + FormatDate(now, "Long Time"));
+    });
+    m_sSoundFile = gsAlarmFileName;
+    // The countdown's own sound; when there is none, the program's; a sound that fails is told
+    // in lblErr, never in a box.
+    Guarded(label, [&] {
+        const std::string ownSound = m_sSoundFile;
+        const std::string programSound = gsAppPath + "/Alarm.wav";
+        std::string problem;
+        if (!ownSound.empty() && fu.FileExists(ownSound)) {
+            if (!fu.Play_AviMCI(ownSound)) problem = FailureText("Cannot find a Sound-Device");
+        } else if (fu.FileExists(programSound)) {
+            if (!fu.Play_AviMCI(programSound)) problem = FailureText("Alarm sound is missing. So RING RING.");
+        } else {
+            problem = Tr("Alarm sound is missing. So RING RING.");
+        }
+        m_lblErr->setText(platform::ToQ(problem));
+    });
+    Centre();
+}
+
+void frmAlarm::Centre() {
+    clsMoveForm mover;
+    mover.Refresh(*this);
+    mover.CenterForm(*this);
+}
+
+void frmAlarm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_bCentred) {
+        m_bCentred = true;
+        Centre();
+    }
+}
+
+void frmAlarm::Command1_Click() {
+    clsZTFileUtilities().CloseAllMCI();
+    m_bUnloading = true;
+    close();
+}
+
+void frmAlarm::Form_Unload() {
+    const ErrorLabel label = ErrorLabel::None();
+    Hourglass hourglass;
+    Guarded(label, [&] {
+        if (!m_sSoundFile.empty() && clsZTFileUtilities().FileExists(m_sSoundFile)) clsZTFileUtilities().CloseAllMCI();
+    });
+}
+
+void frmAlarm::closeEvent(QCloseEvent* event) {
+    // Ok is the only way out.
+    if (!m_bUnloading) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    if (gLoaded == this) gLoaded = nullptr;
+    event->accept();
+}
+
+void frmAlarm::keyPressEvent(QKeyEvent* event) {
+    // Escape does not close the window either.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace orv

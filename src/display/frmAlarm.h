@@ -1,0 +1,67 @@
+#pragma once
+// The alarm window: "You have reached your Event" and the time it opened over a clock picture,
+// the alarm sound, and an Ok button that stops every sound and closes it. It stays above other
+// windows, has no close button and no task bar entry, and opens centred on the screen. The
+// program has at most one (the default instance): RingAlarm shows it, loading it first when it
+// is not open.
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace orv {
+
+class ElasticPanel;
+
+class frmAlarm : public QWidget {
+public:
+    // The default instance: the open window, loaded (Form_Load) when there is none.
+    static frmAlarm& Default();
+    // The open window, or nullptr when none is loaded.
+    static frmAlarm* Loaded();
+
+    // Plain properties. A picture file named in EventImageFileName before the window loads
+    // replaces the clock picture; SoundFile is the sound the window played (gsAlarmFileName).
+    const std::string& EventImageFileName() const { return m_sEventImageFileName; }
+    void setEventImageFileName(const std::string& v) { m_sEventImageFileName = v; }
+    const std::string& EventCaption() const { return m_sEventCaption; }
+    void setEventCaption(const std::string& v) { m_sEventCaption = v; }
+    const std::string& SoundFile() const { return m_sSoundFile; }
+    void setSoundFile(const std::string& v) { m_sSoundFile = v; }
+    const std::string& EventDateFormat() const { return m_sEventDateFormat; }
+    void setEventDateFormat(const std::string& v) { m_sEventDateFormat = v; }
+
+    // The controls.
+    ElasticPanel& c1eAlarm() { return *m_c1eAlarm; }
+    QPushButton& Command1() { return *m_Command1; }
+    QLabel& lblErr() { return *m_lblErr; }
+
+    // The Ok button: closes every sound device and unloads the window.
+    void Command1_Click();
+
+    ~frmAlarm() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    frmAlarm();
+    void Form_Load();
+    void Form_Unload();
+    void Centre();
+
+    std::string m_sEventImageFileName;
+    std::string m_sEventCaption;
+    std::string m_sSoundFile;
+    std::string m_sEventDateFormat;
+    ElasticPanel* m_c1eAlarm = nullptr;
+    QPushButton* m_Command1 = nullptr;
+    QLabel* m_lblErr = nullptr;
+    bool m_bUnloading = false;
+    bool m_bCentred = false;  // centred again once the window's frame is known
+};
+
+}  // namespace orv

@@ -1,0 +1,319 @@
+#include "model/modCounter.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Convert.h"
+#include "platform/RunTimeError.h"
+#include "platform/Text.h"
+#include "support/Globals.h"
+
+namespace orv::modCounter {
+
+namespace {
+
+using Visible = bool (IntervalPanelSettings::*)() const;
+using Left = std::int64_t (clsCounter::*)() const;
+using Caption = std::string (IntervalPanelSettings::*)() const;
+
+// One unit of the export with the pieces its lines are built from. The blanks and quotes of the
+// HTML page's pieces differ from unit to unit; the page has always been written this way and
+// pages that embed it may match on it, so each piece stays exactly as it is.
+struct Unit {
+    Visible visible;
+    Left left;
+    Caption caption;
+    const char* tag;         // element and column name: "YearsLeft"
+    const char* cellOpen;    // HTML page, the unit's cell up to its colour
+    const char* cellClose;   // after the colour
+    const char* sizePiece;   // between the font name and the colour
+    const char* fontClose;   // after the colour
+    const char* plainAfter;  // simple HTML and sentence: what follows the unit text
+};
+
+constexpr std::array<Unit, 6> kUnits{{
+    {&IntervalPanelSettings::YearsVisible, &clsCounter::YearsLeft, &IntervalPanelSettings::YearsCaption,
+     "YearsLeft", R"(<td width="100%" align="center"  bgcolor=)", ">", R"(" size="5" color=")", R"("> )", ", "},
+    {&IntervalPanelSettings::MonthsVisible, &clsCounter::MonthsLeft, &IntervalPanelSettings::MonthsCaption,
+     "MonthsLeft", R"(<td width="100%" align="center" bgcolor=")", R"(">)", R"(" size="5" color=")", R"(">)", ", "},
+    {&IntervalPanelSettings::DaysVisible, &clsCounter::DaysLeft, &IntervalPanelSettings::DaysCaption, "DaysLeft",
+     R"(<td width="100%" align="center" bgcolor=")", R"(">)", R"(" size="5"  color=")", R"(">)", ", "},
+    {&IntervalPanelSettings::HoursVisible, &clsCounter::HoursLeft, &IntervalPanelSettings::HoursCaption,
+     "HoursLeft", R"(<td width="100%" align="center"  bgcolor=")", R"(">)", R"(" size="5" color=")", R"(">)",
+     ", "},
+    {&IntervalPanelSettings::MinutesVisible, &clsCounter::MinutesLeft, &IntervalPanelSettings::MinutesCaption,
+     "MinutesLeft", R"(<td width="100%" align="center"  bgcolor=")", R"(">)", R"(" size="5"  color=")", R"(">)",
+     ", "},
+    {&IntervalPanelSettings::SecondsVisible, &clsCounter::SecondsLeft, &IntervalPanelSettings::SecondsCaption,
+     "SecondsLeft", R"(<td width="100%" align="center" bgcolor=")", R"(">)", R"(" size="5"  color=")", R"(">)",
+     ""},
+}};
+
+// Markup formats: a value becomes text, never markup, and cannot end an attribute.
+bool IsMarkup(SaveFormatKind f) {
+    return f == SaveFormatKind::HtmlPage || f == SaveFormatKind::SimpleHtml || f == SaveFormatKind::TagBlock;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+std::string EscapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A CSV field in double quotes, with every double quote inside doubled.
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+// A plain CSV field: quoted only when it holds the separator, a double quote or a line break.
+std::string PlainField(std::string_view text) {
+    return text.find_first_of(",\"\r\n") == std::string_view::npos ? std::string(text) : Quoted(text);
+}
+
+std::string NumberText(std::int64_t v) { return std::to_string(v); }
+
+// The unit's number, a blank and its plural caption (used whatever the number).
+std::string UnitText(const clsCountdown& c, const Unit& u) {
+    return NumberText((c.Counter().*u.left)()) + " " + (c.Interval().*u.caption)();
+}
+
+std::string DateText(const clsCountdown& c) { return platform::DateToText(c.Counter().EventDate()); }
+
+std::string Colour(std::int32_t colour) { return ColorToHtml(colour); }
+
+void WriteHtmlPageBody(SaveFile& file, const clsCountdown& c) {
+    const clsEvent& ev = c.OrvaneEvent();
+    const clsEventDate& date = c.EventDate();
+    const clsInterval& in = c.Interval();
+    const auto E = [](const std::string& s) { return EscapeMarkup(s); };
+
+    file.PrintLine(
+        R"(<table border="0" cellpadding="0" cellspacing="0" style="border-collapse: collapse" bordercolor="#111111" width="300" id="AutoNumber1" height="500" bgcolor=")" +
+        Colour(ev.BackColor()) + R"(">)");
+    file.PrintLine("<tr>");
+    file.PrintLine(R"(<td width="50%" rowspan="3" height="231">)");
+    file.PrintLine(R"(<img border="0" src=")" + E(gsAppDataPath + "/Temp/" + c.EventImage().FileName()) +
+                   R"(" width="100%" height="100%"></td>)");
+    file.PrintLine(R"(<td width="50%" height="54" bgcolor=")" + Colour(ev.BackColor()) + R"(">)");
+    file.PrintLine(R"(<p align="center"><b><font size="5" face=")" + E(ev.Font()) + R"(" color=")" +
+                   Colour(ev.ForeColor()) + R"(">)" + WrapBoldItalic(ev.FontBold(), ev.FontItalic(), E(ev.Caption())) +
+                   "</font></b></td>");
+    file.PrintLine("</tr>");
+    file.PrintLine("<tr>");
+    file.PrintLine(R"(<td width="50%" height="60" bgcolor=")" + Colour(ev.BackColor()) + R"(">)");
+    file.PrintLine(R"(<p align="center"><b><font size="4" face=")" + E(date.Font()) + R"(" color=")" +
+                   Colour(date.ForeColor()) + R"(">)" +
+                   WrapBoldItalic(date.FontBold(), date.FontItalic(), E(DateText(c))) + "</font></b></td>");
+    file.PrintLine("</tr>");
+    file.PrintLine("<tr>");
+    file.PrintLine(R"(<td width="50%" height="100%" bgcolor="#00FFFF">)");
+    file.PrintLine(R"(<div align="center">)");
+    file.PrintLine("<center>");
+    file.PrintLine(
+        R"(<table border="0" cellpadding="0" cellspacing="0" style="border-collapse: collapse" bordercolor="#111111" height="100%" width="100%" id="AutoNumber2">)");
+    for (const Unit& u : kUnits) {
+        if (!(in.*u.visible)()) continue;
+        file.PrintLine("<tr>");
+        file.PrintLine(u.cellOpen + Colour(in.BackColor()) + u.cellClose);
+        file.PrintLine(R"(<b><font face=")" + E(in.Font()) + u.sizePiece + Colour(in.ForeColor()) + u.fontClose +
+                       WrapBoldItalic(in.FontBold(), in.FontItalic(), E(UnitText(c, u))) + "</font></b></td>");
+        file.PrintLine("</tr>");
+    }
+    file.PrintLine("<tr>");
+    file.PrintLine(R"(<td bgcolor=")" + Colour(ev.BackColor()) + R"(">)");
+    if (!c.AdvertiserLogo().FileName().empty())
+        file.PrintLine(R"(<img border="0" src=")" + E(c.AdvertiserLogo().FileName()) + R"("></Td>)");
+    file.PrintLine("</tr>");
+    for (const char* line : {"</table>", "</center>", "</div>", "</td>", "</tr>", "</table>"}) file.PrintLine(line);
+}
+
+void WriteSimpleHtmlBody(SaveFile& file, const clsCountdown& c) {
+    const clsEvent& ev = c.OrvaneEvent();
+    const clsEventDate& date = c.EventDate();
+    const clsInterval& in = c.Interval();
+    file.PrintLine("<p>" + WrapBoldItalic(ev.FontBold(), ev.FontItalic(), EscapeMarkup(ev.Caption())) + " - ");
+    file.PrintLine(" " + WrapBoldItalic(date.FontBold(), date.FontItalic(), EscapeMarkup(DateText(c))) + " - ");
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        const Unit& u = kUnits[i];
+        if (!(in.*u.visible)()) continue;
+        const char* before = i == 0 ? " " : "";
+        file.PrintLine(before + WrapBoldItalic(in.FontBold(), in.FontItalic(), EscapeMarkup(UnitText(c, u))) +
+                       u.plainAfter);
+    }
+}
+
+}  // namespace
+
+SaveFormatKind FormatOf(std::string_view saveFormat) {
+    const double v = platform::Val(platform::TrimBlanks(saveFormat));
+    for (int n = 1; n <= 6; ++n) {
+        if (v == static_cast<double>(n)) return static_cast<SaveFormatKind>(n);
+    }
+    return SaveFormatKind::None;
+}
+
+void WriteSaveFileHeader(SaveFile& file, const clsCountdown& countdown) {
+    constexpr const char* kGenerator = R"(<meta name="GENERATOR" content="Orvane The Chronelle 6.0">)";
+    constexpr const char* kProgId = R"(<meta name="ProgId" content="Orvane.Viewer.SaveToFile">)";
+    switch (FormatOf(countdown.Counter().SaveFormat())) {
+        case SaveFormatKind::HtmlPage:
+            file.PrintLine("<html>");
+            file.PrintLine("<head>");
+            file.PrintLine(kGenerator);
+            file.PrintLine(kProgId);
+            file.PrintLine(R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">)");
+            file.PrintLine("<title>" + EscapeMarkup(countdown.OrvaneEvent().Caption()) + "</title>");
+            file.PrintLine("</head>");
+            break;
+        case SaveFormatKind::SimpleHtml:
+            file.PrintLine("<html>");
+            file.PrintLine("<head>");
+            file.PrintLine(kGenerator);
+            file.PrintLine(kProgId);
+            file.PrintLine(R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=iso-8859-1">)");
+            file.PrintLine("</head>");
+            break;
+        case SaveFormatKind::QuotedCsv:
+        case SaveFormatKind::PlainCsv: {
+            const bool quoted = FormatOf(countdown.Counter().SaveFormat()) == SaveFormatKind::QuotedCsv;
+            std::string line = quoted ? Quoted("EventCaption") : "EventCaption";
+            for (const Unit& u : kUnits) line += std::string(",") + (quoted ? Quoted(u.tag) : std::string(u.tag));
+            file.PrintLine(line);
+            break;
+        }
+        case SaveFormatKind::TagBlock:
+            file.PrintLine("<OrvaneChronelle>");
+            file.PrintLine("<Countdown>");
+            break;
+        case SaveFormatKind::Sentence:
+        case SaveFormatKind::None: break;
+    }
+}
+
+void WriteSaveFileBody(SaveFile& file, const clsCountdown& countdown) {
+    const clsCounter& counter = countdown.Counter();
+    switch (FormatOf(counter.SaveFormat())) {
+        case SaveFormatKind::HtmlPage: WriteHtmlPageBody(file, countdown); break;
+        case SaveFormatKind::SimpleHtml: WriteSimpleHtmlBody(file, countdown); break;
+        case SaveFormatKind::Sentence: file.PrintLine(BuildCountdownSentence(countdown)); break;
+        case SaveFormatKind::QuotedCsv: {
+            std::string line = Quoted(countdown.OrvaneEvent().Caption());
+            for (const Unit& u : kUnits) line += "," + Quoted(NumberText((counter.*u.left)()));
+            file.PrintLine(line);
+            break;
+        }
+        case SaveFormatKind::PlainCsv: {
+            std::string line = PlainField(countdown.OrvaneEvent().Caption());
+            for (const Unit& u : kUnits) line += "," + NumberText((counter.*u.left)());
+            file.PrintLine(line);
+            break;
+        }
+        case SaveFormatKind::TagBlock:
+            file.PrintLine("<EventCaption>" + EscapeMarkup(countdown.OrvaneEvent().Caption()) + "</EventCaption>");
+            for (const Unit& u : kUnits) {
+                file.PrintLine(std::string("<") + u.tag + ">" + NumberText((counter.*u.left)()) + "</" + u.tag + ">");
+            }
+            break;
+        case SaveFormatKind::None: break;
+    }
+}
+
+void WriteSaveFileFooter(SaveFile& file, const clsCounter& counter) {
+    switch (FormatOf(counter.SaveFormat())) {
+        case SaveFormatKind::HtmlPage:
+        case SaveFormatKind::SimpleHtml:
+            file.PrintLine("</BODY>");
+            file.PrintLine("</HTML>");
+            break;
+        case SaveFormatKind::TagBlock:
+            file.PrintLine("</Countdown>");
+            file.PrintLine("</OrvaneChronelle>");
+            break;
+        default: break;
+    }
+}
+
+std::string BuildCountdownSentence(const clsCountdown& countdown) {
+    std::string text;
+    if (countdown.OrvaneEvent().Visible())
+        text = countdown.OrvaneEvent().Caption() + " " + DateText(countdown) + " in ";
+    for (const Unit& u : kUnits) {
+        if ((countdown.Interval().*u.visible)()) text += UnitText(countdown, u) + u.plainAfter;
+    }
+    return text;
+}
+
+std::string WrapBoldItalic(std::int16_t bold, std::int16_t italic, const std::string& text) {
+    std::string out;
+    if (italic != 0) out += "<i>";
+    if (bold != 0) out += "<b>";
+    out += text;
+    if (bold != 0) out += "</b>";
+    if (italic != 0) out += "</i>";
+    return out;
+}
+
+std::string ColorToHtml(std::int32_t colour) {
+    const auto bits = static_cast<std::uint32_t>(colour);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(bits & 0xFFu),
+                  static_cast<unsigned>((bits >> 8) & 0xFFu), static_cast<unsigned>((bits >> 16) & 0xFFu));
+    return text;
+}
+
+std::string SaveFileBytes(const clsCountdown& countdown) {
+    SaveFile file;
+    WriteSaveFileHeader(file, countdown);
+    WriteSaveFileBody(file, countdown);
+    WriteSaveFileFooter(file, countdown.Counter());
+    const SaveFormatKind format = FormatOf(countdown.Counter().SaveFormat());
+    if (!IsMarkup(format)) return platform::EncodeTextFile(file.Text());
+    std::string bytes = platform::Utf8ToCp1252WithReferences(file.Text());
+    // The HTML formats name their character set in their head. The tag block has no head: plain
+    // ASCII reads the same in every encoding, so its lines stay as they always were, and only a
+    // block with a byte beyond ASCII declares Windows-1252 first, as an XML reader needs.
+    if (format == SaveFormatKind::TagBlock && !IsAscii(bytes))
+        bytes.insert(0, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n");
+    return bytes;
+}
+
+void SaveCountdownToFile(const clsCountdown& countdown) {
+    SaveCountdownToFile(countdown, countdown.Counter().SaveFileName());
+}
+
+void SaveCountdownToFile(const clsCountdown& countdown, const std::string& target) {
+    const std::filesystem::path path(target);
+    if (path.empty()) platform::Raise(platform::err::BadFileName);
+    // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        platform::Raise(platform::err::PathFileAccess);
+    platform::WriteFileAtomic(path, SaveFileBytes(countdown), /*flushToDisk=*/false);
+}
+
+}  // namespace orv::modCounter

@@ -1,0 +1,133 @@
+#include "stores/StatusExport.h"
+
+#include <exception>
+#include <map>
+#include <system_error>
+
+#include "model/modCounter.h"
+#include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "stores/IniFile.h"
+#include "stores/clsStateDb.h"
+#include "support/Globals.h"
+#include "support/modTranslation.h"
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough for any path the file system takes; a longer value would never compare equal.
+constexpr std::size_t kPathBufferSize = 8192;
+
+std::string KeyName(int n) { return "Path" + std::to_string(n); }
+
+std::string Tr(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
+
+}  // namespace
+
+// ---- ExportPathAllowance ------------------------------------------------------------------
+
+ExportPathAllowance::ExportPathAllowance(fs::path stateFile) : m_stateFile(std::move(stateFile)) {}
+
+fs::path ExportPathAllowance::StateFile() const {
+    return m_stateFile.empty() ? fs::path(clsStateDb().DatabaseLocation()) : m_stateFile;
+}
+
+bool ExportPathAllowance::IsAllowed(const std::string& fullPath) const {
+    if (fullPath.empty()) return false;
+    const fs::path file = StateFile();
+    // The keys run Path1, Path2, ... without a gap; the first missing one ends the list.
+    for (int n = 1;; ++n) {
+        const std::string stored =
+            IniFile::GetPrivateProfileString(kSection, KeyName(n), "", kPathBufferSize, file);
+        if (stored.empty()) return false;
+        if (stored == fullPath) return true;
+    }
+}
+
+bool ExportPathAllowance::Allow(const std::string& fullPath) {
+    if (fullPath.empty()) return false;
+    const fs::path file = StateFile();
+    int n = 1;
+    for (;; ++n) {
+        const std::string stored =
+            IniFile::GetPrivateProfileString(kSection, KeyName(n), "", kPathBufferSize, file);
+        if (stored.empty()) break;
+        if (stored == fullPath) return true;
+    }
+    // In quotes, so blanks at either end of the path survive the reader's trimming.
+    return IniFile::WritePrivateProfileString(kSection, KeyName(n), "\"" + fullPath + "\"", file);
+}
+
+// ---- the question -------------------------------------------------------------------------
+
+std::string ExportFullPath(const std::string& saveFileName) {
+    if (saveFileName.empty()) return {};
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(saveFileName), ec);
+    if (ec) return {};
+    return absolute.lexically_normal().string();
+}
+
+std::string ExportQuestionText(const std::string& fullPath) {
+    return Tr("This countdown wants to write its status to the file") + "\r\n\r\n" + fullPath + "\r\n\r\n" +
+           Tr("The file will be replaced every second while the countdown runs.") + "\r\n" +
+           Tr("Do you want to allow this?");
+}
+
+// ---- StatusExport -------------------------------------------------------------------------
+
+StatusExport::StatusExport(ExportQuestion question, fs::path stateFile)
+    : m_question(question), m_allowance(std::move(stateFile)) {}
+
+bool StatusExport::MayWrite(const std::string& fullPath) {
+    if (m_allowed.count(fullPath) != 0) return true;
+    if (m_declined.count(fullPath) != 0) return false;
+    // Read again on every tick until allowed: the viewer may allow a path while the screen saver runs.
+    if (m_allowance.IsAllowed(fullPath)) {
+        m_allowed.insert(fullPath);
+        return true;
+    }
+    if (m_question == ExportQuestion::NeverAsk) return false;
+
+    platform::MsgStyle style;
+    style.buttons = platform::MsgButtons::YesNo;
+    style.icon = platform::MsgIcon::Question;
+    style.defaultButton = 2;  // No
+    if (platform::notifier().MsgBox(ExportQuestionText(fullPath), style) != platform::MsgResult::Yes) {
+        m_declined.insert(fullPath);
+        return false;
+    }
+    // Allowed for this run even when State.ini cannot keep the answer.
+    (void)m_allowance.Allow(fullPath);
+    m_allowed.insert(fullPath);
+    return true;
+}
+
+void StatusExport::Tick(const clsCountdown& countdown) {
+    const clsCounter& counter = countdown.Counter();
+    if (!counter.SaveToFile()) return;
+    const std::string fullPath = ExportFullPath(counter.SaveFileName());
+    if (fullPath.empty() || !MayWrite(fullPath)) return;
+    try {
+        modCounter::SaveCountdownToFile(countdown, fullPath);
+        m_failing.erase(fullPath);
+    } catch (const std::exception&) {
+        const platform::CaughtError caught = platform::CurrentError();
+        if (m_failing.insert(fullPath).second) {
+            platform::ShowStandardError(platform::ErrorLabel::Line("This error occur while writing to \r\n" + fullPath),
+                                        caught.number, caught.description);
+        }
+    }
+}
+
+void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question) {
+    static std::map<ExportQuestion, StatusExport> exports;
+    auto it = exports.find(question);
+    if (it == exports.end()) it = exports.emplace(question, StatusExport(question)).first;
+    it->second.Tick(countdown);
+}
+
+}  // namespace orv

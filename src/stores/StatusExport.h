@@ -1,0 +1,71 @@
+#pragma once
+// The status export as a host window's tick runs it: the path must be one the user allowed on
+// this machine, the file is replaced whole (modCounter::SaveCountdownToFile), and a failing path
+// is reported once, not on every tick.
+//
+// Both programs make the same one call from their tick, after the recount:
+//     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::AskOnce);   // the viewer
+//     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::NeverAsk);  // the screen saver
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "model/clsCountdown.h"
+
+namespace orv {
+
+// What to do with a path the user has not allowed yet.
+enum class ExportQuestion {
+    AskOnce,   // ask (Yes/No, default No); "Yes" is kept in State.ini, "No" holds until the next start
+    NeverAsk,  // write nothing to it (the screen saver: nobody is there to answer)
+};
+
+// The allowed export paths, kept in State.ini (section "StatusExport", keys "Path1", "Path2",
+// ...). A path is compared as its absolute, lexically normal form, letter case included.
+class ExportPathAllowance {
+public:
+    // An empty path means State.ini in the per-user data folder, found again at every call.
+    explicit ExportPathAllowance(std::filesystem::path stateFile = {});
+
+    bool IsAllowed(const std::string& fullPath) const;
+    // Adds the path to the list; false when State.ini could not be written.
+    bool Allow(const std::string& fullPath);
+
+    static constexpr const char* kSection = "StatusExport";
+
+private:
+    std::filesystem::path StateFile() const;
+    std::filesystem::path m_stateFile;
+};
+
+// The form a path is allowed and asked about in: absolute and lexically normal.
+std::string ExportFullPath(const std::string& saveFileName);
+
+// The question put to the user for a path (translated, naming the full path).
+std::string ExportQuestionText(const std::string& fullPath);
+
+// One program run's export: which paths were allowed, declined and reported.
+class StatusExport {
+public:
+    explicit StatusExport(ExportQuestion question, std::filesystem::path stateFile = {});
+
+    // Does nothing unless the counter's SaveToFile is on and SaveFileName names a file. Asks
+    // for a path not yet allowed (AskOnce) or skips it (NeverAsk); writes an allowed path; a
+    // failure shows one box with the path and the reason, and the same path is reported again
+    // only after it has been written once since.
+    void Tick(const clsCountdown& countdown);
+
+private:
+    bool MayWrite(const std::string& fullPath);
+
+    ExportQuestion m_question;
+    ExportPathAllowance m_allowance;
+    std::set<std::string> m_allowed;   // allowed, known without reading State.ini again
+    std::set<std::string> m_declined;  // answered "No" in this run
+    std::set<std::string> m_failing;   // failed and reported, not written since
+};
+
+// The tick's one call: one StatusExport per question kind for the whole run of the program.
+void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question);
+
+}  // namespace orv

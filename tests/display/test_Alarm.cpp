@@ -1,0 +1,245 @@
+// The alarm: from the counter reaching its event to the alarm window and its sound, and the
+// sound's fallbacks.
+#include <QLabel>
+#include <QPushButton>
+
+#include "SecondHalfFixture.h"
+#include "display/ToolBarButtons.h"
+#include "display/clsZTFormUtilities.h"
+
+namespace fs = std::filesystem;
+namespace mc = orv::modCountdown;
+using platform::Date;
+
+namespace {
+
+using testhost::SecondHalfTest;
+
+class AlarmTest : public SecondHalfTest {
+protected:
+    AlarmTest() {
+        Attach();
+        countdown->setMode(1);
+        countdown->Counter().setAlarmSound(true);
+        countdown->Counter().setAlarmFileName("Ring.mp3");
+        Write(Temp() / "Ring.mp3", "own sound");
+        countdown->Counter().setEventDate(Date::FromParts(2006, 1, 1, 0, 0, 10));
+    }
+
+    // The host window's tick: the counter's present time, the count, the numbers.
+    void Tick(std::int64_t seconds = 1) {
+        clock.Advance(seconds);
+        countdown->Counter().setCurrentDate(platform::Now());
+        countdown->Counter().Refresh();
+        mc::UpdateIntervals(host);
+    }
+
+    std::vector<std::string> PlayedPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& [alias, path] : services.sound.played) paths.push_back(path);
+        return paths;
+    }
+
+    std::string PauseCaption() { return orv::ButtonCaption(orv::ToolBarButton(host.tbrTimerBar(), "Pause")); }
+};
+
+TEST_F(AlarmTest, TheCounterRingsOncePerEventDateAndTheWindowPlaysTheSound) {
+    Tick(5);
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    EXPECT_TRUE(services.sound.played.empty());
+
+    Tick(5);  // the event is reached
+    orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_TRUE(alarm->isVisible());
+    EXPECT_TRUE(alarm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(PlayedPaths(), std::vector<std::string>{(Temp() / "Ring.mp3").string()});
+    EXPECT_EQ(alarm->SoundFile(), (Temp() / "Ring.mp3").string());
+    EXPECT_EQ(alarm->lblErr().text().toStdString(), "");
+    // The caption holds the moment the window opened.
+    EXPECT_EQ(alarm->c1eAlarm().Caption(), "You have reached your Event \r\nIt is now \r\n01-Jan-06 12:00:10 AM");
+    // The running counter was paused, and the tool bar says so.
+    EXPECT_TRUE(countdown->Counter().IsPaused());
+    EXPECT_EQ(PauseCaption(), "Unpause");
+
+    // Later ticks ring no more for this event date.
+    Tick(1);
+    Tick(60);
+    EXPECT_EQ(services.sound.played.size(), 1u);
+
+    // Ok stops every sound and closes the window.
+    alarm->Command1().click();
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    EXPECT_EQ(services.sound.closed.front(), "all");
+
+    // A new event date rings again, in a new window with the new time.
+    countdown->Counter().Pause();  // the user goes on counting
+    countdown->Counter().setEventDate(Date::FromParts(2006, 1, 1, 0, 5, 0));
+    Tick(200);
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    Tick(100);
+    ASSERT_NE(orv::frmAlarm::Loaded(), nullptr);
+    EXPECT_EQ(services.sound.played.size(), 2u);
+    EXPECT_NE(orv::frmAlarm::Loaded()->c1eAlarm().Caption().find("12:06:11 AM"), std::string::npos);
+}
+
+TEST_F(AlarmTest, APausedCounterStaysPaused) {
+    countdown->Counter().Pause();
+    ASSERT_TRUE(countdown->Counter().IsPaused());
+    Tick(10);
+    ASSERT_NE(orv::frmAlarm::Loaded(), nullptr);
+    EXPECT_TRUE(countdown->Counter().IsPaused());
+    EXPECT_EQ(services.sound.played.size(), 1u);
+}
+
+TEST_F(AlarmTest, ASecondAlarmWhileTheWindowIsOpenRaisesItWithoutASecondSound) {
+    Tick(10);
+    orv::frmAlarm* first = orv::frmAlarm::Loaded();
+    ASSERT_NE(first, nullptr);
+    const std::string caption = first->c1eAlarm().Caption();
+    first->hide();
+
+    clock.Advance(30);
+    countdown->RingAlarm();  // by hand: the popup menu's demo alarm
+    EXPECT_EQ(orv::frmAlarm::Loaded(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->c1eAlarm().Caption(), caption);
+    EXPECT_EQ(services.sound.played.size(), 1u);
+    // The alarm does not unpause what it paused.
+    EXPECT_TRUE(countdown->Counter().IsPaused());
+}
+
+TEST_F(AlarmTest, NoAlarmWhileTheCountdownLoads) {
+    countdown->setLoading(true);
+    Tick(10);
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    countdown->setLoading(false);
+}
+
+TEST_F(AlarmTest, TheWindowCannotBeClosedButWithOk) {
+    Tick(10);
+    orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_FALSE(alarm->close());
+    EXPECT_EQ(orv::frmAlarm::Loaded(), alarm);
+    EXPECT_FALSE(alarm->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(alarm->windowFlags().testFlag(Qt::Tool));  // no task bar entry
+    EXPECT_EQ(alarm->Command1().text().toStdString(), "&Ok");
+    EXPECT_EQ(alarm->Command1().toolTip().toStdString(), "This is your Orvane Alarm form");
+    // Centred in the work area.
+    const QRect area = alarm->screen()->availableGeometry();
+    EXPECT_NEAR(alarm->frameGeometry().center().x(), area.center().x(), 2);
+    EXPECT_NEAR(alarm->frameGeometry().center().y(), area.center().y(), 2);
+}
+
+// Which sound the alarm window plays, and what it says when it cannot.
+struct SoundCase {
+    const char* name;
+    std::string alarmFileName;  // the countdown's own sound
+    bool ownPresent;
+    bool programSoundPresent;   // Alarm.wav in the program folder
+    bool playSucceeds;
+    std::vector<std::string> played;  // "own", "program"
+    std::string lblErr;
+};
+
+class AlarmSoundTest : public SecondHalfTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(AlarmSoundTest, PlaysTheFirstSoundThereIs) {
+    const SoundCase& c = GetParam();
+    Attach();
+    countdown->Counter().setAlarmFileName(c.alarmFileName);
+    if (c.ownPresent) Write(Temp() / "Own.wav", "own");
+    if (c.programSoundPresent) Write(AppPath() / "Alarm.wav", "program");
+    Write(AppData() / "Outside.wav", "outside the working folder");
+    services.sound.succeed = c.playSucceeds;
+
+    mc::RingAlarm(host);
+
+    orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+    ASSERT_NE(alarm, nullptr);
+    std::vector<std::string> played;
+    for (const auto& [alias, path] : services.sound.played) {
+        if (path == (Temp() / "Own.wav").string()) played.push_back("own");
+        else if (path == (AppPath() / "Alarm.wav").string()) played.push_back("program");
+        else played.push_back(path);
+    }
+    EXPECT_EQ(played, c.played);
+    EXPECT_EQ(alarm->lblErr().text().toStdString(), c.lblErr);
+    EXPECT_TRUE(notifier.boxes.empty());
+}
+
+const std::string kMissing = "Alarm sound is missing. So RING RING.";
+const std::string kNoDevice =
+    "Cannot find a Sound-Device\r\nThe specified device is not open or is not recognized by MCI.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, AlarmSoundTest,
+    ::testing::Values(SoundCase{"OwnSoundPlays", "Own.wav", true, true, true, {"own"}, ""},
+                      SoundCase{"OwnSoundFailsWithoutFallback", "Own.wav", true, true, false, {"own"}, kNoDevice},
+                      SoundCase{"NoOwnSoundPlaysTheProgramSound", "", false, true, true, {"program"}, ""},
+                      SoundCase{"OwnSoundMissingPlaysTheProgramSound", "Own.wav", false, true, true, {"program"}, ""},
+                      SoundCase{"ProgramSoundFails", "", false, true, false, {"program"},
+                                kMissing + "\r\nThe specified device is not open or is not recognized by MCI."},
+                      SoundCase{"BothMissing", "Own.wav", false, false, true, {}, kMissing},
+                      SoundCase{"ANameOutsideTheWorkingFolderIsNoSound", "../Outside.wav", false, true, true,
+                                {"program"}, ""}),
+    [](const ::testing::TestParamInfo<SoundCase>& p) { return p.param.name; });
+
+TEST_F(SecondHalfTest, RingAlarmRecordsTheSoundPathWithoutTestingIt) {
+    Attach();
+    countdown->Counter().setAlarmFileName("Nowhere.mp3");
+    mc::RingAlarm(host);
+    EXPECT_EQ(orv::gsAlarmFileName, (Temp() / "Nowhere.mp3").string());
+    countdown->Counter().setAlarmFileName("");
+    mc::RingAlarm(host);
+    EXPECT_EQ(orv::gsAlarmFileName, Temp().string() + "/");
+    // The member as the working folder spells it.
+    Write(Temp() / "bell.MP3", "sound");
+    countdown->Counter().setAlarmFileName("Bell.mp3");
+    mc::RingAlarm(host);
+    EXPECT_EQ(orv::gsAlarmFileName, (Temp() / "bell.MP3").string());
+}
+
+TEST_F(SecondHalfTest, RingAlarmWithoutACountdownReportsAndStillShowsTheWindow) {
+    mc::RingAlarm(host);
+    const auto boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(BeginsWith(boxes.front(), "RingAlarm 91"));
+    EXPECT_NE(orv::frmAlarm::Loaded(), nullptr);
+}
+
+// The alarm-sound applier: the countdown's sound, else Bell.mp3 of the data folder, else a box.
+struct BellCase {
+    const char* name;
+    std::string alarmFileName;
+    bool ownPresent, bellPresent;
+    std::vector<std::string> played;
+    std::vector<std::string> boxes;
+};
+
+class AlarmFileNameTest : public SecondHalfTest, public ::testing::WithParamInterface<BellCase> {};
+
+TEST_P(AlarmFileNameTest, PlaysTheSoundTheBellOrTellsTheUser) {
+    const BellCase& c = GetParam();
+    Attach();
+    countdown->Counter().setAlarmFileName(c.alarmFileName);
+    if (c.ownPresent) Write(Temp() / "own.wav", "own");
+    if (c.bellPresent) Write(AppData() / "Bell.mp3", "bell");
+    mc::AlarmFileNameDataChanged(host);
+    std::vector<std::string> played;
+    for (const auto& [alias, path] : services.sound.played) played.push_back(fs::path(path).filename().string());
+    EXPECT_EQ(played, c.played);
+    EXPECT_EQ(TakeBoxes(), c.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, AlarmFileNameTest,
+    ::testing::Values(BellCase{"Own", "own.wav", true, true, {"own.wav"}, {}},
+                      BellCase{"OwnInOtherLetterCase", "OWN.WAV", true, true, {"own.wav"}, {}},
+                      BellCase{"OwnMissing", "own.wav", false, true, {"Bell.mp3"}, {}},
+                      BellCase{"EmptyName", "", false, true, {"Bell.mp3"}, {}},
+                      BellCase{"Neither", "own.wav", false, false, {}, {"Alarm sound is missing. So RING RING."}}),
+    [](const ::testing::TestParamInfo<BellCase>& p) { return p.param.name; });
+
+}  // namespace

@@ -1,0 +1,316 @@
+// The picture panel (pictures and the message rotation), the logo panel, the window caption, the
+// event date and the template appliers.
+#include <QBuffer>
+#include <QImageWriter>
+#include <QScreen>
+
+#include "SecondHalfFixture.h"
+#include "display/Colours.h"
+#include "stores/clsMessages.h"
+#include "stores/clsState.h"
+
+namespace fs = std::filesystem;
+namespace mc = orv::modCountdown;
+using platform::Date;
+
+namespace {
+
+using testhost::SecondHalfTest;
+
+class PictureTest : public SecondHalfTest {
+protected:
+    PictureTest() { Attach(); }
+    orv::ElasticPanel& Image() { return host.c1eImage(); }
+    void Name(const std::string& name) { countdown->EventImage().setFileName(name); }
+    static QRgb Centre(const QPixmap& p) { return p.toImage().pixel(p.width() / 2, p.height() / 2); }
+};
+
+// Every format the loader reads, told by the contents: a JPEG named .png reads too.
+TEST_F(PictureTest, APictureFileIsShownWithoutACaption) {
+    struct Case {
+        const char* file;
+        const char* format;
+    };
+    // Qt writes no GIF: one blue pixel, by hand.
+    Write(Temp() / "e.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\xff\x00\x00\x00"
+                                        ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                                        35));
+    for (const Case& c : {Case{"e.bmp", "BMP"}, Case{"e.png", "PNG"}, Case{"e.jpg", "JPEG"}, Case{"e.gif", nullptr},
+                          Case{"e.ico", "ICO"}, Case{"jpeg-inside.png", "JPEG"}}) {
+        SCOPED_TRACE(c.file);
+        if (c.format) WriteImage(Temp() / c.file, c.format, QColor(0, 0, 255), 32, 32);
+        Image().setCaption("Event Image");
+        Image().setPicture(QPixmap());
+        Name(c.file);
+        ASSERT_FALSE(Image().Picture().isNull());
+        EXPECT_EQ(Image().Picture().size(), c.format ? QSize(32, 32) : QSize(1, 1));
+        EXPECT_GE(qBlue(Centre(Image().Picture())), 250);
+        EXPECT_LE(qRed(Centre(Image().Picture())), 5);
+        EXPECT_EQ(Image().Caption(), "");
+        Name("");
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(PictureTest, APictureLargerThanTheScreenIsReadAtTheScreensSize) {
+    const QSize screen = host.screen()->size() * host.screen()->devicePixelRatio();
+    WriteImage(Temp() / "huge.png", "PNG", Qt::green, screen.width() * 2, screen.height());
+    Name("huge.png");
+    EXPECT_EQ(Image().Picture().size(), QSize(screen.width(), screen.height() / 2));
+    WriteImage(Temp() / "small.png", "PNG", Qt::green, screen.width() / 2, screen.height() / 2);
+    Name("small.png");
+    EXPECT_EQ(Image().Picture().size(), screen / 2);
+}
+
+TEST_F(PictureTest, NoFileShowsThePlaceholderAndKeepsTheRotation) {
+    WriteImage(AppData() / "outside.png", "PNG", Qt::red);
+    WriteImage(Temp() / "shown.png", "PNG", Qt::red);
+    orv::gclsMessage = std::make_shared<orv::clsMessage>();
+    const auto rotation = orv::gclsMessage;
+    for (const std::string name : {"missing.png", "../outside.png", "/etc/passwd", "sub/shown.png"}) {
+        SCOPED_TRACE(name);
+        Name("shown.png");
+        ASSERT_FALSE(Image().Picture().isNull());
+        Name(name);
+        EXPECT_TRUE(Image().Picture().isNull());
+        EXPECT_EQ(Image().Caption(), "Event Image");
+    }
+    // An empty name on a new countdown raises no event; the applier called all the same:
+    Name("");
+    Image().setCaption("x");
+    mc::EventImageFileNameDataChanged(host);
+    EXPECT_EQ(Image().Caption(), "Event Image");
+    EXPECT_EQ(orv::gclsMessage, rotation);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(PictureTest, AnUnreadablePictureIsReportedAndTheOldPictureStays) {
+    WriteImage(Temp() / "good.png", "PNG", Qt::green);
+    Write(Temp() / "bad.png", std::string(500, 'x'));
+    Name("good.png");
+    const qint64 before = Image().Picture().cacheKey();
+    Image().setCaption("kept?");
+    Name("bad.png");
+    EXPECT_EQ(Image().Picture().cacheKey(), before);
+    EXPECT_EQ(Image().Caption(), "");
+    const auto boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(BeginsWith(boxes[0], "EventImageFileNameDataChanged\r\n481\r\nInvalid picture")) << boxes[0];
+}
+
+TEST_F(PictureTest, AnSwfFileChangesNothing) {
+    Write(Temp() / "intro.SWF", "FWS");
+    WriteImage(Temp() / "good.png", "PNG", Qt::green);
+    Name("good.png");
+    const qint64 before = Image().Picture().cacheKey();
+    Image().setCaption("as it was");
+    Name("intro.SWF");
+    EXPECT_EQ(Image().Picture().cacheKey(), before);
+    EXPECT_EQ(Image().Caption(), "as it was");
+}
+
+TEST_F(PictureTest, TheApplierNeverMovesThePanel) {
+    host.resize(600, 400);
+    const double top = Image().Top(), left = Image().Left(), width = Image().Width(), height = Image().Height();
+    WriteImage(Temp() / "big.png", "PNG", Qt::green, 1200, 900);
+    const int passes = host.layoutPasses;
+    Name("big.png");
+    EXPECT_EQ(host.layoutPasses, passes);
+    EXPECT_EQ(Image().Top(), top);
+    EXPECT_EQ(Image().Left(), left);
+    EXPECT_EQ(Image().Width(), width);
+    EXPECT_EQ(Image().Height(), height);
+}
+
+// ---------------------------------------------------------------- the message rotation
+
+class RotationTest : public PictureTest {
+protected:
+    // A host window's tick, its message step.
+    void Tick(std::int64_t seconds) {
+        clock.Advance(seconds);
+        if (mc::MessageTurnDue(host)) mc::TurnMessage(host, platform::ErrorLabel::Inline("In Timer"));
+    }
+    Date Now() const { return platform::Now(); }
+    static Date Plus(Date d, std::int64_t minutes) { return Date::FromSeconds(d.Seconds() + minutes * 60); }
+};
+
+TEST_F(RotationTest, TheFirstMessageTheNextIndexAndTheDueTime) {
+    Write(Temp() / "Notes.QMF", "1/Short\r\n\r\n10/ Long one \r\nno minutes here\r\n");
+    // First draw: position 1 (Short) is shown; second draw: position 2 (Long) comes next.
+    random.numbers = {0.2f, 0.7f};
+    const Date start = Now();
+    Name("Notes.QMF");
+    ASSERT_NE(orv::gclsMessage, nullptr);
+    EXPECT_EQ(orv::gclsMessage->DatabaseLocation(), (Temp() / "Notes.QMF").string());
+    EXPECT_EQ(orv::gclsMessage->Messages().Count(), 2);
+    EXPECT_EQ(Image().Caption(), "Short");
+    EXPECT_TRUE(Image().Picture().isNull());
+    ASSERT_TRUE(orv::gvMessageIndex.has_value());
+    EXPECT_EQ(*orv::gvMessageIndex, 2.0);
+    // The message on show stays for the minutes of the one drawn to follow it.
+    EXPECT_EQ(orv::gclsMessage->TimeNextMessage(), Plus(start, 10));
+
+    random.numbers = {0.0f};
+    Tick(10 * 60);  // exactly due: not yet later
+    EXPECT_EQ(Image().Caption(), "Short");
+    Tick(1);
+    EXPECT_EQ(Image().Caption(), "Long one");  // trimmed
+    EXPECT_EQ(*orv::gvMessageIndex, 1.0);
+    EXPECT_EQ(orv::gclsMessage->TimeNextMessage(), Plus(Now(), 1));
+    // The draw may pick the message on show again.
+    random.numbers = {0.99f};
+    Tick(61);
+    EXPECT_EQ(Image().Caption(), "Short");
+    EXPECT_EQ(*orv::gvMessageIndex, 2.0);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(RotationTest, NoTurnWhenThePictureIsNoMessageList) {
+    Write(Temp() / "a.qmf", "5/Hello\r\n");
+    Name("a.qmf");
+    EXPECT_EQ(Image().Caption(), "Hello");
+    EXPECT_EQ(*orv::gvMessageIndex, 1.0);
+    WriteImage(Temp() / "p.png", "PNG", Qt::blue);
+    Name("p.png");
+    clock.Advance(3600);
+    EXPECT_FALSE(mc::MessageTurnDue(host));  // the rotation is kept but not turned
+    EXPECT_NE(orv::gclsMessage, nullptr);
+}
+
+TEST_F(RotationTest, AListWithoutMessagesReportsTwiceAndIsAlwaysDue) {
+    Write(Temp() / "empty.qmf", "no minutes\r\n\r\n");
+    Name("empty.qmf");
+    EXPECT_EQ(Image().Caption(), "");
+    const auto boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) EXPECT_TRUE(BeginsWith(box, "EventImageFileNameDataChanged\r\n91")) << box;
+    EXPECT_EQ(orv::gclsMessage->TimeNextMessage(), Date());
+    EXPECT_TRUE(mc::MessageTurnDue(host));
+}
+
+// ---------------------------------------------------------------- the logo
+
+class LogoTest : public SecondHalfTest {
+protected:
+    LogoTest() { Attach(); }
+    orv::ElasticPanel& Logo() { return host.c1eAdvertiserLogo(); }
+};
+
+TEST_F(LogoTest, ThePictureOrThePlaceholder) {
+    WriteImage(Temp() / "Logo.png", "PNG", Qt::red);
+    countdown->AdvertiserLogo().setFileName("logo.PNG");  // the folder's own letter case is found
+    EXPECT_FALSE(Logo().Picture().isNull());
+    EXPECT_EQ(Logo().Caption(), "");
+    countdown->AdvertiserLogo().setFileName("gone.png");
+    EXPECT_TRUE(Logo().Picture().isNull());
+    EXPECT_EQ(Logo().Caption(), "(Logo Image)");
+    countdown->AdvertiserLogo().setFileName("");
+    EXPECT_EQ(Logo().Caption(), "(Logo Image)");
+    // The second logo applier says the same, through the translation.
+    Logo().setCaption("");
+    mc::LogoImageFileNameDataChanged(host);
+    EXPECT_EQ(Logo().Caption(), "(Logo Image)");
+    Write(Temp() / "broken.png", "not a picture");
+    countdown->AdvertiserLogo().setFileName("broken.png");
+    const auto boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(BeginsWith(boxes[0], "AdvertiserLogoFileNameChanged 481")) << boxes[0];
+    EXPECT_EQ(Logo().Caption(), "");
+}
+
+TEST_F(LogoTest, LayoutPassesFollowWhatChanged) {
+    struct Case {
+        const char* name;
+        bool panelVisible;
+        std::int32_t panelColour;
+        std::int16_t appearance;
+        bool visible;
+        std::int32_t colour;
+        bool border;
+        int passes;
+        std::int16_t appearanceAfter;
+    };
+    const Case cases[] = {
+        {"AllAgree", true, 5, 1, true, 5, true, 0, 1},
+        {"AllAgreeFlat", true, 5, 0, true, 5, false, 0, 0},
+        {"Hidden", true, 5, 1, false, 5, true, 2, 1},
+        {"Shown", false, 5, 1, true, 5, true, 2, 1},
+        {"ColourOnly", true, 5, 1, true, 6, true, 1, 1},
+        {"BorderOff", true, 5, 1, true, 5, false, 1, 0},
+        {"AppearanceTwoIsKept", true, 5, 2, true, 5, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        countdown->AdvertiserLogo().setVisible(c.visible);
+        countdown->AdvertiserLogo().setBackColor(c.colour);
+        countdown->AdvertiserLogo().setBorder(c.border);
+        Logo().setVisible(c.panelVisible);
+        Logo().setBackColor(c.panelColour);
+        Logo().setAppearance(c.appearance);
+        const int before = host.layoutPasses;
+        mc::AdvertiserDataChanged(host);
+        EXPECT_EQ(host.layoutPasses - before, c.passes);
+        EXPECT_EQ(Logo().Visible(), c.visible);
+        EXPECT_EQ(Logo().BackColor(), c.colour);
+        EXPECT_EQ(Logo().Appearance(), c.appearanceAfter);
+    }
+}
+
+// ---------------------------------------------------------------- caption, date, template
+
+class CaptionTest : public SecondHalfTest {
+protected:
+    CaptionTest() { Attach(); }
+    void ShowBorder(const std::string& value) {
+        Write(AppData() / "State.ini", "[Orvane]\r\nShowBorder=" + value + "\r\n");
+    }
+};
+
+TEST_F(CaptionTest, TheWindowCaptionFollowsTheBorderSetting) {
+    struct Case {
+        const char* showBorder;  // nullptr: no State.ini
+        const char* record;
+        const char* caption;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {nullptr, "Launch.QCD", "Orvane Chronelle [Launch]", 0},
+        {"True", "a.b.QCD", "Orvane Chronelle [a.b]", 0},
+        {"True", "NoDot", "Orvane Chronelle []", 0},
+        {"False", "Launch.QCD", "", 0},
+        {"sometimes", "Launch.QCD", "Orvane Chronelle [Launch]", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        fs::remove(AppData() / "State.ini");
+        if (c.showBorder) ShowBorder(c.showBorder);
+        host.setCaption("old");
+        countdown->setCountdownFileName("");
+        TakeBoxes();
+        countdown->setCountdownFileName(c.record);
+        EXPECT_EQ(host.Caption(), c.caption);
+        EXPECT_EQ(TakeBoxes().size(), c.boxes);
+    }
+}
+
+TEST_F(CaptionTest, TheEventDatePanelFollowsEveryAssignment) {
+    countdown->EventDate().setFormat("MMM dd, yyyy");
+    countdown->Counter().setEventDate(Date::FromParts(2025, 7, 4, 9, 30, 0));
+    EXPECT_EQ(host.c1eEventDate().Caption(), "Jul 04, 2025");
+    host.c1eEventDate().ResetWrites();
+    countdown->Counter().setEventDate(Date::FromParts(2025, 7, 4, 9, 30, 0));  // the same value
+    EXPECT_EQ(host.c1eEventDate().Writes().Caption, 1);
+    countdown->Counter().setEventDate(Date());
+    EXPECT_EQ(host.c1eEventDate().Caption(), "Dec 30, 1899");
+}
+
+TEST_F(CaptionTest, TheTemplateFileIsRecordedAsTheLastOneOpened) {
+    countdown->Template().setFileName("/home/u/Countdowns/Launch.QC6");
+    EXPECT_EQ(orv::clsState().LastOpenTemplate(), "/home/u/Countdowns/Launch.QC6");
+    countdown->Template().setFileName("");
+    EXPECT_EQ(orv::clsState().LastOpenTemplate(), "");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The status bar applier and the timer-mode appliers.
+#include <QTest>
+
+#include "SecondHalfFixture.h"
+#include "display/StatusBarPanels.h"
+#include "display/ToolBarButtons.h"
+
+namespace fs = std::filesystem;
+namespace mc = orv::modCountdown;
+using platform::Date;
+
+namespace {
+
+using testhost::SecondHalfTest;
+
+struct BarCase {
+    const char* name;
+    // settings
+    bool visible, sound, option, currentTime, urlVisible;
+    std::string urlCaption;
+    std::string alarmFileName;
+    // files present, and the sound panel before the run
+    bool alarmFilePresent, designerPresent, soundPanelBefore;
+    // expected: the bar, panels 1 to 6, panel 6's text, layout passes
+    bool barShown;
+    std::array<bool, 6> panels;
+    std::string urlText;
+    int passes;
+};
+
+class StatusBarTest : public SecondHalfTest, public ::testing::WithParamInterface<BarCase> {
+protected:
+    orv::StatusBarPanel& Panel(int i) { return orv::StatusBarPanelAt(host.StatusBar1(), i); }
+};
+
+TEST_P(StatusBarTest, SettingsAndFilesDecideThePanels) {
+    const BarCase& c = GetParam();
+    auto& s = countdown->StatusBar();
+    s.setVisible(c.visible);
+    s.setSoundIconVisible(c.sound);
+    s.setOptionIconVisible(c.option);
+    s.setCurrentTimeVisible(c.currentTime);
+    s.setURLVisible(c.urlVisible);
+    s.setURLCaption(c.urlCaption);
+    countdown->Counter().setAlarmFileName(c.alarmFileName);
+    if (c.alarmFilePresent) Write(Temp() / "Bell.mp3", "sound");
+    if (c.designerPresent) Write(AppPath() / "Orvane Designer 6.exe", "designer");
+    Attach();  // one run of the applier, below
+    Panel(1).setVisible(c.soundPanelBefore);
+
+    const int before = host.layoutPasses;
+    mc::StatusBarChanged(host);
+
+    EXPECT_EQ(orv::IsShown(host.StatusBar1()), c.barShown);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(Panel(i).Visible(), c.panels[static_cast<std::size_t>(i - 1)]) << "panel " << i;
+    EXPECT_EQ(Panel(6).Text(), c.urlText);
+    EXPECT_EQ(host.layoutPasses - before, c.passes);
+    // Panel 7 is never touched.
+    EXPECT_TRUE(Panel(7).Visible());
+    EXPECT_EQ(Panel(7).Text(), std::string(orv::kMakerSite));
+    EXPECT_EQ(Panel(7).Key(), std::string(orv::kMakerSite));
+    // The date and time panels show the clock's date and time.
+    EXPECT_EQ(Panel(4).Text(), "1/1/2006");
+    EXPECT_EQ(Panel(5).Text(), "12:00:00 AM");
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, StatusBarTest,
+    ::testing::Values(
+        BarCase{"AllOnAllFiles", true, true, true, true, true, "Visit us", "Bell.mp3", true, true, false,
+                true, {true, true, true, true, true, true}, "Visit us", 1},
+        BarCase{"DesignerMissing", true, true, true, true, true, "Visit us", "Bell.mp3", true, false, false,
+                true, {true, false, true, true, true, true}, "Visit us", 1},
+        BarCase{"AlarmFileMissing", true, true, true, true, true, "", "Bell.mp3", false, true, false,
+                true, {false, true, true, true, true, true}, "", 1},
+        BarCase{"AlarmFileNameEmpty", true, true, true, true, true, "", "", true, true, false,
+                true, {false, true, true, true, true, true}, "", 1},
+        BarCase{"SoundPanelAgreesSoTheFileIsNotTested", true, true, true, true, true, "", "Bell.mp3", false, true,
+                true, true, {true, true, true, true, true, true}, "", 1},
+        BarCase{"AllOff", false, false, false, false, false, "", "Bell.mp3", true, true, true,
+                false, {false, false, false, false, false, false}, "", 0},
+        BarCase{"BarHiddenPanelsSetAllTheSame", false, true, true, true, true, "Link", "Bell.mp3", true, true, false,
+                false, {true, true, true, true, true, true}, "Link", 0}),
+    [](const ::testing::TestParamInfo<BarCase>& p) { return p.param.name; });
+
+TEST_F(SecondHalfTest, TheTimePanelKeepsItselfCurrent) {
+    Attach();
+    countdown->StatusBar().setVisible(true);
+    countdown->StatusBar().setCurrentTimeVisible(true);
+    orv::StatusBarPanel& time = orv::StatusBarPanelAt(host.StatusBar1(), 5);
+    EXPECT_EQ(time.Text(), "12:00:00 AM");
+    clock.Advance(65);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(time.Text()), QStringLiteral("12:01:05 AM"), 5000);
+}
+
+TEST_F(SecondHalfTest, AHostWithoutAStatusBarIsReportedStepByStep) {
+    Attach();
+    host.lacksStatusBar = true;
+    mc::StatusBarChanged(host);
+    const auto boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(BeginsWith(boxes.front(), "StatusBarChanged 438")) << boxes.front();
+    // The failed test of the bar counts as passed: the layout pass runs and reports its own.
+    for (const auto& box : boxes)
+        EXPECT_TRUE(BeginsWith(box, "StatusBarChanged 438") || BeginsWith(box, "ArrangeLayout 438")) << box;
+}
+
+TEST_F(SecondHalfTest, PanelsAreFoundByPositionAndKey) {
+    QStatusBar& bar = host.StatusBar1();
+    EXPECT_EQ(orv::StatusBarPanelKeyed(bar, "PlaySound").Key(), "PlaySound");
+    EXPECT_EQ(orv::StatusBarPanelKeyed(bar, "Start Countdown").Text(), "Edit");
+    EXPECT_EQ(orv::StatusBarPanelKeyed(bar, "StatusbarURL").Text(), "Your Url");
+    EXPECT_EQ(orv::StatusBarPanelKeyed(bar, "StatusbarURL").ToolTipText(), "Browse this URL");
+    EXPECT_EQ(fakes::ErrorOf([&] { orv::StatusBarPanelKeyed(bar, "nothing"); }), 35601);
+    EXPECT_EQ(fakes::ErrorOf([&] { orv::StatusBarPanelKeyed(bar, ""); }), 35601);
+    EXPECT_EQ(fakes::ErrorOf([&] { orv::StatusBarPanelAt(bar, 0); }), 35600);
+    EXPECT_EQ(fakes::ErrorOf([&] { orv::StatusBarPanelAt(bar, 8); }), 35600);
+    EXPECT_EQ(bar.height(), 22);  // 330 twips
+    int clicks = 0;
+    orv::StatusBarPanelAt(bar, 1).events.Click.connect([&] { ++clicks; });
+    host.show();
+    bar.show();
+    QTest::mouseClick(&orv::StatusBarPanelAt(bar, 1), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+// ---------------------------------------------------------------- timer mode
+
+class TimerModeTest : public SecondHalfTest {
+protected:
+    TimerModeTest() {
+        countdown->Interval().setDaysCaption("Days");
+        countdown->Interval().setHoursCaption("Hours");
+        countdown->Interval().setMinutesCaption("Minutes");
+        countdown->Interval().setSecondsCaption("Seconds");
+        Attach();
+    }
+    QToolBar& Bar() { return host.tbrTimerBar(); }
+    std::string Caption(const char* key) { return orv::ButtonCaption(orv::ToolBarButton(Bar(), key)); }
+};
+
+TEST_F(TimerModeTest, ModeShowsOrHidesTheToolBarWithoutALayoutPass) {
+    struct Case {
+        std::int16_t mode;
+        bool before, after;
+    };
+    for (const Case c : {Case{1, true, false}, Case{2, false, true}, Case{3, true, true}, Case{3, false, false},
+                         Case{2, true, true}}) {
+        SCOPED_TRACE(c.mode);
+        countdown->setMode(c.mode);
+        Bar().setVisible(c.before);
+        const int passes = host.layoutPasses;
+        mc::ModeChanged(host);
+        EXPECT_EQ(orv::IsShown(Bar()), c.after);
+        EXPECT_EQ(host.layoutPasses, passes);
+    }
+}
+
+TEST_F(TimerModeTest, ThePauseButtonSaysWhatItWillDo) {
+    EXPECT_FALSE(countdown->Counter().IsPaused());
+    countdown->Counter().Pause();
+    EXPECT_EQ(Caption("Pause"), "Unpause");
+    countdown->Counter().Pause();
+    EXPECT_EQ(Caption("Pause"), "Pause");
+    Bar().hide();  // written while hidden too
+    orv::setButtonCaption(orv::ToolBarButton(Bar(), "Pause"), "x");
+    mc::PauseChanged(host);
+    EXPECT_EQ(Caption("Pause"), "Pause");
+}
+
+TEST_F(TimerModeTest, ATimerChangeSetsTheEndFromNowAndKeepsAPausedCounterPaused) {
+    countdown->setMode(2);
+    countdown->Counter().Pause();
+    clock.Advance(100);
+    countdown->Timer().ApplyString("=1d2h3n4s");
+    EXPECT_TRUE(orv::IsShown(Bar()));
+    EXPECT_EQ(Caption("DAmount"), "1 D :+");
+    EXPECT_EQ(Caption("HAmount"), "2 H :+");
+    EXPECT_EQ(Caption("NAmount"), "3 M :+");
+    EXPECT_EQ(Caption("SAmount"), "4 S :+");
+    EXPECT_EQ(countdown->Counter().EventDate(),
+              Date::FromSeconds(platform::Now().Seconds() + 86400 + 2 * 3600 + 3 * 60 + 4));
+    EXPECT_TRUE(countdown->Counter().IsPaused());
+}
+
+TEST_F(TimerModeTest, ATimerChangeOutsideTimerModeKeepsTheEnd) {
+    countdown->setMode(1);
+    const Date end = Date::FromParts(2030, 1, 1);
+    countdown->Counter().setEventDate(end);
+    Bar().show();
+    countdown->Timer().ApplyString("=0d1h0n0s");
+    EXPECT_FALSE(orv::IsShown(Bar()));
+    EXPECT_EQ(countdown->Counter().EventDate(), end);
+}
+
+}  // namespace

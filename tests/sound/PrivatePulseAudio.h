@@ -1,0 +1,80 @@
+#pragma once
+// A PulseAudio daemon of the test's own, with one null sink as its only device: a real sound
+// device on a machine without sound hardware. It runs in a runtime folder of its own, is told
+// to the program's sound clients through PULSE_SERVER, and is stopped when the object goes.
+#include <QEventLoop>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+
+#include "fakes/TestSupport.h"
+
+namespace soundtest {
+
+class PrivatePulseAudio {
+public:
+    PrivatePulseAudio() {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty()) {
+            error_ = "pulseaudio is not installed (tools/install-deps.sh installs it)";
+            return;
+        }
+        std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        socket_ = (folder_.path() / "native").string();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder_.path().string()));
+        env.insert("HOME", QString::fromStdString(folder_.path().string()));
+        env.remove("PULSE_SERVER");
+        daemon_.setProcessEnvironment(env);
+        daemon_.setProgram(program);
+        daemon_.setArguments({"-n", "-v", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
+                              "--log-target=stderr", "--load=module-null-sink sink_name=orv_null",
+                              "--load=module-native-protocol-unix auth-anonymous=1 socket=" +
+                                  QString::fromStdString(socket_)});
+
+        // Ready when the daemon says so; a daemon that ends or says nothing in time failed.
+        QEventLoop loop;
+        QObject::connect(&daemon_, &QProcess::readyReadStandardError, &loop, [&] {
+            log_ += daemon_.readAllStandardError();
+            if (log_.contains("Daemon startup complete")) loop.quit();
+        });
+        QObject::connect(&daemon_, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&daemon_, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        daemon_.start();
+        loop.exec();
+        if (!log_.contains("Daemon startup complete")) {
+            error_ = "pulseaudio did not start: " + log_.right(2000).toStdString();
+            return;
+        }
+        qputenv("PULSE_SERVER", QByteArray("unix:") + QByteArray::fromStdString(socket_));
+    }
+
+    ~PrivatePulseAudio() {
+        if (daemon_.state() == QProcess::NotRunning) return;
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(10000)) {
+            daemon_.kill();
+            daemon_.waitForFinished(5000);
+        }
+    }
+
+    PrivatePulseAudio(const PrivatePulseAudio&) = delete;
+    PrivatePulseAudio& operator=(const PrivatePulseAudio&) = delete;
+
+    // Empty when the daemon runs; else why it does not.
+    const std::string& Error() const { return error_; }
+
+private:
+    fakes::TempFolder folder_{"orv-pulse"};
+    std::string socket_;
+    QProcess daemon_;
+    QByteArray log_;
+    std::string error_;
+};
+
+}  // namespace soundtest

@@ -1,0 +1,208 @@
+// The status export as the tick runs it: only to paths the user allowed (asked once by the viewer,
+// never by the screen saver), and a failing path reported once rather than on every tick.
+#include "stores/StatusExport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "fakes/RecordingNotifier.h"
+#include "fakes/TestSupport.h"
+#include "model/clsCountdown.h"
+#include "platform/Date.h"
+#include "platform/Notifier.h"
+#include "support/Globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orv::ExportQuestion;
+using orv::StatusExport;
+using platform::MsgResult;
+
+class StatusExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedData_ = orv::gsAppDataPath;
+        savedLanguage_ = orv::gsLanguageCode;
+        orv::gsAppDataPath = dir_.path().string();
+        orv::gsLanguageCode = "EN";
+        cd_ = std::make_unique<orv::clsCountdown>();
+        cd_->OrvaneEvent().setCaption("Launch");
+        cd_->Counter().setEventDate(platform::Date::FromParts(2030, 1, 1));
+        cd_->Counter().setSaveToFile(true);
+        cd_->Counter().setSaveFormat("5");
+        SetTarget(dir_.path() / "out" / "status.csv");
+        fs::create_directories(dir_.path() / "out");
+    }
+    void TearDown() override {
+        cd_.reset();
+        orv::gsAppDataPath = savedData_;
+        orv::gsLanguageCode = savedLanguage_;
+    }
+
+    void SetTarget(const fs::path& p) { cd_->Counter().setSaveFileName(p.string()); }
+    fs::path Target() const { return cd_->Counter().SaveFileName(); }
+    fs::path Ini() const { return dir_.path() / "State.ini"; }
+    std::size_t Questions() const {
+        std::size_t n = 0;
+        for (const auto& b : notes_.boxes) n += b.style.buttons == platform::MsgButtons::YesNo ? 1 : 0;
+        return n;
+    }
+
+    fakes::TempFolder dir_{"orv-status-export"};
+    fakes::RecordingNotifier notes_;
+    std::unique_ptr<orv::clsCountdown> cd_;
+    std::string savedData_;
+    std::string savedLanguage_;
+};
+
+TEST_F(StatusExportTest, TheViewerAsksOnceAndNoHoldsUntilTheNextStart) {
+    {
+        StatusExport run(ExportQuestion::AskOnce, Ini());
+        notes_.answers = {MsgResult::No};
+        for (int i = 0; i < 10; ++i) run.Tick(*cd_);
+        ASSERT_EQ(notes_.boxes.size(), 1u);
+        const auto& q = notes_.boxes[0];
+        EXPECT_EQ(q.style.buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(q.style.defaultButton, 2) << "No is the default";
+        EXPECT_NE(q.text.find(Target().string()), std::string::npos) << q.text;
+        EXPECT_NE(q.text.find("replaced every second"), std::string::npos) << q.text;
+        EXPECT_FALSE(fs::exists(Target()));
+        EXPECT_FALSE(fs::exists(Ini())) << "No is not remembered";
+    }
+    {
+        // The next start asks again; Yes writes at once and from then on without a question.
+        StatusExport run(ExportQuestion::AskOnce, Ini());
+        notes_.answers = {MsgResult::Yes};
+        run.Tick(*cd_);
+        EXPECT_EQ(Questions(), 2u);
+        EXPECT_EQ(fakes::FileBytes(Target()).rfind("EventCaption,", 0), 0u);
+        run.Tick(*cd_);
+        EXPECT_EQ(Questions(), 2u);
+    }
+    {
+        // And on every later start, in either program.
+        StatusExport viewer(ExportQuestion::AskOnce, Ini());
+        StatusExport saver(ExportQuestion::NeverAsk, Ini());
+        fs::remove(Target());
+        viewer.Tick(*cd_);
+        EXPECT_TRUE(fs::exists(Target()));
+        fs::remove(Target());
+        saver.Tick(*cd_);
+        EXPECT_TRUE(fs::exists(Target()));
+        EXPECT_EQ(Questions(), 2u);
+    }
+}
+
+TEST_F(StatusExportTest, TheScreenSaverNeverAsksAndWritesOnlyAllowedPaths) {
+    StatusExport saver(ExportQuestion::NeverAsk, Ini());
+    for (int i = 0; i < 5; ++i) saver.Tick(*cd_);
+    EXPECT_TRUE(notes_.boxes.empty());
+    EXPECT_FALSE(fs::exists(Target()));
+
+    // The viewer allows the path while the screen saver runs: the next tick writes.
+    StatusExport viewer(ExportQuestion::AskOnce, Ini());
+    notes_.answers = {MsgResult::Yes};
+    viewer.Tick(*cd_);
+    fs::remove(Target());
+    saver.Tick(*cd_);
+    EXPECT_TRUE(fs::exists(Target()));
+    EXPECT_EQ(notes_.boxes.size(), 1u);
+}
+
+TEST_F(StatusExportTest, NothingHappensWhileTheExportIsOff) {
+    StatusExport run(ExportQuestion::AskOnce, Ini());
+    cd_->Counter().setSaveToFile(false);
+    run.Tick(*cd_);
+    cd_->Counter().setSaveToFile(true);
+    cd_->Counter().setSaveFileName("");
+    run.Tick(*cd_);
+    EXPECT_TRUE(notes_.boxes.empty());
+    EXPECT_FALSE(fs::exists(Ini()));
+}
+
+TEST_F(StatusExportTest, AllowedPathsAreKeptExactlyBesideTheOtherSettings) {
+    {
+        std::ofstream(Ini(), std::ios::binary) << "[Orvane]\r\nShowBorder=False\r\n";
+    }
+    orv::ExportPathAllowance allowance(Ini());
+    const std::string odd = (dir_.path() / "a=b [c]" / "Status.html ").string();
+    const std::string second = (dir_.path() / "other.txt").string();
+    EXPECT_FALSE(allowance.IsAllowed(odd));
+    ASSERT_TRUE(allowance.Allow(odd));
+    ASSERT_TRUE(allowance.Allow(second));
+    ASSERT_TRUE(allowance.Allow(odd)) << "allowing twice keeps one entry";
+    EXPECT_TRUE(allowance.IsAllowed(odd));
+    EXPECT_TRUE(allowance.IsAllowed(second));
+    // Paths compare exactly: letter case and blanks count here.
+    EXPECT_FALSE(allowance.IsAllowed((dir_.path() / "a=b [c]" / "status.html ").string()));
+    EXPECT_FALSE(allowance.IsAllowed((dir_.path() / "a=b [c]" / "Status.html").string()));
+    const std::string ini = fakes::FileBytes(Ini());
+    EXPECT_EQ(ini.rfind("[Orvane]\r\nShowBorder=False\r\n", 0), 0u) << ini;
+    EXPECT_EQ(ini.find("Path3"), std::string::npos) << ini;
+    // A path that cannot be stored (a line break would add lines of its own) is not allowed.
+    EXPECT_FALSE(allowance.Allow((dir_.path() / "x\ny").string()));
+    EXPECT_FALSE(allowance.IsAllowed((dir_.path() / "x\ny").string()));
+}
+
+TEST_F(StatusExportTest, ARelativePathIsAskedAboutAndAllowedInFull) {
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir_.path() / "out");
+    SetTarget("sub/../status.csv");
+    StatusExport run(ExportQuestion::AskOnce, Ini());
+    notes_.answers = {MsgResult::Yes};
+    run.Tick(*cd_);
+    fs::current_path(saved);
+    const std::string full = (dir_.path() / "out" / "status.csv").string();
+    ASSERT_EQ(notes_.boxes.size(), 1u);
+    EXPECT_NE(notes_.boxes[0].text.find("\r\n" + full + "\r\n"), std::string::npos) << notes_.boxes[0].text;
+    EXPECT_TRUE(orv::ExportPathAllowance(Ini()).IsAllowed(full));
+    EXPECT_TRUE(fs::exists(full));
+}
+
+TEST_F(StatusExportTest, AFailingPathIsReportedOnceUntilItHasWorkedAgain) {
+    SetTarget(dir_.path() / "gone" / "status.csv");
+    ASSERT_TRUE(orv::ExportPathAllowance(Ini()).Allow(Target().string()));
+    StatusExport run(ExportQuestion::AskOnce, Ini());
+    for (int i = 0; i < 100; ++i) run.Tick(*cd_);
+    ASSERT_EQ(notes_.boxes.size(), 1u);
+    const std::string& box = notes_.boxes[0].text;
+    EXPECT_EQ(box.rfind("This error occur while writing to \r\n" + Target().string() + "\r\n76\r\nPath not found\r\n", 0),
+              0u)
+        << box;
+
+    // Tried again silently: once the folder is back the export is written ...
+    fs::create_directories(Target().parent_path());
+    run.Tick(*cd_);
+    EXPECT_TRUE(fs::exists(Target()));
+    EXPECT_EQ(notes_.boxes.size(), 1u);
+    // ... and a new failure after that is reported again, once.
+    fs::remove_all(Target().parent_path());
+    fs::create_directories(Target());  // now a folder stands where the file was
+    for (int i = 0; i < 100; ++i) run.Tick(*cd_);
+    ASSERT_EQ(notes_.boxes.size(), 2u);
+    EXPECT_NE(notes_.boxes[1].text.find("\r\n75\r\nPath/File access error\r\n"), std::string::npos)
+        << notes_.boxes[1].text;
+    EXPECT_TRUE(fs::is_directory(Target()));
+}
+
+TEST_F(StatusExportTest, TheOneTickCallUsesStateIniInTheDataFolder) {
+    ASSERT_TRUE(orv::ExportPathAllowance().Allow(Target().string()));
+    EXPECT_TRUE(fs::exists(Ini()));
+    orv::ExportStatusOnTick(*cd_, ExportQuestion::NeverAsk);
+    EXPECT_EQ(fakes::FileBytes(Target()), "EventCaption,YearsLeft,MonthsLeft,DaysLeft,HoursLeft,MinutesLeft,SecondsLeft\r\n" +
+                                   std::string("Launch,") + std::to_string(cd_->Counter().YearsLeft()) + "," +
+                                   std::to_string(cd_->Counter().MonthsLeft()) + "," +
+                                   std::to_string(cd_->Counter().DaysLeft()) + "," +
+                                   std::to_string(cd_->Counter().HoursLeft()) + "," +
+                                   std::to_string(cd_->Counter().MinutesLeft()) + "," +
+                                   std::to_string(cd_->Counter().SecondsLeft()) + "\r\n");
+    EXPECT_TRUE(notes_.boxes.empty());
+}
+
+}  // namespace
