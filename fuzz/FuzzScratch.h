@@ -21,6 +21,7 @@
 #include "fakes/TestSupport.h"
 #include "platform/AppInfo.h"
 #include "platform/Text.h"
+#include "stores/StoresStorage.h"
 #include "support/Globals.h"
 
 namespace fuzz {
@@ -71,6 +72,7 @@ public:
         orv::gsAppPath = app.string();
         orv::gsAppDataPath = data.string();
         orv::gsLanguageCode = "EN";
+        orv::InstallStores();
         shownBoxes() = &notifier;
         Reset();
     }

@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds and runs the whole test suite headless.
+# Installs what is missing, then builds and runs the whole test suite headless twice: the normal
+# build, and the build under AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors
+# here. ORV_SKIP_SANITIZE=1 runs the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)"
+jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+run_suite() {
+  local build=$1
+  shift
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON "$@"
+  cmake --build "$build" -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+}
+
+run_suite "${BUILD_DIR:-build}"
+if [ "${ORV_SKIP_SANITIZE:-0}" != 1 ]; then
+  run_suite "${SANITIZE_BUILD_DIR:-build-asan}" -DORV_SANITIZE=ON
+fi
 # Then the fuzz targets, each for a short, fixed time over its seed corpus.
 bash tools/run-fuzz.sh

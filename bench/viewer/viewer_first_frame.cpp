@@ -2,6 +2,7 @@
 // time of the window's first painted frame (nanoseconds since the epoch) and ending.
 #include <QApplication>
 
+#include "stores/StoresStorage.h"
 #include "FirstFrame.h"
 #include "platform/AppInfo.h"
 #include "platform/qt/QtNotifier.h"
@@ -13,6 +14,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::installQtServices(platform::kViewerBoxTitle);
+    orv::InstallStores();
     orv::modTranslation::InstallTranslation();
     platform::setProgramFolder(std::filesystem::path(ORV_BUILD_DIR) / "data");
     std::vector<std::string> arguments;

@@ -21,11 +21,11 @@
 #include <string>
 
 #include "platform/Event.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 
 namespace orv {
 
-class ElasticPanel : public QWidget, public platform::TranslatableWidget {
+class ElasticPanel : public QWidget, public orv::TranslatableWidget {
 public:
     explicit ElasticPanel(QWidget* parent = nullptr);
 

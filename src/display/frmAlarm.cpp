@@ -17,7 +17,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Services.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "platform/qt/Twips.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
@@ -106,7 +106,7 @@ frmAlarm::~frmAlarm() {
 void frmAlarm::Form_Load() {
     const ErrorLabel label = ErrorLabel::None();
     Hourglass hourglass;
-    Guarded(label, [&] { platform::TranslateQtForm(LanguageOfTokens(), *this); });
+    Guarded(label, [&] { orv::TranslateQtForm(LanguageOfTokens(), *this); });
     Guarded(label, [&] { m_lblErr->clear(); });
     clsZTFileUtilities fu;
     Guarded(label, [&] {

@@ -13,7 +13,7 @@
 #include "display/MultimediaControl.h"
 #include "display/TwipsPlacement.h"
 #include "platform/Text.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "platform/qt/Twips.h"
 #include "support/modMCI.h"
 #include "support/modTranslation.h"
@@ -110,7 +110,7 @@ void frmWave::closeEvent(QCloseEvent* event) {
 }
 
 bool frmWave::Form_Load() {
-    platform::TranslateQtForm(gclsToken ? gclsToken->LanguageCode() : std::string(), *this);
+    orv::TranslateQtForm(gclsToken ? gclsToken->LanguageCode() : std::string(), *this);
     m_mciWave->setWait(true);
     if (!OpenWaveFile(m_sFileName)) return false;
     m_mciWave->setCommand("Play");

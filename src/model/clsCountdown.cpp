@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "model/ChangeRule.h"
+#include "model/Storage.h"
 #include "model/modTimer.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
 #include "platform/ErrorBox.h"
 #include "platform/RunTimeError.h"
-#include "stores/clsCountdownDb.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 
@@ -242,10 +242,7 @@ void clsCountdown::setLoading(bool bNewValue) {
 // ---- record ---------------------------------------------------------------------------------
 
 void clsCountdown::Refresh() {
-    {
-        clsCountdownDb countdownDb;
-        countdownDb.Find_Countdown(*this);
-    }
+    countdownStorage().Find(*this);
     // Whatever the reader did (also for a missing or unreadable record), every unit column is
     // painted afresh. Work days are not among them.
     events.IntervalSecondsDataChanged.raise();
@@ -257,17 +254,13 @@ void clsCountdown::Refresh() {
 }
 
 std::int16_t clsCountdown::Update() {
-    clsCountdownDb countdownDb;
-    return countdownDb.CreateNewCountdown(*this);
+    return countdownStorage().Write(*this);
 }
 
 void clsCountdown::Trigger_ChangeEvent() { events.DataChanged.raise(); }
 
 void clsCountdown::RemoveCountdown(const std::string& sCountdownName) {
-    {
-        clsCountdownDb countdownDb;
-        countdownDb.RemoveCountdown(*this, sCountdownName);
-    }
+    countdownStorage().Remove(*this, sCountdownName);
     events.DataChanged.raise();
 }
 

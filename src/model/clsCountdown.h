@@ -1,8 +1,9 @@
 #pragma once
 // The in-memory countdown and the hub through which every change of it reaches the windows.
 // It owns twelve parts, holds the countdown's own settings, loads itself from and saves itself to
-// its countdown record (through clsCountdownDb), runs timer mode, and re-raises the change events
-// of its parts as named events of its own (thirty-two declared, twenty-nine raised).
+// its countdown record (through the installed CountdownStorage, model/Storage.h), runs timer
+// mode, and re-raises the change events of its parts as named events of its own (thirty-two
+// declared, twenty-nine raised).
 //
 // Parts are held by shared pointer; each getter returns the part, each setter replaces it and
 // moves the countdown's subscription from the old part to the new one. Events are raised only
@@ -108,7 +109,7 @@ public:
     void setIntervalPosition(std::int16_t iNewValue);  // raises ViewFormatChanged on change
 
     // ---- operations ---------------------------------------------------------------------
-    // Writes the countdown to its record through clsCountdownDb::CreateNewCountdown and returns
+    // Writes the countdown to its record through the installed CountdownStorage and returns
     // its result: 0 when written, -1 when the write failed (already reported). No event.
     std::int16_t Update();
     // Raises DataChanged once.
@@ -117,7 +118,7 @@ public:
     std::int32_t CountdownType() const { return m_lCountdownType; }
     void setCountdownType(std::int32_t lNewValue) { m_lCountdownType = lNewValue; }
 
-    // Loads the countdown from its record (clsCountdownDb::Find_Countdown), then raises
+    // Loads the countdown from its record (the installed CountdownStorage), then raises
     // IntervalSecondsDataChanged, IntervalMinutesDataChanged, IntervalHoursDataChanged,
     // IntervalDaysDataChanged, IntervalMonthsDataChanged and IntervalYearsDataChanged.
     void Refresh();

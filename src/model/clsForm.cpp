@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "model/Storage.h"
 #include "platform/RunTimeError.h"
-#include "stores/clsFormDb.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 
@@ -19,18 +19,17 @@ void clsForm::setName(const std::string& sNewValue) {
 
 std::int16_t clsForm::FindByName(const std::string& sFormName) {
     setName(sFormName);
-    clsFormDb formDb;
-    const std::int16_t iResult = formDb.Find_Form(*this);
+    const std::int16_t iResult = formStorage().Find(*this);
     if (iResult > 0) setId(iResult);
     return iResult;
 }
 
 void clsForm::Update() {
-    clsFormDb formDb;
+    FormStorage& forms = formStorage();
     if (m_iId == 0) {
-        setId(formDb.CreateNewForm(*this));
+        setId(forms.Write(*this));
     } else {
-        formDb.CreateNewForm(*this);
+        forms.Write(*this);
     }
 }
 

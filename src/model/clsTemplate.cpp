@@ -1,7 +1,7 @@
 #include "model/clsTemplate.h"
 
 #include "model/ChangeRule.h"
-#include "stores/ModJoinsSkins.h"
+#include "model/Storage.h"
 
 namespace orv {
 
@@ -14,7 +14,7 @@ void clsTemplate::setFileName(const std::string& sNewValue) {
 void clsTemplate::OpenTemplate(const std::string& l_sTemplateName) {
     m_sTemplateName = l_sTemplateName;
     if (m_sTemplateName.empty()) return;
-    ModJoinsSkins::SplitTemplateFile(m_sTemplateName, false);
+    templateStorage().Unpack(m_sTemplateName);
 }
 
 }  // namespace orv

@@ -17,22 +17,6 @@ TranslateHook& Hook() {
     return hook;
 }
 
-// The run time's number for a failed file operation.
-long FileErrorNumber(const std::filesystem::filesystem_error& e) {
-    const std::error_code code = e.code();
-    if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted ||
-        code == std::errc::read_only_file_system)
-        return err::PermissionDenied;
-    if (code == std::errc::not_a_directory) return err::PathNotFound;
-    if (code == std::errc::no_such_file_or_directory) {
-        const auto parent = e.path1().parent_path();
-        std::error_code ignored;
-        if (!parent.empty() && !std::filesystem::is_directory(parent, ignored)) return err::PathNotFound;
-        return err::FileNotFound;
-    }
-    return err::PathFileAccess;
-}
-
 }  // namespace
 
 void setTranslateHook(TranslateHook hook) { Hook() = std::move(hook); }
@@ -77,7 +61,7 @@ CaughtError CurrentError() {
     } catch (const RunTimeError& e) {
         return {e.Number(), e.Description()};
     } catch (const std::filesystem::filesystem_error& e) {
-        const long number = FileErrorNumber(e);
+        const long number = ErrorNumberOf(e.code(), e.path1());
         return {number, StandardDescription(number)};
     } catch (const std::bad_alloc&) {
         return {7, StandardDescription(7)};
@@ -86,15 +70,19 @@ CaughtError CurrentError() {
     }
 }
 
-bool Guarded(const ErrorLabel& label, const std::function<void()>& step) {
+bool RunStep(const std::function<void()>& step, const std::function<void(const CaughtError&)>& onFailure) {
     try {
         step();
         return true;
-    } catch (const std::exception&) {
+    } catch (...) {
         const CaughtError caught = CurrentError();
-        ShowStandardError(label, caught.number, caught.description);
+        if (onFailure) onFailure(caught);
         return false;
     }
+}
+
+bool Guarded(const ErrorLabel& label, const std::function<void()>& step) {
+    return RunStep(step, [&](const CaughtError& e) { ShowStandardError(label, e.number, e.description); });
 }
 
 bool GuardedTest(const ErrorLabel& label, const std::function<bool()>& test) {

@@ -30,10 +30,6 @@ std::string ShortErrorText(long number, std::string_view description);
 // Shows the standard error box through the notifier.
 void ShowStandardError(const ErrorLabel& label, long number, std::string_view description);
 
-// Runs one step. A failure (a RunTimeError, a filesystem error as 75, any other std::exception
-// as 5) shows the standard error box with the label and returns false; success returns true.
-bool Guarded(const ErrorLabel& label, const std::function<void()>& step);
-
 // A test under an error handler: a test that fails shows the box and counts as passed, so the
 // statements it guards still run.
 bool GuardedTest(const ErrorLabel& label, const std::function<bool()>& test);
@@ -44,5 +40,15 @@ struct CaughtError {
     std::string description;
 };
 CaughtError CurrentError();  // call only inside a catch block
+
+// The one runner of guarded steps: runs the step; a failure (anything thrown, numbered as
+// CurrentError numbers it) goes to onFailure and the answer is false. Success answers true.
+// Each procedure's own way of reporting a failed step is its onFailure.
+bool RunStep(const std::function<void()>& step, const std::function<void(const CaughtError&)>& onFailure);
+
+// Runs one step. A failure (a RunTimeError, a filesystem error as 75, any other std::exception
+// as 5) shows the standard error box with the label and returns false; success returns true.
+bool Guarded(const ErrorLabel& label, const std::function<void()>& step);
+
 
 }  // namespace platform

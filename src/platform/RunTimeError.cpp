@@ -1,5 +1,6 @@
 #include "platform/RunTimeError.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -45,6 +46,39 @@ std::string StandardDescription(long number) {
         case 45604: return "Seek Error.";
         default: return "Application-defined or object-defined error";
     }
+}
+
+long ErrorNumberOf(int systemError, const std::filesystem::path& path) {
+    switch (systemError) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EBADF:
+        case EBUSY:
+        case ETXTBSY: return err::PermissionDenied;
+        case ENOTDIR: return err::PathNotFound;
+        case ENOENT: {
+            const std::filesystem::path folder = path.parent_path();
+            std::error_code ignored;
+            if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) return err::PathNotFound;
+            return err::FileNotFound;
+        }
+        case ENOSPC:
+        case EDQUOT: return err::DiskFull;
+        case ENAMETOOLONG:
+        case EILSEQ: return err::BadFileName;
+        default: return err::PathFileAccess;
+    }
+}
+
+long ErrorNumberOf(const std::error_code& code, const std::filesystem::path& path) {
+    if (code.category() == std::generic_category() || code.category() == std::system_category())
+        return ErrorNumberOf(code.value(), path);
+    return err::PathFileAccess;
+}
+
+void RaiseSystemError(int systemError, const std::filesystem::path& path) {
+    throw FileError(ErrorNumberOf(systemError, path), systemError);
 }
 
 void Raise(long number, std::string description, std::string source) {

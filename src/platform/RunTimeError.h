@@ -1,8 +1,10 @@
 #pragma once
 // The numbered run-time errors of the program: 5, 6, 9, 13, 52, 53, 62, 70, 75, 76, 457 and the
 // raw file object's own 45600-45604. One exception type carries the number and the description.
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -12,6 +14,7 @@ inline constexpr long Overflow = 6;
 inline constexpr long SubscriptOutOfRange = 9;
 inline constexpr long TypeMismatch = 13;
 inline constexpr long BadFileName = 52;
+inline constexpr long DiskFull = 61;
 inline constexpr long FileNotFound = 53;
 inline constexpr long InputPastEnd = 62;
 inline constexpr long PermissionDenied = 70;
@@ -36,6 +39,31 @@ private:
     std::string description_;
     std::string source_;
 };
+
+// A failed file operation: the run time's number with the system's error code that caused it
+// (0 when none did).
+class FileError : public RunTimeError {
+public:
+    FileError(long number, int systemError, std::string description = {})
+        : RunTimeError(number, std::move(description)), systemError_(systemError) {}
+    int SystemError() const { return systemError_; }
+
+private:
+    int systemError_;
+};
+
+// The one mapping from the system's error codes to the run time's numbers:
+//   70 not allowed (EACCES, EPERM, EROFS, EBADF) or in use (EBUSY, ETXTBSY)
+//   76 a folder of the path missing (ENOTDIR; ENOENT when the path's folder is not there)
+//   53 the file itself missing (ENOENT otherwise)
+//   61 the disk full (ENOSPC, EDQUOT)
+//   52 a name the system cannot take (ENAMETOOLONG, EILSEQ)
+//   75 anything else
+// `path`, when given, is the path the failed call was given.
+long ErrorNumberOf(int systemError, const std::filesystem::path& path = {});
+long ErrorNumberOf(const std::error_code& code, const std::filesystem::path& path = {});
+// Throws the FileError for a system error code.
+[[noreturn]] void RaiseSystemError(int systemError, const std::filesystem::path& path = {});
 
 // The run time's own text for an error number ("Overflow" for 6); "Application-defined or
 // object-defined error" for a number it does not know.

@@ -4,13 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <system_error>
 
 #include "platform/RunTimeError.h"
@@ -91,42 +88,61 @@ std::size_t AsciiPrefix(std::string_view s) {
     return i;
 }
 
-long ErrnoToRunTime(int e) {
-    switch (e) {
-        case EACCES:
-        case EPERM:
-        case EROFS: return err::PermissionDenied;
-        case ENOENT:
-        case ENOTDIR: return err::PathNotFound;
-        default: return err::PathFileAccess;
-    }
-}
+}  // namespace
 
-std::string UniqueSuffix() {
-    static std::atomic<unsigned long> counter{0};
-    static const unsigned long seed = [] {
-        std::random_device rd;
-        return static_cast<unsigned long>(rd());
-    }();
-    const auto ticks = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(seed ^ ticks) + "-" +
-           std::to_string(++counter);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+bool IsValidUtf8(std::string_view bytes, bool* multiByte) {
+    bool multi = false;
+    std::size_t pos = AsciiPrefix(bytes);
+    while (pos < bytes.size()) {
+        const auto b0 = static_cast<unsigned char>(bytes[pos]);
+        if (b0 < 0x80) {
+            ++pos;
+            continue;
         }
-        done += static_cast<std::size_t>(n);
+        // A malformed sequence decodes to U+FFFD and moves on by one byte; a real U+FFFD is
+        // three bytes long.
+        const std::size_t start = pos;
+        const char32_t cp = NextCodePoint(bytes, pos);
+        if (cp == 0xFFFD && pos - start != 3) return false;
+        multi = true;
+    }
+    if (multiByte != nullptr) *multiByte = multi;
+    return true;
+}
+
+bool FitsWindows1252(std::string_view utf8) {
+    std::size_t pos = AsciiPrefix(utf8);
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = NextCodePoint(utf8, pos);
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) continue;
+        if (cp == 0xFFFD && pos - start != 3) return false;  // not UTF-8 at all
+        bool found = false;
+        for (char32_t high : kHigh) found = found || high == cp;
+        if (!found) return false;
     }
     return true;
 }
 
-}  // namespace
+TextEncoding EncodingToWrite(std::string_view utf8) {
+    return FitsWindows1252(utf8) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
+
+TextEncoding EncodingOfBytes(std::string_view bytes) {
+    bool multi = false;
+    return IsValidUtf8(bytes, &multi) && multi ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+std::string EncodeText(std::string_view utf8, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? std::string(utf8) : Utf8ToCp1252(utf8);
+}
+
+std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? std::string(bytes) : Cp1252ToUtf8(bytes);
+}
+
+
+std::string DecodeTextFile(std::string_view bytes) { return DecodeText(bytes, EncodingOfBytes(bytes)); }
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -249,7 +265,7 @@ std::string ReadFileBytes(const fs::path& path) {
     }
     if (fs::is_directory(status)) throw RunTimeError(err::PathFileAccess);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RunTimeError(errno == EACCES ? err::PermissionDenied : err::PathFileAccess);
+    if (fd < 0) RaiseSystemError(errno, path);
     // A regular file's size sets the buffer, one byte more so that the second read sees the end;
     // anything else (a pipe) grows it as it goes.
     std::size_t capacity = 64 * 1024;
@@ -263,8 +279,9 @@ std::string ReadFileBytes(const fs::path& path) {
         const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int error = errno;
             ::close(fd);
-            throw RunTimeError(err::PathFileAccess);
+            throw FileError(err::PathFileAccess, error);
         }
         if (n == 0) break;
         size += static_cast<std::size_t>(n);
@@ -275,78 +292,16 @@ std::string ReadFileBytes(const fs::path& path) {
 }
 
 std::vector<std::string> ReadTextLines(const fs::path& path) {
-    std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
-    for (auto& line : lines) line = Cp1252ToUtf8(line);
-    return lines;
-}
-
-fs::path TemporaryPathBeside(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    // The temporary name starts with the file's own name, cut short so that it always fits.
-    std::string tempName = ".";
-    tempName.append(target.filename().string(), 0, 40).append(".tmp-").append(UniqueSuffix());
-    return folder / tempName;
-}
-
-void WriteFileAtomic(const fs::path& given, std::string_view bytes, bool flushToDisk) {
-    if (given.empty() || !given.has_filename()) throw RunTimeError(err::BadFileName);
-    // A link is followed, so the file it points at is replaced and the link stays.
-    std::error_code linkError;
-    fs::path path = given;
-    if (fs::is_symlink(given, linkError)) {
-        const fs::path resolved = fs::weakly_canonical(given, linkError);
-        if (!linkError) path = resolved;
-    }
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) throw RunTimeError(err::PathNotFound);
-    const auto targetStatus = fs::status(path, ec);
-    if (fs::is_directory(targetStatus)) throw RunTimeError(err::PathFileAccess);
-
-    const fs::path temp = TemporaryPathBeside(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw RunTimeError(ErrnoToRunTime(errno));
-
-    const auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw RunTimeError(ErrnoToRunTime(error));
-    };
-    // A replaced file keeps its permissions.
-    if (fs::exists(targetStatus)) {
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
-    }
-    if (!WriteAll(fd, bytes)) fail(errno);
-    if (flushToDisk && ::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw RunTimeError(ErrnoToRunTime(error));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw RunTimeError(error == EISDIR ? err::PathFileAccess : ErrnoToRunTime(error));
-    }
-    if (flushToDisk) {
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            (void)::fsync(dir);
-            ::close(dir);
-        }
-    }
+    return SplitLines(DecodeTextFile(ReadFileBytes(path)));
 }
 
 void WriteTextLinesAtomic(const fs::path& path, const std::vector<std::string>& lines, bool flushToDisk) {
-    std::string bytes;
+    std::string text;
     for (const auto& line : lines) {
-        bytes += Utf8ToCp1252(line);
-        bytes += "\r\n";
+        text += line;
+        text += "\r\n";
     }
-    WriteFileAtomic(path, bytes, flushToDisk);
+    WriteFileAtomic(path, EncodeTextFile(text), flushToDisk);
 }
 
 std::string ToLowerAscii(std::string_view s) {

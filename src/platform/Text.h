@@ -1,19 +1,50 @@
 #pragma once
-// Text helpers: Windows-1252 <-> UTF-8, line splitting and line files.
-// Files are read and written in Windows-1252; a character it cannot encode is written as "?".
+// Text helpers: the program's rule for text files, Windows-1252 <-> UTF-8, line splitting and
+// line files.
+//
+// Text is UTF-8 in memory. Every text file the program writes or reads (the countdown record,
+// State.ini, the language file, message lists, the window-position file, the names and title
+// inside a template file) follows one rule:
+// - Writing: Windows-1252 when every character of the whole file fits in it, so such a file is
+//   byte for byte what older versions wrote and what older readers expect; otherwise the whole
+//   file in UTF-8, so no character is ever lost.
+// - Reading: a file (for a scrambled record file: its unscrambled text) that is valid UTF-8 and
+//   holds at least one multi-byte sequence is UTF-8; anything else is Windows-1252.
+// A file written in UTF-8 always holds a multi-byte sequence (it has a character beyond
+// Windows-1252), so it is always read back as UTF-8. A Windows-1252 file is misread only when
+// every byte above 127 in it stands in a run UTF-8 accepts: a letter from "Â" to "ô" (C2-F4)
+// directly followed by one to three of the bytes 80-BF (the euro sign, the curly quotes, dashes,
+// "©", "°", "±", ... up to "¿"), as in "Ã©" or "â€™". That is how UTF-8 looks when it is itself
+// misread, not text a user types: no everyday word of a countdown caption has it.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/SafeWrite.h"
+
 namespace platform {
+
+enum class TextEncoding { Windows1252, Utf8 };
+
+// Whether every character of the UTF-8 text has a Windows-1252 byte (false for text that is not
+// valid UTF-8).
+bool FitsWindows1252(std::string_view utf8);
+// The encoding a file holding this whole text is written in.
+TextEncoding EncodingToWrite(std::string_view utf8);
+// The encoding a file of these bytes (its whole text) is read in.
+TextEncoding EncodingOfBytes(std::string_view bytes);
+// Valid UTF-8; `multiByte` (when given) tells whether it holds a sequence of two bytes or more.
+bool IsValidUtf8(std::string_view bytes, bool* multiByte = nullptr);
+// The text as bytes of the encoding, and back. UTF-8 is passed through as it stands.
+std::string EncodeText(std::string_view utf8, TextEncoding encoding);
+std::string DecodeText(std::string_view bytes, TextEncoding encoding);
+// A whole file's text by the rule above.
+std::string EncodeTextFile(std::string_view utf8);
+std::string DecodeTextFile(std::string_view bytes);
 
 std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view bytes);
-// The file text rule for writing: a text file is Windows-1252 when every character of it has a
-// byte there (so such files stay what older readers expect), otherwise the UTF-8 text whole, so
-// no character is lost. No byte-order mark either way.
-std::string EncodeTextFile(std::string_view utf8);
 // Windows-1252 for markup (HTML, XML) that declares that character set: a character outside it
 // is written as a numeric character reference ("&#1070;"), so the declaration stays true.
 std::string Utf8ToCp1252WithReferences(std::string_view utf8);
@@ -25,18 +56,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // Reads a whole file as bytes. RunTimeError 53 when missing, 75 when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
-// Reads a Windows-1252 text file as UTF-8 lines.
+// Reads a text file (by the rule above) as UTF-8 lines.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 
-// A fresh, unused name for a temporary file in the same folder as target (hidden, starting with
-// target's own name).
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
-
-// Replaces a file whole: writes a temporary file in the same folder, flushes it to disk when
-// asked, renames it over the target. On failure the old file stays and RunTimeError 75 (70 when
-// access is denied, 76 when the folder is missing) is thrown; no temporary file is left behind.
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool flushToDisk = true);
-// Encodes UTF-8 lines in Windows-1252, each ended by CR LF, and replaces the file whole.
+// Writes UTF-8 lines, each ended by CR LF, encoded by the rule above, replacing the file whole.
 void WriteTextLinesAtomic(const std::filesystem::path& path, const std::vector<std::string>& lines,
                           bool flushToDisk = true);
 

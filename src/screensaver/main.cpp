@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stores/StoresStorage.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     platform::installQtServices(platform::kScreenSaverBoxTitle);
+    orv::InstallStores();
     orv::modTranslation::InstallTranslation();
     // A screen-saver host ends the program with SIGTERM: it ends quietly, saving nothing.
     platform::OnTerminationSignal([] {

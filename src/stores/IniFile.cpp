@@ -11,7 +11,8 @@ namespace orv::IniFile {
 
 namespace {
 
-// Everything below works on the Windows-1252 bytes of the file.
+// Everything below works on the file's text in UTF-8; the file is read and written by the text
+// rule of platform/Text.h (Windows-1252 unless a character needs more).
 
 struct Line {
     std::string text;  // without its line end
@@ -65,12 +66,32 @@ unsigned char Fold(unsigned char c) {
     return c;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+bool SameFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
+}
+
+// Names compare with the letters of Windows-1252 folded; a name beyond Windows-1252 folds A to Z
+// only.
+bool SameName(std::string_view a, std::string_view b) {
+    if (platform::FitsWindows1252(a) && platform::FitsWindows1252(b))
+        return SameFolded(platform::Utf8ToCp1252(a), platform::Utf8ToCp1252(b));
+    return platform::EqualsIgnoreCase(a, b);
+}
+
+// The text cut to at most `characters` characters (never inside a character's bytes).
+void CutToCharacters(std::string& text, std::size_t characters) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (count++ == characters) {
+            text.resize(i);
+            return;
+        }
+    }
 }
 
 // The section name of a "[name]" line (the text up to the last "]"), or nothing for any other
@@ -135,41 +156,38 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                     std::size_t bufferSize, const std::filesystem::path& file) {
     if (bufferSize == 0) return {};
-    const std::string sectionBytes = platform::Utf8ToCp1252(section);
-    const std::string keyBytes = platform::Utf8ToCp1252(key);
-
-    std::string value = std::string(TrimRight(platform::Utf8ToCp1252(defaultValue)));
-    std::string bytes;
+    std::string value = std::string(TrimRight(defaultValue));
+    std::string text;
     bool readable = true;
     try {
-        bytes = LockedRead::ReadFileShared(file);
+        text = platform::DecodeTextFile(LockedRead::ReadFileShared(file));
     } catch (const std::exception&) {
         readable = false;
     }
     if (readable) {
-        const std::vector<Line> lines = SplitKeepingEnds(bytes);
-        const Found found = Find(lines, Trim(sectionBytes), Trim(keyBytes));
+        const std::vector<Line> lines = SplitKeepingEnds(text);
+        const Found found = Find(lines, Trim(section), Trim(key));
         if (found.key) {
             const KeyLine k = ParseKey(lines[*found.key].text);
             if (k.value) value = StripQuotes(*k.value);
         }
     }
-    if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
-    return platform::Cp1252ToUtf8(value);
+    CutToCharacters(value, bufferSize - 1);
+    return value;
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    const std::string sectionBytes = std::string(Trim(platform::Utf8ToCp1252(section)));
-    const std::string keyBytes = std::string(Trim(platform::Utf8ToCp1252(key)));
+    const std::string sectionBytes = std::string(Trim(section));
+    const std::string keyBytes = std::string(Trim(key));
     if (keyBytes.empty() || keyBytes.find('=') != std::string::npos) return false;
     // The value is stored without its leading blanks, as the profile functions store it.
-    const std::string valueBytes = std::string(TrimLeft(platform::Utf8ToCp1252(value)));
+    const std::string valueBytes = std::string(TrimLeft(value));
 
     std::string bytes;
     try {
-        bytes = LockedRead::ReadFileShared(file);
+        bytes = platform::DecodeTextFile(LockedRead::ReadFileShared(file));
     } catch (const platform::RunTimeError& e) {
         // Only a missing file starts empty; a file that is there but cannot be read is never
         // replaced by one that lacks its other keys.
@@ -212,7 +230,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
         out += line.end;
     }
     try {
-        platform::WriteFileAtomic(file, out, true);
+        platform::WriteFileAtomic(file, platform::EncodeTextFile(out), true);
     } catch (const std::exception&) {
         return false;
     }

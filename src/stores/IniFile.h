@@ -11,7 +11,8 @@
 // - A write keeps every other line of the file as it stood, and creates the file, the section and
 //   the key when they are missing. The file is replaced whole through a temporary file and a
 //   rename, so a reader in another process sees either the old or the new file, never half of it.
-// Texts are UTF-8 in memory and Windows-1252 on disk.
+// Texts are UTF-8 in memory; on disk the file follows the text rule of platform/Text.h (Windows-1252
+// when every character fits, else UTF-8).
 #include <cstddef>
 #include <filesystem>
 #include <string>

@@ -13,16 +13,6 @@ namespace orv::LockedRead {
 
 namespace {
 
-long OpenErrorNumber(int error) {
-    switch (error) {
-        case ENOENT: return platform::err::FileNotFound;
-        case EACCES:
-        case EPERM: return platform::err::PermissionDenied;
-        case ENOTDIR: return platform::err::PathNotFound;
-        default: return platform::err::PathFileAccess;
-    }
-}
-
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -43,7 +33,7 @@ std::string ReadFileShared(const std::filesystem::path& path, std::chrono::milli
                            std::uintmax_t maxBytes) {
     // O_NONBLOCK keeps a named pipe from holding the open; only regular files are read.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) throw platform::RunTimeError(OpenErrorNumber(errno));
+    if (file.get() < 0) platform::RaiseSystemError(errno, path);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw platform::RunTimeError(platform::err::PathFileAccess);

@@ -16,6 +16,7 @@
 #include "platform/FileLock.h"
 #include "platform/Notifier.h"
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "support/Globals.h"
@@ -36,42 +37,23 @@ constexpr std::int64_t kMaxNameBytes = 255;
 
 const platform::ErrorLabel kReaderLabel = platform::ErrorLabel::Line("SplitTemplateFile");
 
-testing::WriteStepHook& Hook() {
-    static testing::WriteStepHook hook;
-    return hook;
-}
-int gWriteStep = 0;
-
-// Runs before every step of the writer that writes to the disk.
-void WriteStep() {
-    ++gWriteStep;
-    if (Hook()) Hook()(gWriteStep);
-}
-
 fs::path TempFolder() { return fs::path(WorkingFolder()); }
 
-// Removes a file if there is one to remove; an empty path names none.
-void Unlink(const fs::path& p) {
-    if (!p.empty()) ::unlink(p.c_str());
+// The run time's text for a file that could not be opened for writing, naming the file as the
+// user knows it (not our temporary file): 45602 "Error opening '<path>'." and the system's reason.
+platform::RunTimeError OpeningError(const platform::FileError& e, const fs::path& path) {
+    std::string description = "Error opening '" + path.string() + "'.";
+    if (e.SystemError() != 0)
+        description += "\r\nError " + std::to_string(e.SystemError()) + "\r\n" + sSystemErrorText(e.SystemError());
+    return platform::RunTimeError(err::RawFileBase + 2, description, clsRandom::kSource);
 }
 
-void Rename(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        const int error = errno;
-        const long number = (error == EACCES || error == EPERM || error == EROFS) ? err::PermissionDenied
-                            : error == ENOSPC                                     ? 61
-                                                                                  : err::PathFileAccess;
-        throw platform::RunTimeError(number, platform::StandardDescription(number) + "\r\nError " +
-                                                 std::to_string(error) + "\r\n" + sSystemErrorText(error));
-    }
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+// A failed file step's description with the system's reason, as the raw file object gives it.
+std::string WithSystemReason(const platform::RunTimeError& e) {
+    const auto* file = dynamic_cast<const platform::FileError*>(&e);
+    if (file == nullptr || file->SystemError() == 0) return e.Description();
+    return e.Description() + "\r\nError " + std::to_string(file->SystemError()) + "\r\n" +
+           sSystemErrorText(file->SystemError());
 }
 
 // A header field as a number: blanks around decimal digits. nullopt when it holds no digits.
@@ -102,11 +84,14 @@ void SeekTo(clsRandom& file, std::int64_t position) {
                       static_cast<std::int32_t>(static_cast<std::uint32_t>(u & 0xFFFFFFFFu)));
 }
 
-// Copies `size` bytes from the current position of `from` to the current position of `to`.
-void CopyBytes(clsRandom& from, clsRandom& to, std::int64_t size, bool countSteps) {
+// Appends `size` bytes of the member file at the end of the new file. The member is opened as
+// the raw file object opens it (so a file held by the other program is waited for).
+void AppendMember(platform::SafeFile& target, const std::string& sSource, std::int64_t size) {
     if (size <= 0) return;
-    if (countSteps) WriteStep();
-    to.CopyBytesFrom(from, size);
+    clsRandom source;
+    source.OpenFileReadOnly(sSource);
+    target.CopyFrom(source.FileHandle(), size);
+    source.CloseFile();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -201,20 +186,17 @@ void WriteMember(clsRandom& source, const Member& member) {
         }
         return;
     }
-    const fs::path temp = platform::TemporaryPathBeside(target);
-    clsRandom out;
+    // A link in the Temp folder is replaced, not followed: the member lands in the Temp folder.
+    std::optional<platform::SafeFile> out;
     try {
-        out.OpenFile(temp.string(), true);
-        SeekTo(source, member.offset);
-        CopyBytes(source, out, member.size, false);
-        out.CloseFile();
-        if (holder.IsOpen()) holder.CloseFile();
-        Rename(temp, target);
-    } catch (...) {
-        if (out.IsOpen()) out.CloseFile();
-        Unlink(temp);
-        throw;
+        out.emplace(target, false);
+    } catch (const platform::FileError& e) {
+        throw OpeningError(e, target);
     }
+    SeekTo(source, member.offset);
+    out->CopyFrom(source.FileHandle(), member.size);
+    if (holder.IsOpen()) holder.CloseFile();
+    out->Commit(false);
 }
 
 void ShowUnreadable() {
@@ -254,7 +236,7 @@ std::string CountField(std::int64_t count, std::int64_t limit) {
 
 std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length) {
     const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(std::max<std::int32_t>(length, 0)));
-    return platform::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), count));
+    return platform::DecodeTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), count));
 }
 
 bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
@@ -311,7 +293,7 @@ void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::s
     if (size == 0) return;
     clsRandom source;
     source.OpenFileReadOnly(sSource);
-    CopyBytes(source, target, size, true);
+    target.CopyBytesFrom(source, size);
     source.CloseFile();
 }
 
@@ -324,11 +306,9 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
     platform::Progress& progress = platform::progress();
     progress.Show(kSavingCaption);
     progress.SetPercent(1);
-    gWriteStep = 0;
 
     clsRandom original;  // holds the old file while it is replaced
-    clsRandom target;
-    fs::path temp;
+    std::optional<platform::SafeFile> target;
     bool written = false;
     try {
         try {
@@ -342,10 +322,10 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 Piece p;
                 p.name = name;
                 if (name.empty()) return p;
-                // The reader refuses a name that is no bare file name, that Windows-1252 cannot
-                // hold or that is longer than any file name: a file it would refuse is never made.
-                const std::string bytes = platform::Utf8ToCp1252(name);
-                if (!IsBareFileName(name) || platform::Cp1252ToUtf8(bytes) != name ||
+                // The reader refuses a name that is no bare file name, that is not text or that
+                // is longer than any file name: a file it would refuse is never made.
+                const std::string bytes = platform::EncodeTextFile(name);
+                if (!IsBareFileName(name) || !platform::IsValidUtf8(name) ||
                     static_cast<std::int64_t>(bytes.size()) > kMaxNameBytes)
                     Fail(err::BadFileName);
                 p.path = platform::FindFileIgnoringCase(TempFolder() / name);
@@ -360,7 +340,7 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             titleUtilities.setKestrinFileName(sCountdownFileName);
             const std::string title = titleUtilities.FileTitle();
             const auto length = [](const std::string& text) {
-                return static_cast<std::int64_t>(platform::Utf8ToCp1252(text).size());
+                return static_cast<std::int64_t>(platform::EncodeTextFile(text).size());
             };
             const std::array<std::string, 12> values = {
                 sSpare1,
@@ -392,64 +372,51 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) Fail(err::PermissionDenied);
                 original.OpenFileReadOnly(path.string());
             }
-            temp = platform::TemporaryPathBeside(path);
-            WriteStep();
             try {
-                target.OpenFile(temp.string(), true);
-            } catch (const platform::RunTimeError& e) {
-                // Name the template file, not our temporary file, to the user.
-                std::string description = e.Description();
-                const std::string tempName = temp.string();
-                if (const auto at = description.find(tempName); at != std::string::npos)
-                    description.replace(at, tempName.size(), path.string());
-                throw Failure{e.Number(), description, true};
+                target.emplace(path);
+            } catch (const platform::FileError& e) {
+                const platform::RunTimeError opening = OpeningError(e, path);
+                throw Failure{opening.Number(), opening.Description(), true};
             }
-            if (replacing) (void)::fchmod(target.FileHandle(), static_cast<mode_t>(status.permissions()) & 07777);
 
-            const auto write = [&](const std::string& text) {
-                if (text.empty()) return;  // an empty title or name has no bytes
-                WriteStep();
-                target.WriteString(text);
-            };
-            for (std::size_t i = 0; i < values.size(); ++i) write(PadField(values[i], kWidths[i]));
+            // The header is Windows-1252 text; the title and each name follow the text rule
+            // (Windows-1252 when every character fits, else UTF-8). An empty one has no bytes.
+            const auto writeHeader = [&](const std::string& text) { target->Write(platform::Utf8ToCp1252(text)); };
+            const auto write = [&](const std::string& text) { target->Write(platform::EncodeTextFile(text)); };
+            for (std::size_t i = 0; i < values.size(); ++i) writeHeader(PadField(values[i], kWidths[i]));
             write(title);
             write(record.name);
-            AppendFileBytes(target, record.path.string(), values[4]);
+            AppendMember(*target, record.path.string(), record.size);
             progress.SetPercent(20);
-            const auto member = [&](const Piece& p, const std::string& size, int percent) {
+            const auto member = [&](const Piece& p, int percent) {
                 if (!p.name.empty()) {
                     write(p.name);
-                    AppendFileBytes(target, p.path.string(), size);
+                    AppendMember(*target, p.path.string(), p.size);
                 }
                 progress.SetPercent(percent);
             };
-            member(image, values[6], 40);
-            member(alarm, values[8], 60);
-            member(logo, values[10], 80);
+            member(image, 40);
+            member(alarm, 60);
+            member(logo, 80);
 
-            WriteStep();
-            target.Flush();
-            WriteStep();
-            target.CloseFile();
-            WriteStep();
             try {
-                Rename(temp, path);
-            } catch (const platform::RunTimeError& e) {
-                throw Failure{e.Number(), e.Description(), e.Number() == err::PermissionDenied};
+                target->Commit(true);
+            } catch (const platform::FileError& e) {
+                // A folder that refuses the rename is a folder the user may not write to.
+                throw Failure{e.Number(), WithSystemReason(e), e.Number() == err::PermissionDenied};
             }
-            temp.clear();
-            SyncFolder(path.parent_path());
             progress.SetPercent(100);
             written = true;
         } catch (const Failure&) {
             throw;
+        } catch (const platform::RunTimeError& e) {
+            throw Failure{e.Number(), WithSystemReason(e), false};
         } catch (const std::exception&) {
             const auto caught = platform::CurrentError();
             throw Failure{caught.number, caught.description, false};
         }
     } catch (const Failure& failure) {
-        if (target.IsOpen()) target.CloseFile();
-        Unlink(temp);
+        target.reset();  // the new file goes; the old one stays
         std::string text = platform::StandardErrorText(platform::ErrorLabel::None(), failure.number, failure.description);
         text += "\r\n";
         text += kNotAllowedMessage;
@@ -463,9 +430,5 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
     progress.Close();
     return written;
 }
-
-namespace testing {
-void setWriteStepHook(WriteStepHook hook) { Hook() = std::move(hook); }
-}  // namespace testing
 
 }  // namespace orv::ModJoinsSkins

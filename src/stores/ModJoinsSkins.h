@@ -8,12 +8,13 @@
 //   [picture name, picture bytes]   when ImageNameLength > 0
 //   [sound name, sound bytes]       when AlarmNameLength > 0
 //   [logo name, logo bytes]         when LogoNameLength > 0 (read only when LogoSize > 0)
-// Names and the title are Windows-1252 text, one byte per character.
+// The header is Windows-1252 text. The title and each name follow the text rule of
+// platform/Text.h on their own: Windows-1252 when every character fits, else UTF-8; the header
+// counts their bytes, so a name in UTF-8 is simply longer in bytes.
 //
 // The reader unpacks a template file into the Temp folder of the per-user data folder
 // (support/WorkingFolder.h, normally gsAppDataPath + "/Temp"); the writer packs that folder's members back into a template file.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -69,16 +70,16 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip);
 // template file.
 std::optional<std::string> TemplateRecordName(const std::string& sFileName);
 
-// The block's bytes as text (Windows-1252 to UTF-8), at most `length` of them.
+// The block's bytes as text (by the text rule: UTF-8 or Windows-1252), at most `length` of them.
 std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length);
 
 // Builds the template file sTemplateFileName from the members in the Temp folder while the
 // progress window (platform::progress()) shows "Saving Countdown..." at 1, 10, 20, 40, 60, 80
 // and 100. Does nothing when sCountdownFileName is empty. A member whose name is set but whose
 // file is missing is written with its name and size 0. A member name that the reader would refuse
-// (no bare file name, not Windows-1252, longer than 255 bytes) fails the save with error 52.
-// The new file is written beside the old one, flushed to disk and renamed over it: when any step
-// fails the old file stays untouched and one message tells (the standard error text, then
+// (no bare file name, not text, longer than 255 bytes) fails the save with error 52.
+// The new file is written through platform::SafeFile (beside the old one, flushed to disk, renamed
+// over it): when any step fails the old file stays untouched and one message tells (the standard error text, then
 // kNotAllowedMessage, and kNoWriteAccessMessage when the folder cannot be written). Returns
 // whether the template file was written.
 bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
@@ -93,11 +94,5 @@ void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::s
 // A bare file name: not empty, no "/", "\", ":" or control character, not "." or "..".
 using platform::IsBareFileName;
 
-namespace testing {
-// Called with 1, 2, 3, ... before each step of the writer that writes to the disk (creating the
-// new file, each write, the flush, the close and the rename). Whatever it throws fails that step.
-using WriteStepHook = std::function<void(int step)>;
-void setWriteStepHook(WriteStepHook hook);
-}  // namespace testing
 
 }  // namespace orv::ModJoinsSkins

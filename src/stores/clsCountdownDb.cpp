@@ -88,19 +88,14 @@ private:
     // applying, when there is one) and reading goes on with the next step.
     template <typename F>
     bool Step(F&& step) {
-        try {
-            step();
-            return true;
-        } catch (const std::exception&) {
-            const platform::CaughtError e = platform::CurrentError();
+        return platform::RunStep(step, [this](const platform::CaughtError& e) {
             platform::ShowStandardError(platform::ErrorLabel::Line("COUNTDOWNDB CLASS " + std::to_string(m_position)),
                                         e.number, e.description);
             if (m_position >= 0 && static_cast<std::size_t>(m_position) < m_record.size()) {
                 platform::notifier().MsgBox("Line Causing error" + m_record[static_cast<std::size_t>(m_position)],
                                             platform::MsgStyle{});
             }
-            return false;
-        }
+        });
     }
 
     bool AtEnd() const { return !m_open || m_next >= m_lines.size(); }
@@ -114,7 +109,7 @@ private:
             const std::string_view kept = platform::TrimBlanks(line);
             if (kept.size() != line.size()) line = std::string(kept);
         }
-        m_current = modDecryption::DecryptString(std::as_const(line));
+        m_current = modDecryption::DecryptLine(line, m_encoding);
     }
 
     void ApplyDefaults() {
@@ -254,7 +249,9 @@ private:
 
     void ReadFile() {
         Step([&] {
-            m_lines = platform::SplitLines(platform::Cp1252ToUtf8(platform::ReadFileBytes(m_path)));
+            m_lines = platform::SplitLines(platform::ReadFileBytes(m_path));
+            // The encoding is decided on the whole unscrambled text.
+            m_encoding = modDecryption::EncodingOfScrambledLines(m_lines);
             m_open = true;
         });
         Step([&] { ReadLine(true); });
@@ -352,7 +349,8 @@ private:
     clsCountdown& m_c;
     clsStringUtilities m_strings;
     std::string m_path;
-    std::vector<std::string> m_lines;  // the file's lines as read, still scrambled
+    std::vector<std::string> m_lines;  // the file's lines as read (bytes), still scrambled
+    platform::TextEncoding m_encoding = platform::TextEncoding::Windows1252;
     std::size_t m_next = 0;            // the next line to read
     bool m_open = false;
     std::string m_current;              // the line last read and unscrambled
@@ -379,10 +377,14 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
     const platform::ErrorLabel noLabel = platform::ErrorLabel::None();
     std::vector<std::string> lines;
     lines.reserve(116);
-    // Each line is a step of its own: a line that cannot be built or scrambled is left out
-    // after its error box.
+    // Each line is a step of its own: a line that cannot be built or scrambled (longer than a
+    // line may be) is left out after its error box.
     const auto add = [&](const std::function<std::string()>& plain) {
-        platform::Guarded(noLabel, [&] { lines.push_back(modDecryption::EncryptString(plain())); });
+        platform::Guarded(noLabel, [&] {
+            std::string line = plain();
+            modDecryption::RequireLineLength(line);
+            lines.push_back(std::move(line));
+        });
     };
 
     add([] { return std::string(kRootOpen); });
@@ -404,7 +406,8 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
     const bool written = platform::Guarded(noLabel, [&] {
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
-        platform::WriteTextLinesAtomic(path, lines);
+        // Windows-1252 when every character fits, else UTF-8 (platform/Text.h).
+        platform::WriteFileAtomic(path, modDecryption::ScrambledFileBytes(lines));
     });
     return written ? 0 : -1;
 }

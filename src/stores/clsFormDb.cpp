@@ -102,20 +102,27 @@ std::int16_t clsFormDb::Find_Form(clsForm& form) {
         return result;
     }
 
-    // The window-position file: whole lines, each trimmed of blanks, then unscrambled.
+    // The window-position file: whole lines, each trimmed of blanks, then unscrambled and decoded
+    // (the encoding decided on the whole unscrambled file).
     LineInput file;
+    platform::TextEncoding encoding = platform::TextEncoding::Windows1252;
     std::string line;
     // One line read and unscrambled; a failure leaves the line as it was.
     const auto readLine = [&] {
+        std::string raw;
         bool read = false;
         step([&] {
-            line = file.ReadLine();
+            raw = file.ReadRawLine();
             read = true;
         });
-        if (read) step([&] { modDecryption::DecryptString(line); });
+        if (read) step([&] { line = modDecryption::DecryptLine(raw, encoding); });
     };
 
-    step([&] { file.Open(platform::SplitLines(LockedRead::ReadFileShared(path))); });
+    step([&] {
+        std::vector<std::string> lines = platform::SplitLines(LockedRead::ReadFileShared(path));
+        encoding = modDecryption::EncodingOfScrambledLines(lines);
+        file.Open(std::move(lines), encoding);
+    });
     readLine();
     if (line != kRootStart) {
         ShowFormatMessage();
@@ -212,15 +219,12 @@ std::int16_t clsFormDb::WriteForm(clsForm& form) {
         kRootEnd,
     };
     // The file is written whole or not at all: a line that cannot be scrambled stops the write,
-    // and the old file stays until the new one has been written completely.
-    std::vector<std::string> scrambled;
-    bool complete = true;
-    for (const std::string& text : plain) {
-        complete = platform::Guarded(label, [&] { scrambled.push_back(modDecryption::EncryptString(text)); }) &&
-                   complete;
-    }
+    // and the old file stays until the new one has been written completely. Its encoding follows
+    // the text rule (Windows-1252 unless the name needs more).
+    std::string bytes;
+    const bool complete = platform::Guarded(label, [&] { bytes = modDecryption::ScrambledFileBytes(plain); });
     if (complete) {
-        platform::Guarded(label, [&] { platform::WriteTextLinesAtomic(form.FormFileName(), scrambled, true); });
+        platform::Guarded(label, [&] { platform::WriteFileAtomic(form.FormFileName(), bytes, true); });
     }
     return kTrue;
 }

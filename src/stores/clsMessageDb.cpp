@@ -54,16 +54,16 @@ enum class Outcome { Done, Failed, Stop };
 // One step of the reader. A failure shows the "Message" box and reading goes on; a step that
 // finds no open file ends the reading quietly.
 Outcome ReaderStep(const std::function<void()>& step) {
-    try {
-        step();
-        return Outcome::Done;
-    } catch (const std::exception&) {
-        const platform::CaughtError caught = platform::CurrentError();
-        if (caught.number == platform::err::BadFileName) return Outcome::Stop;
+    bool stop = false;
+    const bool done = platform::RunStep(step, [&](const platform::CaughtError& caught) {
+        if (caught.number == platform::err::BadFileName) {
+            stop = true;
+            return;
+        }
         Box("Message\r\n" + std::to_string(caught.number) + "\r\n" + caught.description + "\r\n " +
             platform::VersionText());
-        return Outcome::Failed;
-    }
+    });
+    return done ? Outcome::Done : stop ? Outcome::Stop : Outcome::Failed;
 }
 
 // The minutes of a message: a number in the "." form or the user's locale form, rounded half to
@@ -159,12 +159,9 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
 
 void clsMessageDb::SaveMessages(clsMessage& l_clsMessage) {
     const auto step = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception&) {
-            const platform::CaughtError caught = platform::CurrentError();
+        platform::RunStep(f, [](const platform::CaughtError& caught) {
             Box(std::to_string(caught.number) + "\n" + caught.description);
-        }
+        });
     };
     std::vector<std::string> lines;
     for (const auto& message : l_clsMessage.Messages()) {

@@ -1,8 +1,9 @@
 #pragma once
 // Reads a message list file (.qmf) into a rotation's list and writes a list back.
 //
-// The file: Windows-1252 text, lines ended by CR LF (a lone CR ends a line too, a lone LF does
-// not), each line trimmed of blanks. When the first line begins with "=", the rest of it is the
+// The file: text by the rule of platform/Text.h (Windows-1252 unless a character needs UTF-8),
+// lines ended by CR LF (a lone CR ends a line too, a lone LF does not), each line trimmed of
+// blanks. When the first line begins with "=", the rest of it is the
 // path of the file that holds the list. A line with "/" is a message: the minutes before the
 // first "/", the text after it. Every line has a number from 0, skipped lines included; a
 // message's number is its line's.

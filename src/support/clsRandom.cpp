@@ -14,6 +14,7 @@
 #include "platform/Notifier.h"
 #include "platform/ErrorBox.h"
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "platform/Text.h"
 
 namespace orv {
@@ -29,17 +30,10 @@ std::atomic<long long>& LockWaitMs() {
 
 const char* const kLineBreak = "\r\n";
 
-// The number the run time gives a failed write or flush.
+// The number the run time gives a failed write or flush: 61, 70 or 75.
 long WriteErrorNumber(int code) {
-    switch (code) {
-        case ENOSPC:
-        case EDQUOT: return 61;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EBADF: return err::PermissionDenied;
-        default: return err::PathFileAccess;
-    }
+    const long number = platform::ErrorNumberOf(code);
+    return number == err::DiskFull || number == err::PermissionDenied ? number : err::PathFileAccess;
 }
 
 // Whether the open descriptor still is the file the path names (a file replaced by a rename
@@ -292,42 +286,13 @@ void clsRandom::CopyBytesFrom(clsRandom& source, std::int64_t ByteCount) {
     RequireOpen();
     source.RequireOpen();
     if (ByteCount < 0) RaiseFileError(err::SubscriptOutOfRange, {}, 0);
-    std::int64_t left = ByteCount;
-    // The kernel copies whole pages fastest; when the two positions sit at different places
-    // within a page (a member inside a template file), a plain buffered copy is quicker.
-    constexpr off_t kPage = 4096;
-    const off_t from = ::lseek(source.m_hFile, 0, SEEK_CUR);
-    const off_t to = ::lseek(m_hFile, 0, SEEK_CUR);
-    bool inKernel = from >= 0 && to >= 0 && (from % kPage) == (to % kPage);
-    while (left > 0 && inKernel) {
-        const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 30));
-        const ssize_t n = ::copy_file_range(source.m_hFile, nullptr, m_hFile, nullptr, piece, 0);
-        if (n > 0) {
-            left -= n;
-            continue;
-        }
-        if (n == 0) RaiseFileError(err::InputPastEnd, {}, 0);
-        const int error = errno;
-        if (error == EINTR) continue;
-        // Files the system cannot copy between (other file systems, special files) take the long way.
-        if (error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
-            error == ETXTBSY) {
-            inKernel = false;
-            break;
-        }
-        RaiseFileError(WriteErrorNumber(error), {}, error);
-    }
-    if (!inKernel) {
-        // The source's read side of a failed kernel copy raises its own errors (a read-only
-        // target shows here as a failed write).
-        // The buffer is no larger than the copy: members are often only a few bytes.
-        Bytes buffer(static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 20)));
-        while (left > 0) {
-            const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, std::int64_t{1} << 20));
-            source.ReadInto(buffer.data(), piece);
-            WriteRaw(buffer.data(), piece);
-            left -= static_cast<std::int64_t>(piece);
-        }
+    const platform::CopyOutcome outcome = platform::CopyDescriptorBytes(source.m_hFile, m_hFile, ByteCount);
+    switch (outcome.kind) {
+        case platform::CopyOutcome::Done: break;
+        case platform::CopyOutcome::SourceEnded: RaiseFileError(err::InputPastEnd, {}, 0);
+        case platform::CopyOutcome::ReadFailed: RaiseFileError(err::PathFileAccess, {}, outcome.systemError);
+        case platform::CopyOutcome::WriteFailed:
+            RaiseFileError(WriteErrorNumber(outcome.systemError), {}, outcome.systemError);
     }
     if (m_bAutoFlush) Flush();
 }

@@ -73,15 +73,15 @@ enum class Step { Done, Failed, Stop };
 // over, anything else shows the standard error box with the label line "Token".
 template <typename F>
 Step ReaderStep(F&& step) {
-    try {
-        step();
-        return Step::Done;
-    } catch (...) {
-        const platform::CaughtError e = platform::CurrentError();
-        if (e.number == platform::err::BadFileName) return Step::Stop;
-        if (e.number != 55) platform::ShowStandardError(platform::ErrorLabel::Line("Token"), e.number, e.description);
-        return Step::Failed;
-    }
+    bool stop = false;
+    const bool done = platform::RunStep(step, [&](const platform::CaughtError& e) {
+        if (e.number == platform::err::BadFileName) {
+            stop = true;
+        } else if (e.number != 55) {
+            platform::ShowStandardError(platform::ErrorLabel::Line("Token"), e.number, e.description);
+        }
+    });
+    return done ? Step::Done : stop ? Step::Stop : Step::Failed;
 }
 
 }  // namespace

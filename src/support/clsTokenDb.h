@@ -1,6 +1,6 @@
 #pragma once
 // Reader and writer of the language token file: "VLDX" + language code + ".XML", one element a
-// line, Windows-1252, lines ended by CR LF.
+// line, lines ended by CR LF, in Windows-1252 unless a character needs UTF-8 (platform/Text.h).
 #include <filesystem>
 #include <memory>
 #include <string>

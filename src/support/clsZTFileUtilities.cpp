@@ -102,10 +102,8 @@ bool EntryCounts(const fs::file_status& st, const std::string& name, bool withFo
 }
 
 long ListingErrorNumber(const std::error_code& ec) {
-    if (ec == std::errc::filename_too_long || ec == std::errc::invalid_argument) return platform::err::BadFileName;
-    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
-        return platform::err::PermissionDenied;
-    return platform::err::PathFileAccess;
+    if (ec == std::errc::invalid_argument) return platform::err::BadFileName;
+    return platform::ErrorNumberOf(ec);
 }
 
 // The run time's directory listing by pattern: true when it yields a first entry. RunTimeError 52
@@ -144,9 +142,10 @@ bool ListingHasEntry(const std::string& sPath, bool withFolders, bool withHidden
 // The number a failed delete carries: 70 for a file in use, 75 for a protected one.
 long DeleteErrorNumber(const std::error_code& ec) {
     if (ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy) return platform::err::PermissionDenied;
-    if (ec == std::errc::no_such_file_or_directory) return platform::err::FileNotFound;
-    if (ec == std::errc::filename_too_long || ec == std::errc::invalid_argument) return platform::err::BadFileName;
-    return platform::err::PathFileAccess;
+    if (ec == std::errc::invalid_argument) return platform::err::BadFileName;
+    const long number = platform::ErrorNumberOf(ec);
+    // The run time's delete calls a protected file an access error, not a denied permission.
+    return number == platform::err::PermissionDenied ? platform::err::PathFileAccess : number;
 }
 
 // Whether another open of the file holds a lock on it (our programs' form of "in use").
@@ -172,21 +171,20 @@ void CreateOneFolder(const std::string& sPath) {
     std::error_code ec;
     const bool created = fs::create_directory(sPath, ec);
     if (ec) {
-        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        // A missing folder above or a name the system cannot take keep their numbers; anything
+        // else (a file of that name, a protected folder, ...) is an access error to the run time.
+        const long number = platform::ErrorNumberOf(ec, sPath);
+        if (number == platform::err::PathNotFound || number == platform::err::FileNotFound)
             RaiseNumber(platform::err::PathNotFound);
-        if (ec == std::errc::filename_too_long) RaiseNumber(platform::err::BadFileName);
-        RaiseNumber(platform::err::PathFileAccess);  // exists as a file, protected folder, ...
+        if (number == platform::err::BadFileName) RaiseNumber(platform::err::BadFileName);
+        RaiseNumber(platform::err::PathFileAccess);
     }
     if (!created) RaiseNumber(platform::err::PathFileAccess);  // the folder is already there
 }
 
 // Runs a step; a failure goes to `onError` with its number and description.
 void Step(const std::function<void()>& step, const std::function<void(const platform::CaughtError&)>& onError) {
-    try {
-        step();
-    } catch (const std::exception&) {
-        onError(platform::CurrentError());
-    }
+    platform::RunStep(step, onError);
 }
 
 // The test of a conditional step: when the test itself fails, `onError` runs and the guarded step
@@ -258,7 +256,7 @@ bool TextFileReadable(clsZTFileUtilities& files, const std::string& sFileName) {
 
 // The input items of a Windows-1252 text file.
 std::vector<std::string> TextFileItems(const std::string& sFileName) {
-    return InputItems(platform::Cp1252ToUtf8(platform::ReadFileBytes(sFileName)));
+    return InputItems(platform::DecodeTextFile(platform::ReadFileBytes(sFileName)));
 }
 
 }  // namespace
@@ -443,7 +441,7 @@ std::string clsZTFileUtilities::sFileOpenProc(const std::string& sFileName) {
             InfoBox(kTooLarge);
             return {};
         }
-        result = platform::Cp1252ToUtf8(platform::ReadFileBytes(sFileName));
+        result = platform::DecodeTextFile(platform::ReadFileBytes(sFileName));
     } catch (const std::exception&) {
     }
     return result;

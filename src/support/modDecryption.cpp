@@ -24,7 +24,60 @@ std::string Shifted(const std::string& sLine, int amount) {
     return platform::Cp1252ToUtf8(bytes);
 }
 
+// Moves every byte by `amount` within one byte.
+std::string ShiftBytes(std::string_view bytes, int amount) {
+    std::string out(bytes);
+    const auto by = static_cast<unsigned char>((amount % 256 + 256) % 256);
+    for (char& c : out) c = static_cast<char>(static_cast<unsigned char>(static_cast<unsigned char>(c) + by));
+    return out;
+}
+
+std::size_t CharacterCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 }  // namespace
+
+void RequireLineLength(std::string_view plainLine) {
+    if (CharacterCount(plainLine) > kMaxLineLength) platform::Raise(platform::err::Overflow);
+}
+
+std::string ScrambledFileBytes(const std::vector<std::string>& plainLines) {
+    std::string text;
+    for (const std::string& line : plainLines) {
+        RequireLineLength(line);
+        text += line;
+        text += "\r\n";
+    }
+    const platform::TextEncoding encoding = platform::EncodingToWrite(text);
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (const std::string& line : plainLines) {
+        bytes += ShiftBytes(platform::EncodeText(line, encoding), kScrambleShift);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::string UnscrambleBytes(std::string_view scrambled) { return ShiftBytes(scrambled, -kScrambleShift); }
+
+platform::TextEncoding EncodingOfScrambledLines(const std::vector<std::string>& scrambledLines) {
+    bool anyMultiByte = false;
+    for (const std::string& line : scrambledLines) {
+        bool multiByte = false;
+        if (!platform::IsValidUtf8(UnscrambleBytes(line), &multiByte)) return platform::TextEncoding::Windows1252;
+        anyMultiByte = anyMultiByte || multiByte;
+    }
+    return anyMultiByte ? platform::TextEncoding::Utf8 : platform::TextEncoding::Windows1252;
+}
+
+std::string DecryptLine(std::string_view scrambled, platform::TextEncoding encoding) {
+    std::string plain = platform::DecodeText(UnscrambleBytes(scrambled), encoding);
+    if (CharacterCount(plain) > kMaxLineLength) platform::Raise(platform::err::Overflow);
+    return plain;
+}
 
 std::string EncryptString(std::string& sLine) {
     sLine = Shifted(sLine, kScrambleShift);

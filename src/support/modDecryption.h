@@ -2,6 +2,10 @@
 // The line scrambler of the record files (countdown record, window-position file) and the
 // leading-tag helper of every line-per-tag reader.
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Text.h"
 
 namespace orv::modDecryption {
 
@@ -26,6 +30,23 @@ std::string EncryptString(const std::string& sLine);
 // The exact reverse of EncryptString, in place, with the same failure.
 std::string DecryptString(std::string& sLine);
 std::string DecryptString(const std::string& sLine);
+
+// ---- Whole record files, by the text rule of platform/Text.h -----------------------------------
+// A record file is written in Windows-1252 when every character of its plain text fits, else in
+// UTF-8; either way every byte of a line is moved up by kScrambleShift. A reader unscrambles the
+// bytes first and then decides the encoding on the unscrambled text.
+
+// The bytes of a record file holding the plain lines, each scrambled and ended by CR LF.
+// RunTimeError 6 for a line longer than 32,767 characters (nothing is built then).
+std::string ScrambledFileBytes(const std::vector<std::string>& plainLines);
+// RunTimeError 6 for a plain line longer than 32,767 characters.
+void RequireLineLength(std::string_view plainLine);
+// Unscrambles the bytes of one line (as read, without its line end).
+std::string UnscrambleBytes(std::string_view scrambled);
+// The encoding of a record file whose lines (as read, still scrambled) are given.
+platform::TextEncoding EncodingOfScrambledLines(const std::vector<std::string>& scrambledLines);
+// One line as read (still scrambled), unscrambled and decoded to UTF-8.
+std::string DecryptLine(std::string_view scrambled, platform::TextEncoding encoding);
 
 // The plain and the scrambled root line of a record file. A reader compares the first line read
 // (trimmed of blanks) with RootLineScrambled() to tell a good file from one scrambled another way.

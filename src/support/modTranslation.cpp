@@ -39,15 +39,10 @@ struct FlagScope {
 // the next step. False when the step failed.
 template <typename F>
 bool TranslateStep(F&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        const platform::CaughtError e = platform::CurrentError();
+    return platform::RunStep(step, [](const platform::CaughtError& e) {
         FlagScope busy(gShowingOwnError);
         platform::ShowStandardError(platform::ErrorLabel::None(), e.number, e.description);
-        return false;
-    }
+    });
 }
 
 clsToken& Holder(const std::shared_ptr<clsToken>& holder) {

@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "support/TranslatableForm.h"
+#include "platform/TranslatableForm.h"
 #include "support/clsToken.h"
 
 namespace orv {
+
+using platform::TranslatableForm;
+using platform::TranslatableObject;
 
 // The program's one token holder: the loaded language set and the current translation request.
 // Created first thing at start-up, before anything can call Translate.

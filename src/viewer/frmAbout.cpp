@@ -14,7 +14,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/clsZTFileUtilities.h"
@@ -144,7 +144,7 @@ void frmAbout::Form_Load() {
     const auto step = [](const std::function<void()>& f) { platform::Guarded(platform::ErrorLabel::None(), f); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     step([&] {
-        if (gclsToken) platform::TranslateQtForm(gclsToken->LanguageCode(), *this);
+        if (gclsToken) orv::TranslateQtForm(gclsToken->LanguageCode(), *this);
     });
     step([&] { m_pSupport->setText(platform::ToQ(T(maker::kSupportEmail))); });
     // The date this program was built stands where the old box showed another program's file

@@ -21,7 +21,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
@@ -269,7 +269,7 @@ void frmCountdownViewer::Form_Load() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     step([&] { m_pTimer->stop(); });
     step([&] {
-        if (gclsToken) platform::TranslateQtForm(gclsToken->LanguageCode(), *this);
+        if (gclsToken) orv::TranslateQtForm(gclsToken->LanguageCode(), *this);
     });
     step([&] { setCountdown(std::make_shared<clsCountdown>()); });
     step([&] { m_pTimer->setInterval(0); });

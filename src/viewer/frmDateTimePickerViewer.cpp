@@ -11,7 +11,7 @@
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/modTranslation.h"
@@ -89,7 +89,7 @@ frmDateTimePickerViewer::frmDateTimePickerViewer() : QDialog(nullptr, Qt::Tool |
 
 void frmDateTimePickerViewer::Form_Load() {
     platform::Guarded(platform::ErrorLabel::Inline("Form_Load"), [&] {
-        if (gclsToken) platform::TranslateQtForm(gclsToken->LanguageCode(), *this);
+        if (gclsToken) orv::TranslateQtForm(gclsToken->LanguageCode(), *this);
     });
 }
 

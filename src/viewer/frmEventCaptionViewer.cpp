@@ -7,7 +7,7 @@
 #include "model/clsCountdown.h"
 #include "platform/ErrorBox.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/modTranslation.h"
@@ -68,7 +68,7 @@ frmEventCaptionViewer::frmEventCaptionViewer()
 void frmEventCaptionViewer::Form_Load() {
     const platform::ErrorLabel label = platform::ErrorLabel::Inline("Form_Load");
     platform::Guarded(label, [&] {
-        if (gclsToken) platform::TranslateQtForm(gclsToken->LanguageCode(), *this);
+        if (gclsToken) orv::TranslateQtForm(gclsToken->LanguageCode(), *this);
     });
     platform::Guarded(label, [&] { viewerengine::SetFormTopMost(*this); });
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "stores/StoresStorage.h"
 #include "platform/AppInfo.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
@@ -28,6 +29,7 @@ void OnTerminate(int) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::installQtServices(platform::kViewerBoxTitle);
+    orv::InstallStores();
     orv::modTranslation::InstallTranslation();
     platform::setProgramFolder(orv::modOrvaneViewer::FindProgramFolder(platform::ProgramFolder()));
 

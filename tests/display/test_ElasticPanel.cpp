@@ -10,7 +10,7 @@
 
 #include "display/Colours.h"
 #include "display/ElasticPanel.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "platform/qt/Twips.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
@@ -271,7 +271,7 @@ TEST(ElasticPanel, TheTranslationPassesItsCaptionAndToolTip) {
     ElasticPanel p(&window);
     p.setCaption("Event Image");
     p.setToolTip("Click for the menu");
-    platform::TranslateQtForm("FR", window);
+    orv::TranslateQtForm("FR", window);
     EXPECT_EQ(p.Caption(), "Image de l'événement");
     EXPECT_EQ(p.toolTip(), QString("Cliquez pour le menu"));
     EXPECT_THROW(p.TranslationText("Text"), platform::RunTimeError);

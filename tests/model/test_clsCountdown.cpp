@@ -7,14 +7,17 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
+#include "fakes/FakeStorage.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
+#include "model/Storage.h"
 #include "model/clsCountdown.h"
 #include "platform/Date.h"
 #include "platform/RunTimeError.h"
@@ -73,26 +76,22 @@ private:
 
 // ---- creation and the event list -------------------------------------------------------------
 
-TEST_F(CountdownTest, DeclaresTheThirtyTwoEventsInTheirOrder) {
-    const Names expected{"AlarmFileNameDataChanged",    "LogoImageFileNameDataChanged",
-                         "TemplateFileNameChanged",     "DataChanged",
-                         "EventCaptionDataChanged",     "FormSizeChanged",
-                         "EventDateChange",             "EventDateDataChanged",
-                         "IntervalsDataChanged",        "IntervalYearsDataChanged",
-                         "IntervalMonthsDataChanged",   "IntervalWorkDaysDataChanged",
-                         "IntervalDaysDataChanged",     "IntervalHoursDataChanged",
-                         "IntervalMinutesDataChanged",  "IntervalSecondsDataChanged",
-                         "StatusBarChanged",            "AdvertiserDataChanged",
-                         "AdvertiserLogoFileNameChanged", "EventImageDataChanged",
-                         "EventImageFileNameDataChanged", "BackgroundDataChanged",
-                         "CountdownFileNameChanged",    "ModeChanged",
-                         "PauseChanged",                "TimerChanged",
-                         "RingAlarm",                   "SaveToChanged",
-                         "ViewFormatChanged",           "PopUpMenuChanged",
-                         "ChangeLayoutMenuChanged",     "ChangeIntervalMenuChanged"};
+TEST_F(CountdownTest, EachOfTheThirtyTwoEventsReachesOnlyItsOwnHandlers) {
+    // A window connects to the countdown's events by name: two names sharing one event, or an
+    // event that also raises another, would repaint the wrong thing.
     Names declared;
-    cd().events.forEachEvent([&](std::string_view name, platform::Event<>&) { declared.emplace_back(name); });
-    EXPECT_EQ(declared, expected);
+    std::vector<platform::Event<>*> declaredEvents;
+    cd().events.forEachEvent([&](std::string_view name, platform::Event<>& ev) {
+        declared.emplace_back(name);
+        declaredEvents.push_back(&ev);
+    });
+    ASSERT_EQ(declared.size(), 32u);
+    EXPECT_EQ(std::set<std::string>(declared.begin(), declared.end()).size(), 32u);
+    for (std::size_t i = 0; i < declaredEvents.size(); ++i) {
+        Take();
+        declaredEvents[i]->raise();
+        EXPECT_EQ(Take(), Names{declared[i]});
+    }
 }
 
 TEST_F(CountdownTest, NewCountdownHoldsTheCreationValues) {
@@ -527,54 +526,47 @@ TEST_F(CountdownTest, APartThatOutlivesItsCountdownReachesNobody) {
     tmpl->setFileName("x");
 }
 
-// ---- record operations (the reader and writer are tested with the stores) -------------------
+// ---- record operations: through the installed storage ------------------------------------
 
-TEST_F(CountdownTest, RefreshOfAMissingRecordEndsWithTheSixUnitEvents) {
-    cd().setCountdownFileName("Nowhere.QCD");
+TEST_F(CountdownTest, RefreshAsksTheStorageThenRaisesTheSixUnitEvents) {
+    fakes::FakeStorage storage;
+    storage.onFindCountdown = [](clsCountdown& c) { c.OrvaneEvent().setCaption("From the record"); };
     Take();
     cd().Refresh();
+    EXPECT_EQ(storage.calls, Names{"FindCountdown"});
+    EXPECT_EQ(cd().OrvaneEvent().Caption(), "From the record");
     const Names got = Take();
     ASSERT_GE(got.size(), 6u);
     const Names tail(got.end() - 6, got.end());
     EXPECT_EQ(tail, (Names{"IntervalSecondsDataChanged", "IntervalMinutesDataChanged", "IntervalHoursDataChanged",
                            "IntervalDaysDataChanged", "IntervalMonthsDataChanged", "IntervalYearsDataChanged"}));
-    EXPECT_FALSE(cd().Loading());
-    EXPECT_FALSE(cd().Counter().Loading());
-    EXPECT_TRUE(notifier_.boxes.empty());
 }
 
-TEST_F(CountdownTest, UpdateWritesTheRecordAndRefreshReadsItBack) {
-    cd().Refresh();  // the defaults of an unnamed countdown
-    cd().setCountdownFileName("Party.QCD");
-    cd().OrvaneEvent().setCaption("Party");
-    cd().setViewFormat(4);
+TEST_F(CountdownTest, UpdateAnswersTheStoragesResultAndRaisesNothing) {
+    fakes::FakeStorage storage;
+    Take();
     EXPECT_EQ(cd().Update(), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "Temp" / "Party.QCD"));
-
-    clsCountdown again;
-    again.setCountdownFileName("Party.QCD");
-    again.Refresh();
-    EXPECT_EQ(again.OrvaneEvent().Caption(), "Party");
-    EXPECT_EQ(again.ViewFormat(), 4);
-    EXPECT_TRUE(notifier_.boxes.empty());
-}
-
-TEST_F(CountdownTest, UpdateReportsAFailedWrite) {
-    std::ofstream(dir_ / "blocker") << "a file where the folder should be";
-    cd().setDatabaseLocation((dir_ / "blocker" / "Temp").string());
-    cd().setCountdownFileName("Party.QCD");
+    storage.countdownWriteResult = -1;
     EXPECT_EQ(cd().Update(), -1);
-    EXPECT_FALSE(notifier_.boxes.empty());
+    EXPECT_EQ(storage.calls, (Names{"WriteCountdown", "WriteCountdown"}));
+    EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(CountdownTest, RemoveCountdownRaisesDataChangedWhetherOrNotTheRecordExists) {
-    const auto record = dir_ / "app" / "Countdowns" / "Old.QCD";
-    std::ofstream(record) << "x";
+TEST_F(CountdownTest, RemoveCountdownPassesTheNameAndRaisesDataChanged) {
+    fakes::FakeStorage storage;
+    Take();
     cd().RemoveCountdown("Old");
-    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(storage.calls, Names{"RemoveCountdown Old"});
     EXPECT_EQ(Take(), Names{"DataChanged"});
-    cd().RemoveCountdown("Old");
-    EXPECT_EQ(Take(), Names{"DataChanged"});
+}
+
+TEST_F(CountdownTest, RecordOperationsWithNoStorageInstalledFailAsAMissingObject) {
+    ASSERT_EQ(orv::storage().countdowns, nullptr);
+    Take();
+    EXPECT_EQ(fakes::ErrorOf([&] { cd().Refresh(); }), platform::err::ObjectNotSet);
+    EXPECT_EQ(fakes::ErrorOf([&] { cd().Update(); }), platform::err::ObjectNotSet);
+    EXPECT_EQ(fakes::ErrorOf([&] { cd().RemoveCountdown("Old"); }), platform::err::ObjectNotSet);
+    EXPECT_TRUE(Take().empty());  // nothing happened, so nothing is announced
 }
 
 }  // namespace

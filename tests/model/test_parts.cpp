@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fakes/FakeServices.h"
+#include "fakes/FakeStorage.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "model/clsAdvertiserLogo.h"
@@ -316,13 +317,20 @@ TEST(IntervalPanels, NewObjectsHoldTheirInitialValues) {
 
 // ---- clsTemplate ------------------------------------------------------------------------------
 
-TEST(clsTemplate, OpenTemplateWithAnEmptyNameUnpacksNothing) {
-    fakes::RecordingNotifier notifier;
+TEST(clsTemplate, OpenTemplateUnpacksANamedFileThroughTheStorage) {
+    fakes::FakeStorage storage;
     clsTemplate t;
     t.OpenTemplate("");
-    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_TRUE(storage.calls.empty());  // no name: nothing to unpack
+    t.OpenTemplate("/t/Party.QC6");
+    EXPECT_EQ(storage.calls, Names{"Unpack /t/Party.QC6"});
     EXPECT_FALSE(t.Dirty());
-    EXPECT_EQ(t.FileName(), "");
+    EXPECT_EQ(t.FileName(), "");  // opening does not change the file shown
+}
+
+TEST(clsTemplate, OpenTemplateWithNoStorageInstalledFailsAsAMissingObject) {
+    clsTemplate t;
+    EXPECT_EQ(fakes::ErrorOf([&] { t.OpenTemplate("/t/Party.QC6"); }), platform::err::ObjectNotSet);
 }
 
 // ---- clsForm ----------------------------------------------------------------------------------
@@ -394,39 +402,36 @@ TEST(clsForm, IdIsSixteenBitsOfferedAsThirtyTwo) {
     EXPECT_EQ(f.Id(), 32767);
 }
 
-TEST_F(FormFixture, UpdateThenFindByNameRoundTripsThePositionFile) {
-    fakes::RecordingNotifier notifier;
-    fakes::FakeServices services;
+TEST_F(FormFixture, FindByNameNamesTheFormAndKeepsOnlyAPositiveResultAsItsNumber) {
+    fakes::FakeStorage storage;
     clsForm f;
-    f.setName("Main");
-    f.setTop(120);
-    f.setLeft(240);
-    f.setWidth(9000);
-    f.setHeight(6000);
-    f.setState(0);
-    f.Update();
-    EXPECT_TRUE(std::filesystem::exists(f.FormFileName()));
-    EXPECT_NE(f.Id(), 0);  // the first write stores the store's result as the record number
-
-    clsForm g;
-    const std::int16_t result = g.FindByName("Main");
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(g.Name(), "Main");
-    EXPECT_EQ(g.Top(), 120);
-    EXPECT_EQ(g.Left(), 240);
-    EXPECT_EQ(g.Width(), 9000);
-    EXPECT_EQ(g.Height(), 6000);
-    EXPECT_EQ(g.Id(), 0);  // a result that is not above 0 is not a record number
-    EXPECT_TRUE(notifier.boxes.empty());
+    storage.formFindResult = -1;  // read
+    EXPECT_EQ(f.FindByName("Main"), -1);
+    EXPECT_EQ(f.Name(), "Main");
+    EXPECT_EQ(f.FormFileName(), dir_.string() + "/Temp/Main.QFR");
+    EXPECT_EQ(f.Id(), 0);
+    storage.formFindResult = 7;
+    EXPECT_EQ(f.FindByName("Other"), 7);
+    EXPECT_EQ(f.Id(), 7);
+    EXPECT_EQ(storage.calls, (Names{"FindForm", "FindForm"}));
 }
 
-TEST_F(FormFixture, FindByNameOfAMissingFileKeepsTheDefaults) {
-    fakes::RecordingNotifier notifier;
-    fakes::FakeServices services;
+TEST_F(FormFixture, UpdateTakesTheFirstWritesResultAsTheRecordNumberOnly) {
+    fakes::FakeStorage storage;
     clsForm f;
-    EXPECT_EQ(f.FindByName("Nowhere"), 0);
-    EXPECT_EQ(f.Id(), 0);
-    EXPECT_TRUE(notifier.boxes.empty());
+    storage.formWriteResult = -1;
+    f.Update();
+    EXPECT_EQ(f.Id(), -1);
+    storage.formWriteResult = 5;
+    f.Update();  // a form with a number keeps it
+    EXPECT_EQ(f.Id(), -1);
+    EXPECT_EQ(storage.calls, (Names{"WriteForm", "WriteForm"}));
+}
+
+TEST_F(FormFixture, FormOperationsWithNoStorageInstalledFailAsAMissingObject) {
+    clsForm f;
+    EXPECT_EQ(fakes::ErrorOf([&] { f.FindByName("Main"); }), platform::err::ObjectNotSet);
+    EXPECT_EQ(fakes::ErrorOf([&] { f.Update(); }), platform::err::ObjectNotSet);
 }
 
 // ---- clsResolution ----------------------------------------------------------------------------

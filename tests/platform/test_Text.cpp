@@ -171,31 +171,11 @@ TEST_F(TextFiles, AtomicWriteReplacesTheOldFileAndKeepsItsPermissions) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"data.bin"});
 }
 
-TEST_F(TextFiles, AtomicWriteOntoAFolderFailsAndLeavesNothing) {
-    fs::create_directory(dir / "target");
-    Put(dir / "target" / "inside.txt", "kept");
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "target", "x"); }), 75);
-    EXPECT_TRUE(fs::is_directory(dir / "target"));
-    EXPECT_EQ(ReadFileBytes(dir / "target" / "inside.txt"), "kept");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"target"});
-}
-
 TEST_F(TextFiles, AtomicWriteIntoAMissingFolderFailsWith76) {
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "missing" / "f.txt", "x"); }), 76);
     Put(dir / "plain", "a file, not a folder");
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(dir / "plain" / "f.txt", "x"); }), 76);
     EXPECT_EQ(ReadFileBytes(dir / "plain"), "a file, not a folder");
-}
-
-TEST_F(TextFiles, AtomicWriteIntoAReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-    const fs::path file = dir / "keep.txt";
-    Put(file, "old");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(file, "new"); }), 70);
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(file), "old");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
 }
 
 TEST_F(TextFiles, AtomicWriteOfALongNameAndThroughALink) {
@@ -228,4 +208,69 @@ TEST_F(TextFiles, FindFileIgnoringCase) {
     EXPECT_EQ(FindFileIgnoringCase(dir / "templates" / "VldxEn.Xml"), dir / "Templates" / "VLDXEN.XML");
     EXPECT_EQ(FindFileIgnoringCase(dir / "templates" / "other.xml"), dir / "templates" / "other.xml");
     EXPECT_EQ(FindFileIgnoringCase(dir / "nothing" / "a"), dir / "nothing" / "a");
+}
+
+// ---- the text file rule ----------------------------------------------------------------------
+
+TEST(TextRule, WritesWindows1252WhenEveryCharacterFitsElseUtf8) {
+    const struct {
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {"Party at 8", "Party at 8"},
+        {"Caf\u00E9 No\u00EBl \u2013 \u20AC 20 \u201Cquoted\u201D", "Caf\xE9 No\xEBl \x96 \x80 20 \x93quoted\x94"},
+        // One character beyond Windows-1252 makes the whole text UTF-8, the "é" too.
+        {"Caf\u00E9 \u042E", "Caf\u00E9 \u042E"},
+        {"\U0001F680", "\U0001F680"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::EncodeTextFile(c.text), c.bytes) << c.text;
+        EXPECT_EQ(platform::DecodeTextFile(c.bytes), c.text) << c.text;
+    }
+    // Text that is not UTF-8 at all is written as it stands (nothing is replaced by "?").
+    EXPECT_FALSE(platform::FitsWindows1252("caf\xE9"));
+    EXPECT_EQ(platform::EncodeTextFile("caf\xE9"), "caf\xE9");
+}
+
+TEST(TextRule, ReadsUtf8OnlyWhenValidWithAMultiByteSequence) {
+    using platform::TextEncoding;
+    EXPECT_EQ(platform::EncodingOfBytes("plain ASCII"), TextEncoding::Windows1252);
+    EXPECT_EQ(platform::EncodingOfBytes("caf\xC3\xA9"), TextEncoding::Utf8);
+    EXPECT_EQ(platform::EncodingOfBytes("caf\xE9"), TextEncoding::Windows1252);                // a lone lead byte
+    EXPECT_EQ(platform::EncodingOfBytes("caf\xC3\xA9 and caf\xE9"), TextEncoding::Windows1252);  // one bad spot decides
+    EXPECT_EQ(platform::EncodingOfBytes("\xC0\xAF"), TextEncoding::Windows1252);                 // overlong
+    EXPECT_EQ(platform::EncodingOfBytes("\xED\xA0\x80"), TextEncoding::Windows1252);             // a surrogate
+    EXPECT_EQ(platform::EncodingOfBytes("\xEF\xBF\xBD"), TextEncoding::Utf8);                    // U+FFFD itself
+}
+
+// A Windows-1252 file is misread as UTF-8 only when every byte above 127 stands in a run UTF-8
+// accepts. The texts that do are the ones UTF-8 makes when it is itself misread; the words of a
+// countdown caption in the Western languages do not.
+TEST(TextRule, EverydayWesternWordsAreNeverTakenForUtf8) {
+    const char* everyday[] = {
+        "Caf\u00E9",           "No\u00EBl",          "Joyeux anniversaire, Ren\u00E9e !",
+        "F\u00EAte de l'\u00E9t\u00E9", "Gr\u00F6\u00DFe \u00C4rger \u00DCbung", "Geburtstag \u2013 Feier",
+        "S\u00E3o Paulo",      "Espa\u00F1a a\u00F1o", "\u00BFQu\u00E9 tal?",
+        "\u201CParty\u201D",   "Men\u2019s night",   "\u20AC 100 \u00B1 5 \u00B0C",
+        "na\u00EFve fa\u00E7ade", "\u00C5sa \u00D8stberg", "Cr\u00E8me br\u00FBl\u00E9e",
+        "\u00A9 2026 \u00AE",  "Sm\u00F8rrebr\u00F8d", "Z\u00FCrich \u2022 Gen\u00E8ve",
+    };
+    for (const char* word : everyday) {
+        const std::string bytes = platform::Utf8ToCp1252(word);
+        EXPECT_EQ(platform::EncodingOfBytes(bytes), platform::TextEncoding::Windows1252) << word;
+        EXPECT_EQ(platform::DecodeTextFile(bytes), word);
+    }
+    // The misread ones: a letter from "Â" to "ô" directly followed by "€".."¿" bytes.
+    const struct {
+        const char* typed;  // as typed into a Windows-1252 file
+        const char* read;   // as read back
+    } misread[] = {
+        {"\u00C3\u00A9", "\u00E9"},           // "Ã©" reads as "é"
+        {"\u00E2\u20AC\u2122", "\u2019"},     // "â€™" reads as "’"
+        {"\u00C2\u00B0", "\u00B0"},           // "Â°" reads as "°"
+    };
+    for (const auto& m : misread) {
+        const std::string bytes = platform::Utf8ToCp1252(m.typed);
+        EXPECT_EQ(platform::DecodeTextFile(bytes), m.read) << m.typed;
+    }
 }

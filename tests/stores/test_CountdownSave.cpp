@@ -187,12 +187,15 @@ TEST_F(SaveOnClose, ARecordThatCannotBeWrittenStopsBeforeTheTemplateIsReportedOn
 }
 
 TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) {
+    // The steps of the template file's own write (the record and State.ini are written too).
     int steps = 0;
-    mjs::testing::setWriteStepHook([&](int step) { steps = step; });
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+        if (target == file) ++steps;
+    });
     CountdownSave(*countdown, *window, true);
     const std::string made = Get(file);
     ASSERT_NE(made, oldTemplate);
-    ASSERT_GT(steps, 20);
+    ASSERT_GT(steps, 4);
     for (int failAt = 1; failAt <= steps; ++failAt) {
         Put(file, oldTemplate);
         boxes.clear();
@@ -200,8 +203,9 @@ TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) 
             orv::clsState state;
             state.setLastOpenTemplate("Earlier.QC6");
         }
-        mjs::testing::setWriteStepHook([&](int step) {
-            if (step == failAt) throw platform::RunTimeError(61);
+        int seen = 0;
+        platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+            if (target == file && ++seen == failAt) throw platform::RunTimeError(61);
         });
         CountdownSave(*countdown, *window, true);
         EXPECT_EQ(Get(file), oldTemplate) << "step " << failAt;
@@ -212,7 +216,7 @@ TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) 
         // The record was written, and the template is still remembered.
         EXPECT_EQ(LastOpenTemplate(), file.string()) << "step " << failAt;
     }
-    mjs::testing::setWriteStepHook(nullptr);
+    platform::testing::setWriteStepHook(nullptr);
     CountdownSave(*countdown, *window, true);
     EXPECT_EQ(Get(file), made);
 }

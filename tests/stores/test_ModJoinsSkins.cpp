@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/ErrorBox.h"
+#include "platform/SafeWrite.h"
 #include "test_ModJoinsSkins_support.h"
 
 namespace {
@@ -125,12 +126,16 @@ TEST_F(TemplateReader, AnOldFileOfAnyLengthEndsUpHoldingExactlyTheMember) {
     EXPECT_TRUE(Leftovers(temp).empty());
 }
 
-TEST_F(TemplateReader, NamesAreWindows1252Text) {
+TEST_F(TemplateReader, NamesAreWindows1252OrUtf8Text) {
     Crafted c;
     c.imageName = "caf\xE9.jpg";  // "café.jpg" in Windows-1252
     Put(templates / "t.QC6", c.Bytes());
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_EQ(Get(temp / "caf\xC3\xA9.jpg"), c.image);
+    c.imageName = "\xD0\xAE\xD0\xBB\xD1\x8F.jpg";  // "Юля.jpg" in UTF-8: six bytes for three letters
+    Put(templates / "t.QC6", c.Bytes());
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "\u042E\u043B\u044F.jpg"), c.image);
 }
 
 // Every file here is refused whole: the unreadable-file message, false, and the Temp folder (and
@@ -291,39 +296,52 @@ TEST_F(TemplateReader, ATemplateReleasedDuringTheWaitIsRead) {
     EXPECT_EQ(Get(temp / "Party.QCD"), c.record);
 }
 
-TEST_F(TemplateReader, AnUnpackKilledAtAnyMomentLeavesEachMemberOldOrNewNeverAMixture) {
+TEST_F(TemplateReader, AnUnpackKilledAtAnyStepLeavesEachMemberOldOrNewNeverAMixture) {
     Crafted c;
-    c.image = Noise(24 << 20, 7);
-    c.record = Noise(3 << 20, 8);
+    c.image = Noise(3 << 20, 7);
+    c.record = Noise(1 << 20, 8);
     Put(templates / "t.QC6", c.Bytes());
-    const std::string oldImage = Noise(24 << 20, 9);
+    const std::string oldImage = Noise(2 << 20, 9);
     const std::string oldRecord = Noise(5 << 20, 10);
-    for (int delayUs : {0, 500, 2000, 5000, 10000, 20000, 40000, 70000, 120000, 300000}) {
+    // Every step of every member's write, in order; the unpack dies before each in turn.
+    int steps = 0;
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) { ++steps; });
+    ASSERT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    platform::testing::setWriteStepHook(nullptr);
+    ASSERT_GE(steps, 4 * 3);  // each member: open, write, close, rename at least
+    for (int dieAt = 1; dieAt <= steps + 1; ++dieAt) {
         Put(temp / "beach.jpg", oldImage);
         Put(temp / "Party.QCD", oldRecord);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            int seen = 0;
+            platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) {
+                if (++seen == dieAt) ::_exit(3);
+            });
             mjs::SplitTemplateFile((templates / "t.QC6").string(), false);
             ::_exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-        ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         const std::string image = Get(temp / "beach.jpg");
         const std::string record = Get(temp / "Party.QCD");
-        EXPECT_TRUE(image == oldImage || image == c.image) << "killed after " << delayUs << " us";
-        EXPECT_TRUE(record == oldRecord || record == c.record) << "killed after " << delayUs << " us";
+        EXPECT_TRUE(image == oldImage || image == c.image) << "killed at step " << dieAt;
+        EXPECT_TRUE(record == oldRecord || record == c.record) << "killed at step " << dieAt;
+        if (dieAt > steps) {
+            EXPECT_TRUE(image == c.image && record == c.record);
+        }
         for (const auto& name : Leftovers(temp)) fs::remove(temp / name);
     }
 }
 
-TEST(TemplateText, ByteArrayToStringReadsWindows1252UpToTheLength) {
+TEST(TemplateText, ByteArrayToStringReadsTextUpToTheLength) {
     const clsRandom::Bytes bytes = {'c', 'a', 'f', 0xE9, ' ', 0x80, 'x'};
     EXPECT_EQ(mjs::ByteArrayToString(bytes, 6), "caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(mjs::ByteArrayToString(bytes, 3), "caf");
     EXPECT_EQ(mjs::ByteArrayToString({}, 0), "");
+    const clsRandom::Bytes utf8 = {'c', 'a', 'f', 0xC3, 0xA9};
+    EXPECT_EQ(mjs::ByteArrayToString(utf8, 5), "caf\xC3\xA9");
 }
 
 TEST(TemplateText, BareFileNames) {

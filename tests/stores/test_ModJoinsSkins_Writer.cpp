@@ -7,6 +7,7 @@
 
 #include "platform/ErrorBox.h"
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "test_ModJoinsSkins_support.h"
 
 namespace {
@@ -213,12 +214,12 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
              return templates / "t.QC6";
          },
          "Party.QCD", "", 5, false, "x"},
-        {"a name Windows-1252 cannot hold",
+        {"a name that is not text",
          [&] {
              Put(templates / "t.QC6", "old");
              return templates / "t.QC6";
          },
-         "Party.QCD", "\xE6\x97\xA5.jpg", 52, false},
+         "Party.QCD", "\xE6\x97.jpg", 52, false},
         // The picture need not be there: its name alone would make a file the reader refuses.
         {"a member name longer than any file name",
          [&] {
@@ -277,87 +278,48 @@ TEST_F(TemplateWriter, ATemplateHeldByTheOtherProgramIsWaitedForThenLeftAlone) {
     EXPECT_EQ(Get(templates / "t.QC6").substr(94), "PartyParty.QCDREC");
 }
 
-class TemplateWriterSteps : public TemplateWriter {
-protected:
-    void SetUp() override {
-        TemplateWriter::SetUp();
-        Put(temp / "Party.QCD", "NEW RECORD");
-        Put(temp / "beach.jpg", Noise(3000, 11));
-        Put(temp / "bell.wav", Noise(2000, 12));
-        Put(temp / "logo.gif", Noise(1000, 13));
-        file = templates / "Party.QC6";
-        Put(file, Crafted{}.Bytes());
-        old = Get(file);
-    }
-    bool Save() { return Join(file, "Party.QCD", "beach.jpg", "bell.wav", "logo.gif"); }
-
-    // How many steps a whole save takes, and the file it makes.
-    int CountSteps(std::string& made) {
-        int steps = 0;
-        mjs::testing::setWriteStepHook([&](int step) { steps = step; });
-        EXPECT_TRUE(Save());
-        mjs::testing::setWriteStepHook(nullptr);
-        made = Get(file);
-        Put(file, old);
-        return steps;
-    }
-
-    fs::path file;
-    std::string old;
-};
-
-TEST_F(TemplateWriterSteps, AFailureAtAnyWriteStepLeavesTheOriginalIntact) {
-    std::string made;
-    const int steps = CountSteps(made);
-    // The new file, 12 header fields, title, 4 names, 4 contents, flush, close, rename.
-    ASSERT_EQ(steps, 1 + 12 + 1 + 4 + 4 + 3);
-    ASSERT_NE(made, old);
-    for (int failAt = 1; failAt <= steps; ++failAt) {
+// A failure at any step of the save (the header, names and members written piece by piece, then
+// the flush, close and rename): the old file stays, one message tells, nothing stays held.
+// (Kills at every step are in the table of every store's saves.)
+TEST_F(TemplateWriter, AFailureAtAnyWriteStepLeavesTheOriginalIntactAndSaysSoOnce) {
+    Put(temp / "Party.QCD", "NEW RECORD");
+    Put(temp / "beach.jpg", Noise(3000, 11));
+    Put(temp / "bell.wav", Noise(2000, 12));
+    Put(temp / "logo.gif", Noise(1000, 13));
+    const fs::path file = templates / "Party.QC6";
+    Put(file, Crafted{}.Bytes());
+    const std::string old = Get(file);
+    const auto save = [&] { return Join(file, "Party.QCD", "beach.jpg", "bell.wav", "logo.gif"); };
+    std::vector<platform::WriteStep> steps;
+    platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path&) { steps.push_back(step); });
+    ASSERT_TRUE(save());
+    const std::string made = Get(file);
+    Put(file, old);
+    // Every piece is a step of its own, between the open and the flush, close and rename.
+    ASSERT_GT(steps.size(), 5u);
+    EXPECT_EQ(steps.front(), platform::WriteStep::Open);
+    EXPECT_EQ(std::vector<platform::WriteStep>(steps.end() - 3, steps.end()),
+              (std::vector<platform::WriteStep>{platform::WriteStep::Flush, platform::WriteStep::Close,
+                                                platform::WriteStep::Rename}));
+    for (std::size_t failAt = 1; failAt <= steps.size(); ++failAt) {
         boxes.clear();
         services.progress.closes = 0;
-        mjs::testing::setWriteStepHook([&](int step) {
-            if (step == failAt) throw platform::RunTimeError(61);  // the disk is full
+        std::size_t seen = 0;
+        platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) {
+            if (++seen == failAt) throw platform::RunTimeError(61);  // the disk is full
         });
-        EXPECT_FALSE(Save()) << "step " << failAt;
+        EXPECT_FALSE(save()) << "step " << failAt;
         EXPECT_EQ(Get(file), old) << "step " << failAt;
         EXPECT_TRUE(Leftovers(templates).empty()) << "step " << failAt;
         ASSERT_EQ(boxes.boxes.size(), 1u) << "step " << failAt;
         EXPECT_EQ(boxes.boxes[0].text.rfind("61\r\nDisk full\r\n", 0), 0u) << boxes.boxes[0].text;
         EXPECT_EQ(services.progress.closes, 1);
-        // The template file is not left held.
         clsRandom probe;
         EXPECT_FALSE(probe.IsFileOpen(file.string())) << "step " << failAt;
     }
-    mjs::testing::setWriteStepHook(nullptr);
-    EXPECT_TRUE(Save());
+    platform::testing::setWriteStepHook(nullptr);
+    EXPECT_TRUE(save());
     EXPECT_EQ(Get(file), made);
-}
-
-TEST_F(TemplateWriterSteps, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
-    std::string made;
-    const int steps = CountSteps(made);
-    // Dies before each step in turn, and once right after the save.
-    for (int dieAt = 1; dieAt <= steps + 1; ++dieAt) {
-        Put(file, old);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            mjs::testing::setWriteStepHook([&](int step) {
-                if (step == dieAt) ::_exit(3);
-            });
-            Save();
-            ::_exit(3);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        const std::string now = Get(file);
-        if (dieAt <= steps)
-            EXPECT_EQ(now, old) << "died at step " << dieAt;
-        else
-            EXPECT_EQ(now, made) << "died after the save";
-        for (const auto& name : Leftovers(templates)) fs::remove(templates / name);
-    }
 }
 
 TEST(TemplateAppend, AppendsTheGivenNumberOfBytesAtThePosition) {

@@ -18,6 +18,7 @@
 
 #include "fakes/FakeServices.h"
 #include "fakes/RecordingNotifier.h"
+#include "platform/SafeWrite.h"
 #include "stores/ModJoinsSkins.h"
 #include "support/Globals.h"
 #include "support/clsRandom.h"
@@ -123,7 +124,7 @@ protected:
     }
 
     void TearDown() override {
-        orv::ModJoinsSkins::testing::setWriteStepHook(nullptr);
+        platform::testing::setWriteStepHook(nullptr);
         orv::clsRandom::setLockWait(savedWait);
         orv::gsAppDataPath = savedAppData;
         std::error_code ec;

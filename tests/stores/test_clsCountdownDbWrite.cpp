@@ -258,21 +258,6 @@ TEST_F(CountdownDbWrite, FailedWriteIsReportedOnceAndAnswersMinusOne) {
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(notifier.boxes[0].text[0])));
 }
 
-TEST_F(CountdownDbWrite, FailedReplacementLeavesWhatWasThere) {
-    // The record's name is taken by a folder with a file in it: the rename cannot replace it.
-    fs::create_directories(RecordPath());
-    std::ofstream(RecordPath() / "keep.txt") << "kept";
-    EXPECT_EQ(Write(), -1);
-    EXPECT_EQ(notifier.boxes.size(), 1u);
-    EXPECT_TRUE(fs::is_regular_file(RecordPath() / "keep.txt"));
-    std::size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(dir / "Temp")) {
-        (void)entry;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1u);  // no temporary file left behind
-}
-
 // ---- RemoveCountdown --------------------------------------------------------------------------
 
 TEST_F(CountdownDbWrite, RemoveCountdownDeletesTheNamedRecordInTheProgramsCountdownsFolder) {

@@ -1,3 +1,4 @@
+#include "stores/StoresStorage.h"
 #include "TemplateBuilder.h"
 
 #include <system_error>
@@ -23,6 +24,7 @@ std::string Member(const fs::path& source, const fs::path& folder) {
 }  // namespace
 
 bool BuildTemplate(const TemplateSpec& spec, const fs::path& out, const fs::path& scratch) {
+    orv::InstallStores();  // the record is written through the stores
     const std::string savedDataPath = orv::gsAppDataPath;
     orv::gsAppDataPath = scratch.string();
     bool written = false;

@@ -5,7 +5,7 @@
 // toolkit's side implements this over its widgets.
 #include <string>
 
-namespace orv {
+namespace platform {
 
 class TranslatableObject {
 public:
@@ -34,4 +34,4 @@ public:
 // A window: its own "Caption" and its "Controls".
 using TranslatableForm = TranslatableObject;
 
-}  // namespace orv
+}  // namespace platform

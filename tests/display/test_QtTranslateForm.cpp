@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/RunTimeError.h"
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/clsTokens.h"
@@ -23,7 +23,7 @@
 namespace {
 
 // A widget of the program's own kind that answers for itself.
-class OwnPanel : public QWidget, public platform::TranslatableWidget {
+class OwnPanel : public QWidget, public orv::TranslatableWidget {
 public:
     using QWidget::QWidget;
     std::string TranslationTypeName() const override { return "C1Elastic"; }
@@ -85,7 +85,7 @@ TEST_F(TranslateFormTest, PassesTheTextsOfEveryKindOfControl) {
     for (QWidget* w : std::initializer_list<QWidget*>{label, ok, edit, check, radio, combo, tabs, own})
         layout->addWidget(w);
 
-    platform::TranslateQtForm("FR", window);
+    orv::TranslateQtForm("FR", window);
 
     EXPECT_EQ(window.windowTitle(), Fr("Countdown"));
     EXPECT_EQ(label->text(), Fr("Days"));
@@ -128,7 +128,7 @@ TEST_F(TranslateFormTest, PassesToolBarButtonsTheirMenusStatusPanelsAndMenus) {
     layout->addWidget(bar);
     layout->addWidget(status);
 
-    platform::TranslateQtForm("FR", window);
+    orv::TranslateQtForm("FR", window);
 
     EXPECT_EQ(start->text(), Fr("Start"));
     EXPECT_EQ(start->toolTip(), start->text());  // a button without a tool tip keeps none of its own
@@ -149,7 +149,7 @@ TEST_F(TranslateFormTest, EnglishLeavesEveryTextAsItIs) {
     QWidget window;
     window.setWindowTitle("Countdown");
     auto* label = new QLabel("Days", &window);
-    platform::TranslateQtForm("EN", window);
+    orv::TranslateQtForm("EN", window);
     EXPECT_EQ(window.windowTitle(), QString("Countdown"));
     EXPECT_EQ(label->text(), QString("Days"));
 }
@@ -157,7 +157,7 @@ TEST_F(TranslateFormTest, EnglishLeavesEveryTextAsItIs) {
 TEST(QtTranslatableForm, AnUnknownPropertyOrCollectionFailsAsTheRunTimeDoes) {
     QWidget window;
     new QLabel("x", &window);
-    platform::QtTranslatableForm form(window);
+    orv::QtTranslatableForm form(window);
     ASSERT_EQ(form.Count("Controls"), 1);
     EXPECT_EQ(form.Item("Controls", 0).TypeName(), "Label");
     EXPECT_THROW(form.Item("Controls", 0).Text("Value"), platform::RunTimeError);

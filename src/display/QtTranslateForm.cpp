@@ -1,4 +1,4 @@
-#include "platform/qt/QtTranslateForm.h"
+#include "display/QtTranslateForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -26,8 +26,14 @@
 #include "platform/qt/QtText.h"
 #include "support/modTranslation.h"
 
-namespace platform {
+namespace orv {
 namespace {
+
+using platform::FromQ;
+using platform::Raise;
+using platform::RunTimeError;
+using platform::ToQ;
+namespace err = platform::err;
 
 [[noreturn]] void NoSuchMember() { Raise(err::NoSuchMember); }
 
@@ -41,7 +47,7 @@ QString DerivedToolTip(const QAction& action) {
 
 // An object whose texts are reached through getters and setters by property name, with member
 // collections built on demand.
-class Part : public orv::TranslatableObject {
+class Part : public platform::TranslatableObject {
 public:
     using Getter = std::function<QString()>;
     using Setter = std::function<void(const QString&)>;
@@ -64,7 +70,7 @@ public:
     std::string Text(const std::string& property) override { return FromQ(find(property).get()); }
     void setText(const std::string& property, const std::string& value) override { find(property).set(ToQ(value)); }
     int Count(const std::string& collection) override { return static_cast<int>(members(collection).size()); }
-    orv::TranslatableObject& Item(const std::string& collection, int index) override {
+    platform::TranslatableObject& Item(const std::string& collection, int index) override {
         auto& list = members(collection);
         if (index < 0 || static_cast<std::size_t>(index) >= list.size()) Raise(err::SubscriptOutOfRange);
         return *list[static_cast<std::size_t>(index)];
@@ -236,7 +242,7 @@ bool KeepsItsChildren(QWidget* w) {
 // The menu items among actions (a menu bar's or a menu's), each followed by the items of its
 // submenu; an item already seen is not taken again.
 void CollectMenuItems(const QList<QAction*>& actions, QSet<QAction*>& seen,
-                      std::vector<std::unique_ptr<orv::TranslatableObject>>& out) {
+                      std::vector<std::unique_ptr<platform::TranslatableObject>>& out) {
     for (QAction* a : actions) {
         if (a->isSeparator() || seen.contains(a)) continue;
         seen.insert(a);
@@ -245,7 +251,7 @@ void CollectMenuItems(const QList<QAction*>& actions, QSet<QAction*>& seen,
     }
 }
 
-void CollectControls(QWidget* parent, std::vector<std::unique_ptr<orv::TranslatableObject>>& out) {
+void CollectControls(QWidget* parent, std::vector<std::unique_ptr<platform::TranslatableObject>>& out) {
     for (QObject* child : parent->children()) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w->isWindow() || qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)) continue;
@@ -288,7 +294,7 @@ int QtTranslatableForm::Count(const std::string& collection) {
     return static_cast<int>(controls_.size());
 }
 
-orv::TranslatableObject& QtTranslatableForm::Item(const std::string& collection, int index) {
+platform::TranslatableObject& QtTranslatableForm::Item(const std::string& collection, int index) {
     if (collection != "Controls") NoSuchMember();
     if (index < 0 || static_cast<std::size_t>(index) >= controls_.size()) Raise(err::SubscriptOutOfRange);
     return *controls_[static_cast<std::size_t>(index)];
@@ -299,4 +305,4 @@ void TranslateQtForm(const std::string& languageCode, QWidget& window) {
     orv::modTranslation::TranslateForm(languageCode, form);
 }
 
-}  // namespace platform
+}  // namespace orv

@@ -1,6 +1,6 @@
 #pragma once
 // The window walk of the translation over Qt widgets: a window and its controls seen as the
-// translation's objects (support/TranslatableForm.h), so TranslateForm passes their texts through
+// translation's objects (platform/TranslatableForm.h), so TranslateForm passes their texts through
 // Translate. Widgets map onto the forms run time's control types:
 //   QLineEdit, QTextEdit, QPlainTextEdit  "TextBox"       Text, ToolTipText
 //   QLabel                                "Label"         Caption, ToolTipText
@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TranslatableForm.h"
+#include "platform/TranslatableForm.h"
 
-namespace platform {
+namespace orv {
 
 // Implemented by the program's own widgets (the display panel answers "C1Elastic").
 class TranslatableWidget {
@@ -34,7 +34,7 @@ public:
     virtual void setTranslationText(const std::string& property, const std::string& value) = 0;
 };
 
-class QtTranslatableForm : public orv::TranslatableObject {
+class QtTranslatableForm : public platform::TranslatableObject {
 public:
     // Collects the window's controls once, in the order of their creation.
     explicit QtTranslatableForm(QWidget& window);
@@ -44,14 +44,14 @@ public:
     std::string Text(const std::string& property) override;
     void setText(const std::string& property, const std::string& value) override;
     int Count(const std::string& collection) override;
-    orv::TranslatableObject& Item(const std::string& collection, int index) override;
+    platform::TranslatableObject& Item(const std::string& collection, int index) override;
 
 private:
     QPointer<QWidget> window_;
-    std::vector<std::unique_ptr<orv::TranslatableObject>> controls_;
+    std::vector<std::unique_ptr<platform::TranslatableObject>> controls_;
 };
 
 // TranslateForm (support/modTranslation.h) over a Qt window.
 void TranslateQtForm(const std::string& languageCode, QWidget& window);
 
-}  // namespace platform
+}  // namespace orv

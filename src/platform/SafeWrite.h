@@ -1,0 +1,85 @@
+#pragma once
+// The one safe way this program replaces a file, in the shape of Qt's QSaveFile: a temporary file
+// is opened beside the target, written, flushed to disk where the file needs it, and renamed over
+// the target. Whatever fails, or is abandoned, removes the temporary file and leaves the target
+// as it was; a reader sees the old file or the new one, never a mixture. Every writer of the
+// user's files goes through it.
+//
+// A writer that was killed leaves its temporary file behind (nothing can remove it then): the next
+// safe write of the same file removes those of writers that are gone.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+// The steps of a safe write, in their order. Write comes once for every piece written.
+enum class WriteStep { Open, Write, Flush, Close, Rename };
+const char* WriteStepName(WriteStep step);
+
+class SafeFile {
+public:
+    // Opens a fresh temporary file beside the target. A target that is a link is followed (the file
+    // it points at is replaced, the link stays) unless followLink is false (the link itself is
+    // replaced). Throws FileError: 52 for an empty name, 76 for a missing folder, 75 for a folder
+    // in the target's place, and the mapped number of a failed open.
+    explicit SafeFile(const std::filesystem::path& target, bool followLink = true);
+    // Abandons the write unless it was committed.
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    // Appends bytes. An empty piece writes nothing and is no step.
+    void Write(std::string_view bytes);
+    // Appends count bytes read from the descriptor's current position (moving it on). A source that
+    // ends early fails with 62.
+    void CopyFrom(int sourceFd, std::int64_t count);
+    // Flushes to disk when asked, closes and renames over the target (a replaced file keeps its
+    // permissions). Afterwards the object is done.
+    void Commit(bool flushToDisk);
+    // Removes the temporary file; the target stays as it was. Never throws.
+    void Abandon() noexcept;
+
+    // The file that is replaced (a followed link resolved).
+    const std::filesystem::path& Target() const { return target_; }
+    const std::filesystem::path& TemporaryPath() const { return temp_; }
+    // Whether a file of the target's name was there when the write began.
+    bool Replacing() const { return replacing_; }
+
+private:
+    void Step(WriteStep step);
+    [[noreturn]] void Fail(int systemError);
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    bool replacing_ = false;
+    bool finished_ = false;
+};
+
+// Replaces a file whole with the bytes through a SafeFile. On failure the old file stays and a
+// FileError carries the run time's number.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool flushToDisk = true);
+
+// A fresh, unused name for a temporary file in the same folder as target (hidden, starting with
+// target's own name, then ".tmp-" and the writing process's id).
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
+
+// Copies count bytes from one descriptor's current position to another's. The kernel copies
+// where it can; otherwise the bytes pass through a buffer.
+struct CopyOutcome {
+    enum Kind { Done, SourceEnded, ReadFailed, WriteFailed } kind = Done;
+    int systemError = 0;
+};
+CopyOutcome CopyDescriptorBytes(int fromFd, int toFd, std::int64_t count);
+
+namespace testing {
+// Called before every step of every safe write, with the step and the target. Whatever it throws
+// fails that step (the write is then abandoned and the exception reaches the writer); a hook may
+// also end the process there to show what a crash leaves. Null: no hook.
+using WriteStepHook = std::function<void(WriteStep step, const std::filesystem::path& target)>;
+void setWriteStepHook(WriteStepHook hook);
+}  // namespace testing
+
+}  // namespace platform

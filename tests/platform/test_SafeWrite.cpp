@@ -1,0 +1,177 @@
+// The one safe write: what a failure or a crash at each step leaves, the real failures of the
+// system calls, and the numbers they carry.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fakes/TestSupport.h"
+#include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fakes::ErrorOf;
+using platform::SafeFile;
+using platform::WriteStep;
+
+std::string Get(const fs::path& p) { return fakes::FileBytes(p); }
+
+class SafeWrite : public ::testing::Test {
+protected:
+    void TearDown() override { platform::testing::setWriteStepHook(nullptr); }
+    void Put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fakes::TempFolder temp{"orv_safe_write"};
+    fs::path dir = temp.path();
+};
+
+TEST_F(SafeWrite, AFailureAtEachStepKeepsTheOldFileOrMakesNone) {
+    const fs::path file = dir / "data.txt";
+    struct Case {
+        WriteStep step;
+        bool flush;
+    };
+    const Case cases[] = {{WriteStep::Open, true},  {WriteStep::Write, true},  {WriteStep::Flush, true},
+                          {WriteStep::Close, true}, {WriteStep::Rename, true}, {WriteStep::Close, false}};
+    for (const bool existing : {true, false}) {
+        for (const Case& c : cases) {
+            fs::remove(file);
+            if (existing) Put(file, "old contents");
+            platform::testing::setWriteStepHook([&](WriteStep step, const fs::path& target) {
+                EXPECT_EQ(target, file);
+                if (step == c.step) throw platform::FileError(platform::err::DiskFull, ENOSPC);
+            });
+            EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(file, "new contents", c.flush); }), 61)
+                << platform::WriteStepName(c.step);
+            platform::testing::setWriteStepHook(nullptr);
+            if (existing) {
+                EXPECT_EQ(Get(file), "old contents") << platform::WriteStepName(c.step);
+                EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"}) << platform::WriteStepName(c.step);
+            } else {
+                EXPECT_TRUE(Entries().empty()) << platform::WriteStepName(c.step);
+            }
+        }
+    }
+    platform::WriteFileAtomic(file, "new contents");
+    EXPECT_EQ(Get(file), "new contents");
+}
+
+TEST_F(SafeWrite, AWriteTheSystemRefusesRemovesItsTemporaryFile) {
+    // A file size limit makes the write itself fail (EFBIG), whoever runs the test.
+    const fs::path file = dir / "big.bin";
+    Put(file, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const long number = ErrorOf([&] { platform::WriteFileAtomic(file, std::string(5000, 'x')); });
+        ::_exit(number == 75 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write is reported as error 75";
+    EXPECT_EQ(Get(file), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(SafeWrite, ARenameTheSystemRefusesRemovesItsTemporaryFile) {
+    // Between the write and the rename, a folder holding a file takes the target's name.
+    const fs::path file = dir / "data.txt";
+    platform::testing::setWriteStepHook([&](WriteStep step, const fs::path&) {
+        if (step != WriteStep::Rename) return;
+        fs::create_directory(file);
+        Put(file / "inside.txt", "kept");
+    });
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(file, "new"); }), 75);
+    platform::testing::setWriteStepHook(nullptr);
+    EXPECT_EQ(Get(file / "inside.txt"), "kept");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(SafeWrite, AnAbandonedWriteLeavesTheTargetAsItWas) {
+    const fs::path file = dir / "data.txt";
+    Put(file, "old");
+    {
+        SafeFile out(file);
+        out.Write("half of the new");
+        EXPECT_TRUE(fs::exists(out.TemporaryPath()));
+    }
+    EXPECT_EQ(Get(file), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(SafeWrite, AKilledWritersTemporaryIsRemovedByTheNextWrite) {
+    const fs::path file = dir / "data.txt";
+    Put(file, "old");
+    for (const WriteStep dieAt : {WriteStep::Write, WriteStep::Flush, WriteStep::Close, WriteStep::Rename}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::testing::setWriteStepHook([&](WriteStep step, const fs::path&) {
+                if (step == dieAt) ::_exit(3);
+            });
+            platform::WriteFileAtomic(file, "new");
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(Get(file), "old") << platform::WriteStepName(dieAt);
+    }
+    // Each write removed what the writer killed before it left: the last one's temporary remains.
+    EXPECT_EQ(Entries().size(), 2u);
+    // A temporary of a writer that still runs is not touched.
+    const fs::path living = platform::TemporaryPathBeside(file);
+    Put(living, "someone is writing this");
+    platform::WriteFileAtomic(file, "new");
+    EXPECT_EQ(Get(file), "new");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{living.filename().string(), "data.txt"}));
+}
+
+TEST_F(SafeWrite, RefusalsCarryTheRunTimesNumbers) {
+    fs::create_directory(dir / "folder");
+    Put(dir / "folder" / "inside.txt", "kept");
+    Put(dir / "plain", "a file, not a folder");
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(dir / "folder", "x"); }), 75);
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(dir / "missing" / "f.txt", "x"); }), 76);
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(dir / "plain" / "f.txt", "x"); }), 76);
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic("", "x"); }), 52);
+    EXPECT_EQ(Get(dir / "folder" / "inside.txt"), "kept");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "plain"}));
+}
+
+TEST(ErrorNumbers, OneMappingFromSystemCodes) {
+    const fakes::TempFolder temp{"orv_errno"};
+    const struct {
+        int code;
+        fs::path path;
+        long number;
+    } cases[] = {
+        {EACCES, {}, 70},  {EPERM, {}, 70},        {EROFS, {}, 70},         {EBUSY, {}, 70},
+        {ENOSPC, {}, 61},  {EDQUOT, {}, 61},       {ENOTDIR, {}, 76},       {ENAMETOOLONG, {}, 52},
+        {EIO, {}, 75},     {ENOENT, temp.path() / "f", 53}, {ENOENT, temp.path() / "gone" / "f", 76},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ErrorNumberOf(c.code, c.path), c.number) << c.code;
+    EXPECT_EQ(platform::ErrorNumberOf(std::make_error_code(std::errc::no_space_on_device)), 61);
+}
+
+}  // namespace
