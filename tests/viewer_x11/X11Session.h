@@ -36,18 +36,23 @@ inline bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(
 class XServer {
 public:
     XServer() {
-        for (int n = 300 + ::getpid() % 400; n < 1000; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            server_.start("Xvfb", {QString::fromStdString(display_), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            if (server_.waitForStarted(5000) &&
-                WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); }, 10s))
-                return;
+        // Xvfb picks a free display itself and writes its number to standard output, so tests
+        // that run at the same time never race for one.
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!server_.waitForStarted(5000)) return;
+        std::string number;
+        WaitFor([&] {
+            server_.waitForReadyRead(100);
+            number += server_.readAllStandardOutput().toStdString();
+            return number.find('\n') != std::string::npos || server_.state() != QProcess::Running;
+        }, 10s);
+        const auto end = number.find('\n');
+        if (end == std::string::npos || end == 0) {
             server_.kill();
             server_.waitForFinished();
+            return;
         }
-        display_.clear();
+        display_ = ":" + number.substr(0, end);
     }
     ~XServer() {
         server_.terminate();
