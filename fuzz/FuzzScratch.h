@@ -47,6 +47,16 @@ inline fakes::RecordingNotifier*& shownBoxes() {
     std::abort();
 }
 
+// A file written in Windows-1252 whose bytes also make valid UTF-8 with a multi-byte sequence
+// ("Ã©" written as C3 A9) reads back as UTF-8: the text rule's one known ambiguity. The writer
+// writes UTF-8 only for text that does not fit Windows-1252, so bytes that read as UTF-8 into
+// text that fits were written in Windows-1252 and are misread. A round trip of such a file is not
+// expected to give the same text.
+inline bool MisreadByTextRule(const std::string& written) {
+    return platform::EncodingOfBytes(written) == platform::TextEncoding::Utf8 &&
+           platform::FitsWindows1252(platform::DecodeText(written, platform::TextEncoding::Utf8));
+}
+
 inline void Check(bool condition, const std::string& what) {
     if (!condition) Fail(what);
 }

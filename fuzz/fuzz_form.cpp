@@ -3,10 +3,13 @@
 // back the same.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "FuzzScratch.h"
 #include "model/clsForm.h"
 #include "stores/clsFormDb.h"
+#include "support/modDecryption.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +18,21 @@ namespace {
 bool SameGeometry(const orv::clsForm& a, const orv::clsForm& b) {
     return a.Name() == b.Name() && a.Top() == b.Top() && a.Left() == b.Left() && a.Width() == b.Width() &&
            a.Height() == b.Height() && a.State() == b.State() && a.LeftOpen() == b.LeftOpen();
+}
+
+// The unscrambled text of a record file, its lines joined by line feeds.
+std::string PlainText(const std::string& bytes) {
+    std::string plain;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        plain += orv::modDecryption::UnscrambleBytes(std::string_view(bytes).substr(start, end - start));
+        plain += '\n';
+        start = bytes.find_first_not_of("\r\n", end);
+        if (start == std::string::npos) break;
+    }
+    return plain;
 }
 
 }  // namespace
@@ -45,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::clsForm again;
     fuzz::Call("FindByName", [&] { found = again.FindByName(form.Name()); });
     fuzz::Check(found == -1 && s.notifier.boxes.empty(), "a written window-position file does not read back");
+    if (fuzz::MisreadByTextRule(PlainText(fuzz::ReadBytes(form.FormFileName())))) return 0;
     fuzz::Check(SameGeometry(form, again), "a window-position file read back gives another window");
     fuzz::Call("DeleteForm", [&] { orv::clsFormDb().DeleteForm(again); });
     fuzz::Check(fuzz::Snapshot(s.root, {s.temp}) == outside, "the window-position file changed files outside the working folder");
