@@ -55,7 +55,7 @@ protected:
         orv::gsTemplateFileName.clear();
     }
 
-    // A template made from the spec (caption and record name by default from the file's title).
+    // A template made from the description (caption and record name by default from the file's title).
     fs::path MakeTemplate(const fs::path& out, templatebuilder::TemplateSpec spec = {}) {
         if (spec.recordName == "Countdown.QCD") spec.recordName = out.stem().string() + ".QCD";
         const std::string saved = orv::gsAppDataPath;

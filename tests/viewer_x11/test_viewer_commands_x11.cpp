@@ -194,10 +194,15 @@ TEST_F(CommandsX11Test, TheCaptionDialogsCancelChangesNothing) {
     ASSERT_FALSE(NewWindow(viewer, windows).empty()) << "no menu";
     x->Tool("xdotool", {"key", "e"});  // &Event Caption
     std::string dialog;
+    // The dialog is the one new window once the menu has gone: wide and low (a menu is tall).
     ASSERT_TRUE(WaitFor([&] {
         const QStringList now = Windows(viewer);
-        for (const QString& w : now)
-            if (!windows.contains(w) && now.size() == windows.size() + 1) dialog = w.toStdString();
+        if (now.size() != windows.size() + 1) return false;
+        for (const QString& w : now) {
+            if (windows.contains(w)) continue;
+            const auto g = WindowGeometry(*x, w.toStdString());
+            if (g && g->width > 2 * g->height) dialog = w.toStdString();
+        }
         return !dialog.empty();
     }));
     x->Tool("xdotool", {"type", "Something else"});
