@@ -49,12 +49,11 @@ inline fakes::RecordingNotifier*& shownBoxes() {
 
 // A file written in Windows-1252 whose bytes also make valid UTF-8 with a multi-byte sequence
 // ("Ã©" written as C3 A9) reads back as UTF-8: the text rule's one known ambiguity. The writer
-// writes UTF-8 only for text that does not fit Windows-1252, so bytes that read as UTF-8 into
-// text that fits were written in Windows-1252 and are misread. A round trip of such a file is not
-// expected to give the same text.
-inline bool MisreadByTextRule(const std::string& written) {
-    return platform::EncodingOfBytes(written) == platform::TextEncoding::Utf8 &&
-           platform::FitsWindows1252(platform::DecodeText(written, platform::TextEncoding::Utf8));
+// chooses Windows-1252 exactly when every character of the text it was given fits, so a file
+// written from such text that reads as UTF-8 is misread, and its round trip is not expected to
+// give the same text. `text` is what the writer was given (in the program's UTF-8).
+inline bool MisreadByTextRule(const std::string& written, const std::string& text) {
+    return platform::FitsWindows1252(text) && platform::EncodingOfBytes(written) == platform::TextEncoding::Utf8;
 }
 
 inline void Check(bool condition, const std::string& what) {

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::clsForm again;
     fuzz::Call("FindByName", [&] { found = again.FindByName(form.Name()); });
     fuzz::Check(found == -1 && s.notifier.boxes.empty(), "a written window-position file does not read back");
-    if (fuzz::MisreadByTextRule(PlainText(fuzz::ReadBytes(form.FormFileName())))) return 0;
+    if (fuzz::MisreadByTextRule(PlainText(fuzz::ReadBytes(form.FormFileName())), form.Name())) return 0;
     fuzz::Check(SameGeometry(form, again), "a window-position file read back gives another window");
     fuzz::Call("DeleteForm", [&] { orv::clsFormDb().DeleteForm(again); });
     fuzz::Check(fuzz::Snapshot(s.root, {s.temp}) == outside, "the window-position file changed files outside the working folder");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "display/DateFormat.h"
@@ -88,6 +88,18 @@ TEST(FormatDate, YearsBeforeOneThousandAndFarAhead) {
 
 // A record's pattern may be as long as a line it reads (tens of thousands of letters); a run of
 // equal letters is taken a token at a time, and the whole pattern must still format at once.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 TEST(FormatDate, LongRunsOfOneLetterFormatQuickly) {
     constexpr std::size_t kLetters = 32000;
     struct LongCase {
@@ -109,12 +121,14 @@ TEST(FormatDate, LongRunsOfOneLetterFormatQuickly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
         const std::string pattern(kLetters, c.letter);
-        const auto start = std::chrono::steady_clock::now();
+        // Processor time of this thread, so a busy machine does not count against the formatter.
+        const double start = ThreadSeconds();
         const std::string text = FormatDate(kChristmasEvening, pattern);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         EXPECT_EQ(text, c.expected);
-        // Recounting the run to its end at every token took well over a tenth of a second.
-        EXPECT_LT(seconds, 0.1);
+        // Recounting the run to its end at every token took well over a tenth of a second; a
+        // sanitizer build runs everything several times slower.
+        EXPECT_LT(seconds, kSanitized ? 1.0 : 0.1);
     }
 }
 
