@@ -88,22 +88,29 @@ private:
     std::string display_;
 };
 
+// A program's environment on this display, with its home and XDG folders inside `home`, and no
+// host window handed down from the test's own environment.
+inline QProcessEnvironment HomeEnvironment(const XServer& x, const fs::path& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x.Display()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.remove("XSCREENSAVER_WINDOW");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all);
+    return env;
+}
+
 // The viewer, started on a display with its own home (XDG folders inside `home`).
 class Viewer {
 public:
     Viewer(const XServer& x, const fs::path& home, const QStringList& args, const std::string& program = ORV_VIEWER)
         : x_(x) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString::fromStdString(x.Display()));
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", QString::fromStdString(home.string()));
-        env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-        env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
-        fs::create_directories(home / "run");
-        fs::permissions(home / "run", fs::perms::owner_all);
-        process_.setProcessEnvironment(env);
+        process_.setProcessEnvironment(HomeEnvironment(x, home));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QString::fromStdString(program), args);
         process_.waitForStarted(10000);
