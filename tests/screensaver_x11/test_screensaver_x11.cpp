@@ -70,7 +70,7 @@ public:
         return id;
     }
     // Waits for the end; true when the program ended normally with status 0.
-    bool WaitForExit(int ms = 20000) {
+    bool WaitForExit(int ms = 60000) {
         return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
     bool Terminate() {

@@ -23,8 +23,9 @@ namespace x11test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Polls `done` every 50 ms until it answers true or the deadline passes.
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
+// Polls `done` every 50 ms until it answers true or the deadline passes. The deadline only bounds
+// a failure: a sanitizer build on a busy machine can take many seconds to show a window.
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline = 60s) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -153,9 +154,9 @@ public:
     // Asks the viewer to end as a log-out does, and waits for its end.
     bool Terminate() {
         process_.terminate();
-        return process_.waitForFinished(20000) && process_.exitStatus() == QProcess::NormalExit;
+        return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit;
     }
-    bool WaitForExit() { return process_.waitForFinished(20000); }
+    bool WaitForExit() { return process_.waitForFinished(60000); }
 
 private:
     const XServer& x_;
