@@ -13,6 +13,7 @@
 
 #include "TemplateBuilder.h"
 #include "X11Session.h"
+#include "X11Test.h"
 #include "display/LayoutEngine.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -34,21 +35,6 @@ const QRgb kParentPixel = qRgb(255, 128, 0);
 
 bool Near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
-}
-
-QProcessEnvironment HomeEnvironment(const XServer& x, const fs::path& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(x.Display()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", QString::fromStdString(home.string()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
-    env.remove("XSCREENSAVER_WINDOW");
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all);
-    return env;
 }
 
 // The screen saver, started on a display with its own home.
@@ -138,14 +124,8 @@ private:
     std::string id_;
 };
 
-class ScreenSaverX11Test : public ::testing::Test {
+class ScreenSaverX11Test : public X11Test {
 protected:
-    void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import"})
-            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
-        x = std::make_unique<XServer>();
-        if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
-    }
 
     // A template whose panels show plain colours; the viewer last opened it.
     fs::path MakeTemplate(const std::string& title, const std::string& caption,
@@ -221,10 +201,6 @@ protected:
     bool MoveTo(QPoint p) { return Tool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}); }
     bool ClickAt(QPoint p) { return MoveTo(p) && Tool({"click", "1"}); }
 
-    fakes::TempFolder temp{"orv-saver-x11"};
-    fs::path root = temp.path();
-    fs::path home = root / "home";
-    std::unique_ptr<XServer> x;
 };
 
 TEST_F(ScreenSaverX11Test, FullScreenCoversThePrimaryScreenAboveOtherWindowsUntilAKey) {
@@ -374,24 +350,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, HostWindowTest, ::testing::Values(false, true),
                          [](const auto& p) { return std::string(p.param ? "Variable" : "WindowId"); });
 
 TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplateWithItsOwnMembers) {
-    // Both templates use the same member names; only the contents differ.
-    const fs::path sources = fs::path(ORV_SOURCE_DIR) / "data" / "template-sources";
-    const auto picture = [&](const std::string& name, const fs::path& source) {
-        const fs::path p = root / name / "Picture.png";
-        fs::create_directories(p.parent_path());
-        fs::copy_file(source, p);
-        return p;
-    };
-    const fs::path alphaPicture = picture("alpha", sources / "Demo.png");
-    const fs::path betaPicture = picture("beta", sources / "Logo.png");
-    const fs::path alpha = MakeTemplate("Alpha", "Alpha Count", [&](auto& s) {
-        s.recordName = "Countdown.QCD";
-        s.picture = alphaPicture;
-    });
-    const fs::path beta = MakeTemplate("Beta", "Beta Count", [&](auto& s) {
-        s.recordName = "Countdown.QCD";
-        s.picture = betaPicture;
-    });
+    const auto [alpha, beta, alphaPicture, betaPicture] = TemplatesSharingMemberNames(
+        root, [&](const std::string& title, const std::string& caption, const SpecAdjust& adjust) {
+            return MakeTemplate(title, caption, adjust);
+        });
     RememberTemplate(alpha);
     Viewer viewer(*x, home, {QString::fromStdString(alpha.string())});
     const std::string v = viewer.WaitForWindow("Alpha Count");

@@ -117,6 +117,21 @@ TEST_F(MainTest, ATemplateThatFailsToUnpackIsPassedOverAndNothingOfItIsShown) {
     EXPECT_EQ(State().LastOpenTemplate(), DefaultTemplate().string());
 }
 
+TEST_F(MainTest, ATemplateUnderACyrillicFolderIsRecordedByteForByteForTheNextStart) {
+    const fs::path cyrillic = MakeTemplate(root / "Юля" / "Шаблоны" / "Party.QC6");
+    EXPECT_EQ(Main("\"" + cyrillic.string() + "\""), StartResult::ShowBordered);
+    EXPECT_EQ(orv::gsTemplateFileName, cyrillic.string());
+    EXPECT_TRUE(notifier.boxes.empty());
+    // The next start reads the settings afresh: the path reaches the file system unchanged.
+    const std::string recorded = State().LastOpenTemplate();
+    EXPECT_EQ(recorded, cyrillic.string());
+    EXPECT_TRUE(fs::exists(fs::path(recorded)));
+    orv::modOrvaneViewer::ReleaseWorkingFolder();
+    EXPECT_EQ(Main("\"" + recorded + "\""), StartResult::ShowBordered);
+    EXPECT_EQ(orv::gsTemplateFileName, cyrillic.string());
+    orv::modOrvaneViewer::ReleaseWorkingFolder();
+}
+
 TEST_F(MainTest, TheOpenDialogIsAskedOnlyWhenThereIsNothingElse) {
     MakeTemplate(DefaultTemplate());
     Main("");

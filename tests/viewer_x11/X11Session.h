@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -36,23 +38,24 @@ inline bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(
 class XServer {
 public:
     XServer() {
-        // Xvfb picks a free display itself and writes its number to standard output, so tests
-        // that run at the same time never race for one.
-        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        if (!server_.waitForStarted(5000)) return;
-        std::string number;
-        WaitFor([&] {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput().toStdString();
-            return number.find('\n') != std::string::npos || server_.state() != QProcess::Running;
-        }, 10s);
-        const auto end = number.find('\n');
-        if (end == std::string::npos || end == 0) {
+        // Numbers from a random start far above the usual displays. Xvfb refuses a number whose
+        // lock file a live server holds, so ours is the one whose lock file names our process;
+        // a client's answer then shows the server is ready.
+        std::random_device random;
+        int n = 1000 + static_cast<int>(random() % 20000);
+        for (int attempt = 0; attempt < 20; ++attempt, ++n) {
+            const std::string display = ":" + std::to_string(n);
+            server_.start("Xvfb", {QString::fromStdString(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            if (!server_.waitForStarted(5000)) return;
+            const fs::path lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            const bool ours = WaitFor([&] { return server_.state() != QProcess::Running || LockHolder(lock) == server_.processId(); }, 10s) &&
+                              server_.state() == QProcess::Running;
+            display_ = display;
+            if (ours && WaitFor([&] { return Tool("xdotool", {"getdisplaygeometry"}, 5000).has_value(); }, 10s)) return;
+            display_.clear();
             server_.kill();
             server_.waitForFinished();
-            return;
         }
-        display_ = ":" + number.substr(0, end);
     }
     ~XServer() {
         server_.terminate();
@@ -84,26 +87,40 @@ public:
     }
 
 private:
+    // The process id written in an X server's lock file, or 0.
+    static qint64 LockHolder(const fs::path& lock) {
+        std::ifstream in(lock);
+        long long pid = 0;
+        return in >> pid ? static_cast<qint64>(pid) : 0;
+    }
+
     QProcess server_;
     std::string display_;
 };
+
+// A program's environment on this display, with its home and XDG folders inside `home`, and no
+// host window handed down from the test's own environment.
+inline QProcessEnvironment HomeEnvironment(const XServer& x, const fs::path& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x.Display()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.remove("XSCREENSAVER_WINDOW");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all);
+    return env;
+}
 
 // The viewer, started on a display with its own home (XDG folders inside `home`).
 class Viewer {
 public:
     Viewer(const XServer& x, const fs::path& home, const QStringList& args, const std::string& program = ORV_VIEWER)
         : x_(x) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString::fromStdString(x.Display()));
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", QString::fromStdString(home.string()));
-        env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-        env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
-        fs::create_directories(home / "run");
-        fs::permissions(home / "run", fs::perms::owner_all);
-        process_.setProcessEnvironment(env);
+        process_.setProcessEnvironment(HomeEnvironment(x, home));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QString::fromStdString(program), args);
         process_.waitForStarted(10000);

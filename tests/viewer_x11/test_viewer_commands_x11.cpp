@@ -12,6 +12,7 @@
 #include "TemplateFiles.h"
 #include "WindowLayout.h"
 #include "X11Session.h"
+#include "X11Test.h"
 #include "display/LayoutEngine.h"
 #include "display/ToolBarButtons.h"
 #include "fakes/TestSupport.h"
@@ -27,14 +28,8 @@ namespace {
 
 using namespace x11test;
 
-class CommandsX11Test : public ::testing::Test {
+class CommandsX11Test : public X11Test {
 protected:
-    void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import"})
-            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
-        x = std::make_unique<XServer>();
-        if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
-    }
 
     fs::path MakeTemplate(const std::string& title, const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
         templatebuilder::TemplateSpec spec;
@@ -81,19 +76,9 @@ protected:
     }
     // Moves the window one pixel, so that closing it saves the countdown.
     void Nudge(const std::string& id) {
-        const auto g = WindowGeometry(*x, id);
-        ASSERT_TRUE(g);
-        x->Tool("xdotool", {"windowmove", QString::fromStdString(id), QString::number(g->x + 1), QString::number(g->y)});
-        ASSERT_TRUE(WaitFor([&] {
-            const auto now = WindowGeometry(*x, id);
-            return now && now->x == g->x + 1;
-        }));
+        ASSERT_TRUE(MoveRight(*x, id, 1));
     }
 
-    fakes::TempFolder temp{"orv-x11-commands"};
-    fs::path root = temp.path();
-    fs::path home = root / "home";
-    std::unique_ptr<XServer> x;
     int unpacks = 0;
 };
 

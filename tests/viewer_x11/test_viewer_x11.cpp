@@ -10,6 +10,7 @@
 #include "TemplateFiles.h"
 #include "WindowLayout.h"
 #include "X11Session.h"
+#include "X11Test.h"
 #include "display/LayoutEngine.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -26,14 +27,8 @@ constexpr std::int32_t kBlue = 0x00FF0000;
 constexpr std::int32_t kGreen = 0x0000FF00;
 constexpr std::int32_t kYellow = 0x0000FFFF;
 
-class ViewerX11Test : public ::testing::Test {
+class ViewerX11Test : public X11Test {
 protected:
-    void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"})
-            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
-        x = std::make_unique<XServer>();
-        if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
-    }
 
     // A fixture template: a caption, panels in plain colours, no status bar, no logo.
     fs::path MakeTemplate(const std::string& title, const std::string& caption,
@@ -67,10 +62,6 @@ protected:
         return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks)))->OrvaneEvent().Caption();
     }
 
-    fakes::TempFolder temp{"orv-x11"};
-    fs::path root = temp.path();
-    fs::path home = root / "home";
-    std::unique_ptr<XServer> x;
     int unpacks = 0;
 };
 
@@ -169,24 +160,10 @@ TEST_F(ViewerX11Test, TheBorderlessWindowAsksForNoFrame) {
 }
 
 TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
-    // Both templates use the same member names; only the contents differ.
-    const fs::path sources = fs::path(ORV_SOURCE_DIR) / "data" / "template-sources";
-    const auto picture = [&](const std::string& name, const fs::path& source) {
-        const fs::path p = root / name / "Picture.png";
-        fs::create_directories(p.parent_path());
-        fs::copy_file(source, p);
-        return p;
-    };
-    const fs::path alphaPicture = picture("alpha", sources / "Demo.png");
-    const fs::path betaPicture = picture("beta", sources / "Logo.png");
-    const fs::path alpha = MakeTemplate("Alpha", "Alpha Count", [&](auto& s) {
-        s.recordName = "Countdown.QCD";
-        s.picture = alphaPicture;
-    });
-    const fs::path beta = MakeTemplate("Beta", "Beta Count", [&](auto& s) {
-        s.recordName = "Countdown.QCD";
-        s.picture = betaPicture;
-    });
+    const auto [alpha, beta, alphaPicture, betaPicture] = TemplatesSharingMemberNames(
+        root, [&](const std::string& title, const std::string& caption, const SpecAdjust& adjust) {
+            return MakeTemplate(title, caption, adjust);
+        });
     {
         Viewer first(*x, home, {QString::fromStdString(alpha.string())});
         const std::string a = first.WaitForWindow("Alpha Count");
