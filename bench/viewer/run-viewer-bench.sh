@@ -33,15 +33,19 @@ printf "viewer %.1f ms  floor %.1f ms  ratio %s (target <= 1.35)\n" "$(echo "$v1
 
 echo "== one idle minute"
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The same to the nanosecond: the scheduler's run time of every thread (a minute of idle ticking
+# is only a few clock ticks, too coarse to compare).
+runtime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 "$viewer" "$demo" & vp=$!
 "$floor" & fp=$!
 sleep 5
-v0=$(ticks $vp); f0=$(ticks $fp)
+v0=$(ticks $vp); f0=$(ticks $fp); vu0=$(runtime $vp); fu0=$(runtime $fp)
 sleep 55
-v2=$(ticks $vp); f2=$(ticks $fp); vr=$(rss $vp); fr=$(rss $fp)
+v2=$(ticks $vp); f2=$(ticks $fp); vu2=$(runtime $vp); fu2=$(runtime $fp); vr=$(rss $vp); fr=$(rss $fp)
 hz=$(getconf CLK_TCK)
 echo "CPU per minute: viewer $(( (v2 - v0) * 1000 * 60 / 55 / hz )) ms  floor $(( (f2 - f0) * 1000 * 60 / 55 / hz )) ms  ratio $(ratio $((v2 - v0)) $((f2 - f0))) (target <= 1)"
+echo "CPU per minute (scheduler run time): viewer $(( (vu2 - vu0) * 60 / 55 / 1000 )) ms  floor $(( (fu2 - fu0) * 60 / 55 / 1000 )) ms  ratio $(ratio $((vu2 - vu0)) $((fu2 - fu0))) (target <= 1)"
 echo "RSS after a minute: viewer ${vr} kB  floor ${fr} kB  ratio $(ratio "$vr" "$fr") (target <= 1.3)"
 kill $vp $fp; wait $vp $fp 2>/dev/null || true
 

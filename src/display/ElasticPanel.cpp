@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "display/Colours.h"
+#include "display/TextWidths.h"
 #include "platform/RunTimeError.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/QtText.h"
@@ -29,6 +30,8 @@ constexpr double kSmallestFitSize = 1.0;  // points
 constexpr double kLargestPaintSize = 100000.0;
 constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 constexpr int kBorderWidth = 2;  // pixels of the sunken border
+// Fitted sizes kept per panel; more distinct captions than this at one size start the list anew.
+constexpr qsizetype kMostFitSizes = 256;
 
 std::int16_t ButtonCode(Qt::MouseButtons buttons) {
     std::int16_t code = 0;
@@ -101,6 +104,7 @@ void ElasticPanel::setCaption(const std::string& sNewValue) {
 
 void ElasticPanel::setPicture(const QPixmap& newValue) {
     ++m_Writes.Picture;
+    if (newValue.cacheKey() == m_Picture.cacheKey()) return;
     m_Picture = newValue;
     update();
 }
@@ -161,8 +165,13 @@ void ElasticPanel::setVisible(bool visible) {
 
 void ElasticPanel::StyleChanged() {
     m_BaseFont.reset();
-    m_FitFont.reset();
+    ForgetFits();
     update();
+}
+
+void ElasticPanel::ForgetFits() const {
+    m_FitFont.reset();
+    m_FitSizes.clear();
 }
 
 void ElasticPanel::setTop(double dNewValue) {
@@ -198,16 +207,20 @@ void ElasticPanel::Move(double dLeft, double dTop, double dWidth, double dHeight
     ApplyGeometry();
 }
 
+std::pair<double, double> ElasticPanel::Dpi() const {
+    if (!m_Dpi) m_Dpi.emplace(logicalDpiX(), logicalDpiY());
+    return *m_Dpi;
+}
+
 void ElasticPanel::ApplyGeometry() {
-    const double dpiX = logicalDpiX();
-    const double dpiY = logicalDpiY();
+    const auto [dpiX, dpiY] = Dpi();
     const int left = twips::ToPixelEdge(m_dLeft, dpiX);
     const int top = twips::ToPixelEdge(m_dTop, dpiY);
     const int right = twips::ToPixelEdge(m_dLeft + m_dWidth, dpiX);
     const int bottom = twips::ToPixelEdge(m_dTop + m_dHeight, dpiY);
     const QRect target(left, top, std::max(0, right - left), std::max(0, bottom - top));
     if (target == geometry()) return;
-    m_FitFont.reset();  // a hidden panel gets its resize event only when shown
+    ForgetFits();  // a hidden panel gets its resize event only when shown
     setGeometry(target);
 }
 
@@ -242,10 +255,23 @@ QString ElasticPanel::PaintText() const {
 
 QFont ElasticPanel::CaptionFont() const {
     if (m_FitFont) return *m_FitFont;
-    if (!m_BaseFont) m_BaseFont = BaseFont();
+    if (!m_BaseFont) {
+        m_BaseFont = BaseFont();
+        m_bTabularDigits.reset();
+    }
     QFont font = *m_BaseFont;
+    // Captions of one key take the same room: the size fitted for one is the size for all.
+    QString text = PaintText();
+    if (DigitsAsZeros(text) != text) {
+        if (!m_bTabularDigits) m_bTabularDigits = DigitsShareOneAdvance(font, const_cast<ElasticPanel*>(this));
+        if (*m_bTabularDigits) text = DigitsAsZeros(text);
+    }
+    if (const auto known = m_FitSizes.constFind(text); known != m_FitSizes.cend()) {
+        if (*known != font.pointSizeF()) font.setPointSizeF(*known);
+        m_FitFont = font;
+        return font;
+    }
     const QRectF area(ContentRect());
-    const QString text = PaintText();
     auto fits = [&](const QFont& f) {
         const QRectF needed = QFontMetricsF(f, this).boundingRect(area, kCaptionFlags, text);
         return needed.width() <= area.width() + 0.5 && needed.height() <= area.height() + 0.5;
@@ -266,6 +292,8 @@ QFont ElasticPanel::CaptionFont() const {
         }
         font.setPointSizeF(fitting);
     }
+    if (m_FitSizes.size() >= kMostFitSizes) m_FitSizes.clear();
+    m_FitSizes.insert(text, font.pointSizeF());
     m_FitFont = font;
     return font;
 }
@@ -291,12 +319,20 @@ void ElasticPanel::paintEvent(QPaintEvent*) {
 }
 
 void ElasticPanel::resizeEvent(QResizeEvent* event) {
-    m_FitFont.reset();
+    ForgetFits();
     QWidget::resizeEvent(event);
 }
 
+bool ElasticPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) m_Dpi.reset();
+    return QWidget::event(event);
+}
+
 void ElasticPanel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) ApplyGeometry();
+    if (event->type() == QEvent::ParentChange) {
+        m_Dpi.reset();
+        ApplyGeometry();
+    }
     QWidget::changeEvent(event);
 }
 

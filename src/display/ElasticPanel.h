@@ -14,11 +14,13 @@
 // shift state as numbers); key events then also go on to the window. The translation of a window
 // passes its Caption and ToolTipText as those of a "C1Elastic".
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Event.h"
 #include "display/QtTranslateForm.h"
@@ -97,6 +99,7 @@ public:
     } events;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -110,6 +113,11 @@ protected:
 private:
     void ApplyGeometry();
     void StyleChanged();
+    void ForgetFits() const;
+    // The logical dots per inch across and down, looked up once: the screen of a window not yet
+    // shown is found by searching the screens, on every lookup. Looked up again after a move to
+    // another screen or parent.
+    std::pair<double, double> Dpi() const;
     QRect ContentRect() const;
     QString PaintText() const;
     QFont BaseFont() const;
@@ -129,10 +137,15 @@ private:
 
     // BaseFont() until the next style change: a new caption or panel size does no font lookup.
     mutable std::optional<QFont> m_BaseFont;
+    mutable std::optional<bool> m_bTabularDigits;  // the base font's digits share one advance
+    mutable std::optional<std::pair<double, double>> m_Dpi;
     WriteCounts m_Writes;
     bool m_bPressed = false;       // a left press began on the panel
     bool m_bDoubleClick = false;   // the press under way is the second of a double click
     mutable std::optional<QFont> m_FitFont;  // CaptionFont() until the caption, style or size changes
+    // The point size fitted for each caption's key (TextWidths.h) until the style or size changes:
+    // a fit measures a dozen times, and a number panel shows a new number every second.
+    mutable QHash<QString, double> m_FitSizes;
 };
 
 }  // namespace orv

@@ -1,10 +1,15 @@
 #include "display/StatusBarPanels.h"
 
+#include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include "display/Pictures.h"
+#include "display/TextWidths.h"
 #include "platform/Clock.h"
 #include "platform/RunTimeError.h"
 #include "platform/Services.h"
@@ -22,6 +27,8 @@ int Pixels(const QWidget& w, double lengthTwips) {
     return static_cast<int>(twips::ToPixels(lengthTwips, w.logicalDpiX()) + 0.5);
 }
 
+int DayNumber(const platform::Date& date) { return date.Year() * 10000 + date.Month() * 100 + date.Day(); }
+
 std::vector<StatusBarPanel*> PanelsOf(QStatusBar& bar) {
     const QList<StatusBarPanel*> found = bar.findChildren<StatusBarPanel*>(QString(), Qt::FindDirectChildrenOnly);
     return {found.begin(), found.end()};
@@ -38,15 +45,107 @@ StatusBarPanel::StatusBarPanel(Style style, const std::string& key, QWidget* par
         // The control keeps its date and time current by itself.
         m_Timer = new QTimer(this);
         m_Timer->setInterval(1000);
-        QObject::connect(m_Timer, &QTimer::timeout, this, [this] { Refresh(); });
+        QObject::connect(m_Timer, &QTimer::timeout, this, [this] { RefreshOnTick(); });
         m_Timer->start();
         Refresh();
     }
 }
 
 void StatusBarPanel::setText(const std::string& sNewValue) {
+    if (!PaintsOwnText()) {
+        m_sText = sNewValue;
+        QLabel::setText(platform::ToQ(sNewValue));
+        return;
+    }
+    // The date's panel is told the same text every second: nothing to repaint.
+    if (sNewValue == m_sText && !m_OwnText.isEmpty()) return;
     m_sText = sNewValue;
-    QLabel::setText(platform::ToQ(sNewValue));
+    m_OwnText = platform::ToQ(sNewValue);
+    MakeRoomFor(m_OwnText);
+    update(contentsRect());
+}
+
+// The size a label of this frame, font, margin, indent and alignment asks for the text on one line.
+QSize StatusBarPanel::TextSize(const QString& text) const {
+    const QFontMetrics fm = fontMetrics();
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    int m = indent();
+    if (m < 0 && frameWidth() > 0) m = fm.horizontalAdvance(QLatin1Char('x')) - 2 * margin();
+    if (m > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight)) hextra += m;
+        if (align & (Qt::AlignTop | Qt::AlignBottom)) vextra += m;
+    }
+    const QMargins cm = contentsMargins();
+    const int frameW = cm.left() + cm.right();
+    const int frameH = cm.top() + cm.bottom();
+    const int flags = static_cast<int>(align & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    const QRect br = fm.boundingRect(0, 0, 2000 - hextra - frameW, 2000, flags, text);
+    return {br.width() + hextra + frameW, br.height() + vextra + frameH};
+}
+
+void StatusBarPanel::MakeRoomFor(const QString& text) {
+    // A text whose key was measured in this font needs no more room than that one did.
+    if (!m_bTabularDigits) m_bTabularDigits = DigitsShareOneAdvance(font(), this);
+    const QString key = *m_bTabularDigits ? DigitsAsZeros(text) : text;
+    if (m_MeasuredKeys.contains(key)) return;
+    if (m_MeasuredKeys.size() >= 64) m_MeasuredKeys.clear();
+    m_MeasuredKeys.insert(key);
+    const QSize needed = TextSize(text).expandedTo(m_OwnHint);
+    if (needed == m_OwnHint) return;
+    m_OwnHint = needed;
+    updateGeometry();
+}
+
+QSize StatusBarPanel::sizeHint() const {
+    if (!PaintsOwnText()) return QLabel::sizeHint();
+    return m_OwnHint.expandedTo(minimumSize());
+}
+
+QSize StatusBarPanel::minimumSizeHint() const {
+    if (!PaintsOwnText()) return QLabel::minimumSizeHint();
+    return m_OwnHint;
+}
+
+void StatusBarPanel::paintEvent(QPaintEvent* event) {
+    if (!PaintsOwnText()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // As a label paints plain text: the frame, then the text in the contents less the margin and
+    // the indent (half an x beside a frame).
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::LayoutDirection direction = m_OwnText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    int m = indent();
+    if (m < 0 && frameWidth() > 0) m = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (m > 0) {
+        if (align & Qt::AlignLeft) area.setLeft(area.left() + m);
+        if (align & Qt::AlignRight) area.setRight(area.right() - m);
+        if (align & Qt::AlignTop) area.setTop(area.top() + m);
+        if (align & Qt::AlignBottom) area.setBottom(area.bottom() - m);
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    const int flags = static_cast<int>(align) |
+                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), m_OwnText, foregroundRole());
+}
+
+void StatusBarPanel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (PaintsOwnText() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        // Measured anew in the new font.
+        m_bTabularDigits.reset();
+        m_MeasuredKeys.clear();
+        m_OwnHint = TextSize(m_OwnText);
+        updateGeometry();
+        update();
+    }
 }
 
 std::string StatusBarPanel::ToolTipText() const { return platform::FromQ(toolTip()); }
@@ -54,8 +153,16 @@ void StatusBarPanel::setToolTipText(const std::string& sNewValue) { setToolTip(p
 
 void StatusBarPanel::Refresh() {
     const platform::Date now = platform::Now();
-    if (m_Style == Style::Date) setText(platform::locale().ShortDate(now));
+    if (m_Style == Style::Date) {
+        m_iShownDay = DayNumber(now);
+        setText(platform::locale().ShortDate(now));
+    }
     if (m_Style == Style::Time) setText(platform::locale().LongTime(now));
+}
+
+void StatusBarPanel::RefreshOnTick() {
+    if (m_Style == Style::Date && m_iShownDay == DayNumber(platform::Now())) return;
+    Refresh();
 }
 
 void StatusBarPanel::mouseReleaseEvent(QMouseEvent* event) {

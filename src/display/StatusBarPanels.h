@@ -2,10 +2,13 @@
 // The status bar of a host window (StatusBar1) as a bar of keyed panels: each panel is a widget
 // of the QStatusBar with a key (its object name), a text or picture, a tool tip and a style.
 // Date and time panels write their own text, the clock's date or time in the locale's short
-// date and long time, and keep it current once a second. A click on a panel raises its Click
-// event (the viewer's status bar commands).
+// date and long time, and keep it current once a second; they keep the width of the widest text
+// they have shown, so the bar is not laid out again, nor its other panels moved, every second.
+// A click on a panel raises its Click event (the viewer's status bar commands).
 #include <QLabel>
+#include <QSet>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,18 +36,36 @@ public:
     // Date and time panels: the text anew from the clock.
     void Refresh();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     struct Events {
         platform::Event<> Click;
     } events;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Date and time panels paint their text themselves: a new text repaints the panel without
+    // asking the bar for a new layout, unless it is wider than any before.
+    bool PaintsOwnText() const { return m_Style != Style::Text; }
+    QSize TextSize(const QString& text) const;
+    void MakeRoomFor(const QString& text);
+    // The timer's refresh: a date panel formats its date again only on a new day.
+    void RefreshOnTick();
+
     Style m_Style;
     std::string m_sKey;
     std::string m_sText;
     QTimer* m_Timer = nullptr;
+    QString m_OwnText;   // the text a date or time panel paints
+    QSize m_OwnHint;     // the size of the widest of them
+    QSet<QString> m_MeasuredKeys;  // the keys (TextWidths.h) of the texts measured in this font
+    std::optional<bool> m_bTabularDigits;  // the font's digits share one advance; unknown till measured
+    std::optional<int> m_iShownDay;        // a date panel: the day of its text, as yyyymmdd
 };
 
 // The maker's web-site name: the key and the text of panel 7.

@@ -114,6 +114,52 @@ TEST(ElasticPanel, ACaptionKeepsItsSizeWhereItFitsAndShrinksWhereItDoesNot) {
     EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), 24.0);
 }
 
+// The caption's room at a font, as painting lays it out.
+QRectF Needed(const ElasticPanel& p, const QFont& font, const QString& caption) {
+    return QFontMetricsF(font, &p).boundingRect(QRectF(p.rect()), Qt::AlignCenter | Qt::TextWordWrap, caption);
+}
+
+double FreshFit(const QString& caption, double width, double height, float fontsize) {
+    QWidget host;
+    ElasticPanel fresh(&host);
+    fresh.setFontName("DejaVu Sans");
+    fresh.setFontsize(fontsize);
+    fresh.setCaption(caption.toStdString());
+    fresh.Move(0, 0, width, height);
+    return fresh.CaptionFont().pointSizeF();
+}
+
+// A number panel shows a new number every second: the sizes it fitted are kept, and must be
+// forgotten when the panel's size or style changes.
+TEST(ElasticPanel, FittedSizesFollowTheSizeAndStyleOfThePanel) {
+    QWidget host;
+    ElasticPanel p(&host);
+    p.setFontName("DejaVu Sans");
+    p.setFontsize(40);
+    p.Move(0, 0, 600, 450);  // 40 x 30 pixels
+    for (const char* number : {"59", "58", "1", "100", "59"}) {
+        p.setCaption(number);
+        const QFont font = p.CaptionFont();
+        const QRectF needed = Needed(p, font, number);
+        EXPECT_LE(needed.width(), p.width() + 0.5) << number;
+        EXPECT_LE(needed.height(), p.height() + 0.5) << number;
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), FreshFit(number, 600, 450, 40)) << number;
+    }
+    const double small = p.CaptionFont().pointSizeF();
+    // Larger: the caption shown before grows with the panel.
+    p.setCaption("1");
+    p.Move(0, 0, 1800, 1350);
+    p.setCaption("59");
+    EXPECT_GT(p.CaptionFont().pointSizeF(), small);
+    EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), FreshFit("59", 1800, 1350, 40));
+    // Smaller written size, then back: each is fitted anew.
+    p.setFontsize(10);
+    EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), FreshFit("59", 1800, 1350, 10));
+    p.setFontsize(40);
+    p.Move(0, 0, 600, 450);
+    EXPECT_DOUBLE_EQ(p.CaptionFont().pointSizeF(), small);
+}
+
 // Sizes the font engine cannot measure, and sizes below the smallest fitted size, still give a
 // caption font that fits (or the written size), never zero or less.
 TEST(ElasticPanel, ACaptionFontIsPositiveAndFitsWhateverSizeIsWritten) {

@@ -1,4 +1,7 @@
 // The status bar applier and the timer-mode appliers.
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 
 #include "SecondHalfFixture.h"
@@ -92,6 +95,66 @@ TEST_F(SecondHalfTest, TheTimePanelKeepsItselfCurrent) {
     EXPECT_EQ(time.Text(), "12:00:00 AM");
     clock.Advance(65);
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(time.Text()), QStringLiteral("12:01:05 AM"), 5000);
+}
+
+// Counts the requests for a new layout that reach a widget.
+class LayoutRequests : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) ++count;
+        return false;
+    }
+};
+
+// The clock's panels change every second: a text no wider than before repaints the panel alone,
+// without laying the bar out again; a wider one makes room.
+TEST_F(SecondHalfTest, TheClockPanelsLayTheBarOutOnlyForAWiderText) {
+    QStatusBar& bar = host.StatusBar1();
+    bar.show();
+    host.show();
+    host.resize(800, 400);  // lays the bar along the bottom edge
+    orv::StatusBarPanel& time = orv::StatusBarPanelAt(bar, 5);
+    time.setText("12:00:00 AM and some more room");
+    QApplication::processEvents();
+    const int wide = time.width();
+    LayoutRequests requests;
+    bar.installEventFilter(&requests);
+    QApplication::processEvents();  // the layout that the making of room above asked for
+    requests.count = 0;
+    for (const char* text : {"12:00:01 AM and some more room", "1:00:00 AM", "12:59:59 PM"}) {
+        time.setText(text);
+        EXPECT_EQ(time.Text(), text);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(time.width(), wide);  // the widest text's width is kept
+    time.setText("12:00:02 AM and a good deal more room than before");
+    QApplication::processEvents();
+    EXPECT_GT(requests.count, 0);
+    EXPECT_GT(time.width(), wide);
+    bar.removeEventFilter(&requests);
+}
+
+// A clock panel paints its text itself, exactly as a label of its frame, font and alignment.
+TEST_F(SecondHalfTest, TheClockPanelsPaintTheirTextAsALabel) {
+    for (const auto style : {orv::StatusBarPanel::Style::Date, orv::StatusBarPanel::Style::Time}) {
+        QWidget parent;
+        orv::StatusBarPanel panel(style, "", &parent);
+        panel.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel.setMinimumWidth(50);
+        panel.setText("12:34:56 PM");
+        panel.resize(140, 19);
+        QLabel label(&parent);
+        label.setFrameStyle(panel.frameStyle());
+        label.setAlignment(panel.alignment());
+        label.setMinimumWidth(50);
+        label.setText("12:34:56 PM");
+        label.resize(panel.size());
+        EXPECT_EQ(panel.grab().toImage(), label.grab().toImage()) << static_cast<int>(style);
+        EXPECT_GE(panel.sizeHint().width(), label.sizeHint().width()) << static_cast<int>(style);
+        EXPECT_EQ(panel.sizeHint().height(), label.sizeHint().height()) << static_cast<int>(style);
+    }
 }
 
 TEST_F(SecondHalfTest, AHostWithoutAStatusBarIsReportedStepByStep) {
