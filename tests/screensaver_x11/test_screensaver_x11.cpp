@@ -169,6 +169,11 @@ protected:
         in.AdvertiserLogoVisible = logo;
         return orv::layout::ComputeLayout(in);
     }
+    // A point just inside a panel's top left corner: its background, which no text reaches (the
+    // centre of a number panel is covered by a digit at some times of day).
+    static QPoint Inside(const orv::layout::PanelRect& r, QPoint origin = {}) {
+        return origin + QPoint(static_cast<int>(r.Left) + 3, static_cast<int>(r.Top) + 3);
+    }
     static QPoint Centre(const orv::layout::PanelRect& r, QPoint origin = {}) {
         return origin + QPoint(static_cast<int>(r.Left + r.Width / 2), static_cast<int>(r.Top + r.Height / 2));
     }
@@ -220,9 +225,9 @@ TEST_F(ScreenSaverX11Test, FullScreenCoversThePrimaryScreenAboveOtherWindowsUnti
     EXPECT_EQ(g->height, 768);
     const auto plan = Plan(1024, 768);
     QImage shot;
-    EXPECT_TRUE(WaitForPixels({{Centre(plan.Image), kRedPixel},
-                               {Centre(*plan.EventCaption), kBluePixel},
-                               {Centre(*plan.IntervalsLeft[5]), kYellowPixel}},
+    EXPECT_TRUE(WaitForPixels({{Inside(plan.Image), kRedPixel},
+                               {Inside(*plan.EventCaption), kBluePixel},
+                               {Inside(*plan.IntervalsLeft[5]), kYellowPixel}},
                               &shot))
         << "the countdown is not on top";
     EXPECT_FALSE(Near(shot.pixel(350, 250), kParentPixel)) << "the other window shows through";
@@ -237,7 +242,7 @@ TEST_F(ScreenSaverX11Test, AClickOnAUnitCaptionOrTheLogoKeepsItAClickOnTheNumber
     const std::string id = saver.WaitForWindow();
     ASSERT_FALSE(id.empty());
     const auto plan = Plan(1024, 768);
-    ASSERT_TRUE(WaitForPixels({{Centre(*plan.IntervalsLeft[0]), kYellowPixel}}));
+    ASSERT_TRUE(WaitForPixels({{Inside(*plan.IntervalsLeft[0]), kYellowPixel}}));
 
     ASSERT_TRUE(ClickAt(Centre(*plan.IntervalCaption[2])));
     EXPECT_TRUE(AnswersPings(id)) << "a click on the unit caption ended it";
@@ -259,7 +264,7 @@ TEST_F(ScreenSaverX11Test, TwentyOneMovesOverTheNumbersKeepItAndOneMoreEndsIt) {
     Saver saver(*x, home, {"/s"});
     const std::string id = saver.WaitForWindow();
     ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(WaitForPixels({{start, kYellowPixel}}));
+    ASSERT_TRUE(WaitForPixels({{Inside(minutes), kYellowPixel}}));
     ASSERT_TRUE(AnswersPings(id));
 
     for (int i = 1; i <= 21; ++i) ASSERT_TRUE(MoveTo(start + QPoint(i % 2 == 0 ? i : -i, 0)));
@@ -323,9 +328,9 @@ TEST_P(HostWindowTest, TheCountdownFillsTheHostsWindowFollowsItsSizeIgnoresInput
     Saver saver(*x, home, byVariable ? QStringList{"-root"} : QStringList{"-window-id", "0x" + QString::number(std::stoul(parent.Id()), 16)},
                 byVariable ? parent.IdText() : QString());
     auto plan = Plan(400, 300);
-    EXPECT_TRUE(WaitForPixels({{Centre(plan.Image, origin), kRedPixel},
-                               {Centre(*plan.EventCaption, origin), kBluePixel},
-                               {Centre(*plan.IntervalsLeft[5], origin), kYellowPixel}}));
+    EXPECT_TRUE(WaitForPixels({{Inside(plan.Image, origin), kRedPixel},
+                               {Inside(*plan.EventCaption, origin), kBluePixel},
+                               {Inside(*plan.IntervalsLeft[5], origin), kYellowPixel}}));
 
     // Input is the host's business.
     ASSERT_TRUE(ClickAt(Centre(*plan.IntervalsLeft[1], origin)));
@@ -335,9 +340,9 @@ TEST_P(HostWindowTest, TheCountdownFillsTheHostsWindowFollowsItsSizeIgnoresInput
 
     ASSERT_TRUE(parent.Resize(640, 480));
     plan = Plan(640, 480);
-    EXPECT_TRUE(WaitForPixels({{Centre(plan.Image, origin), kRedPixel},
-                               {Centre(*plan.EventCaption, origin), kBluePixel},
-                               {Centre(*plan.IntervalsLeft[5], origin), kYellowPixel}}))
+    EXPECT_TRUE(WaitForPixels({{Inside(plan.Image, origin), kRedPixel},
+                               {Inside(*plan.EventCaption, origin), kBluePixel},
+                               {Inside(*plan.IntervalsLeft[5], origin), kYellowPixel}}))
         << "the countdown did not follow the window's size";
 
     ASSERT_TRUE(parent.Destroy());
