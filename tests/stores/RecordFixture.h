@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
+#include "fakes/ProgramFolders.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -66,21 +68,14 @@ class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir / "Temp");
-        savedAppPath = orv::gsAppPath;
-        savedAppDataPath = orv::gsAppDataPath;
-        savedLanguage = orv::gsLanguageCode;
-        orv::gsLanguageCode = "EN";
-        orv::gsAppPath = (dir / "app").string();
-        orv::gsAppDataPath = dir.string();
+        folders.emplace(dir, dir / "app");
         countdown = std::make_unique<orv::clsCountdown>();
         countdown->setCountdownFileName("Test.QCD");
     }
 
     void TearDown() override {
         countdown.reset();
-        orv::gsAppPath = savedAppPath;
-        orv::gsAppDataPath = savedAppDataPath;
-        orv::gsLanguageCode = savedLanguage;
+        folders.reset();
     }
 
     fs::path RecordPath() const { return dir / "Temp" / countdown->CountdownFileName(); }
@@ -96,7 +91,7 @@ protected:
     std::unique_ptr<orv::clsCountdown> countdown;
 
 private:
-    std::string savedAppPath, savedAppDataPath, savedLanguage;
+    std::optional<fakes::ProgramFolders> folders;
 };
 
 }  // namespace recordfixture

@@ -10,12 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
+#include "fakes/ProgramFolders.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -67,18 +69,11 @@ protected:
         fs::create_directories(dir_ / "data" / "Temp");
         fs::create_directories(dir_ / "app");
         fs::create_directories(dir_ / "Templates");
-        saved_ = {orv::gsAppDataPath, orv::gsAppPath, orv::gsLanguageCode};
-        orv::gsAppDataPath = (dir_ / "data").string();
-        orv::gsAppPath = (dir_ / "app").string();
-        orv::gsLanguageCode = "EN";
-        platform::setProgramFolder(dir_ / "app");
+        folders_.emplace(dir_ / "data", dir_ / "app", true);
     }
     void TearDown() override {
         platform::testing::setWriteStepHook(nullptr);
-        platform::setProgramFolder({});
-        orv::gsAppDataPath = saved_[0];
-        orv::gsAppPath = saved_[1];
-        orv::gsLanguageCode = saved_[2];
+        folders_.reset();
     }
 
     fs::path Temp() const { return dir_ / "data" / "Temp"; }
@@ -169,7 +164,7 @@ protected:
     fakes::FakeServices services_;
     fakes::TempFolder folder_{"orv_safe_saves"};
     fs::path dir_ = folder_.path();
-    std::vector<std::string> saved_;
+    std::optional<fakes::ProgramFolders> folders_;
 };
 
 TEST_F(SafeSaves, AFailureAtAnyStepLeavesEveryStoresOldFileAndNoTemporary) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
+#include "fakes/ProgramFolders.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -25,24 +27,15 @@ protected:
     void SetUp() override {
         fs::create_directories(dir_ / "data" / "Temp");
         fs::create_directories(dir_ / "app" / "Countdowns");
-        savedAppData_ = orv::gsAppDataPath;
-        savedApp_ = orv::gsAppPath;
-        orv::gsAppDataPath = (dir_ / "data").string();
-        orv::gsAppPath = (dir_ / "app").string();
-        savedLanguage_ = orv::gsLanguageCode;
-        orv::gsLanguageCode = "EN";
+        folders_.emplace(dir_ / "data", dir_ / "app");
     }
-    void TearDown() override {
-        orv::gsAppDataPath = savedAppData_;
-        orv::gsAppPath = savedApp_;
-        orv::gsLanguageCode = savedLanguage_;
-    }
+    void TearDown() override { folders_.reset(); }
     fakes::FakeClock clock_{platform::Date::FromParts(2024, 5, 6, 9, 15, 42)};
     fakes::RecordingNotifier notifier_;
     fakes::FakeServices services_;
     fakes::TempFolder temp_{"orv_storage"};
     fs::path dir_ = temp_.path();
-    std::string savedAppData_, savedApp_, savedLanguage_;
+    std::optional<fakes::ProgramFolders> folders_;
 };
 
 TEST_F(StoresStorageTest, RefreshOfAMissingRecordGivesTheDefaultsQuietly) {

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
+#include "fakes/ProgramFolders.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -67,18 +69,9 @@ protected:
     void SetUp() override {
         fs::create_directories(Temp());
         fs::create_directories(dir_ / "app");
-        saved_ = {orv::gsAppDataPath, orv::gsAppPath, orv::gsLanguageCode};
-        orv::gsAppDataPath = (dir_ / "data").string();
-        orv::gsAppPath = (dir_ / "app").string();
-        orv::gsLanguageCode = "EN";
-        platform::setProgramFolder(dir_ / "app");
+        folders_.emplace(dir_ / "data", dir_ / "app", true);
     }
-    void TearDown() override {
-        platform::setProgramFolder({});
-        orv::gsAppDataPath = saved_[0];
-        orv::gsAppPath = saved_[1];
-        orv::gsLanguageCode = saved_[2];
-    }
+    void TearDown() override { folders_.reset(); }
     fs::path Temp() const { return dir_ / "data" / "Temp"; }
 
     std::vector<Store> Stores() {
@@ -157,7 +150,7 @@ protected:
     fakes::FakeServices services_;
     fakes::TempFolder folder_{"orv_text_round_trips"};
     fs::path dir_ = folder_.path();
-    std::vector<std::string> saved_;
+    std::optional<fakes::ProgramFolders> folders_;
 };
 
 TEST_F(TextRoundTrips, EveryStoreKeepsTextOfEveryScript) {
