@@ -126,12 +126,10 @@ private:
 
 class ScreenSaverX11Test : public X11Test {
 protected:
-
     // A template whose panels show plain colours; the viewer last opened it.
     fs::path MakeTemplate(const std::string& title, const std::string& caption,
                           const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
         templatebuilder::TemplateSpec spec;
-        spec.recordName = title + ".QCD";
         spec.caption = caption;
         spec.statusBar = false;
         spec.customize = [](orv::clsCountdown& c) {
@@ -143,10 +141,7 @@ protected:
             c.AdvertiserLogo().setVisible(true);
             c.AdvertiserLogo().setBackColor(kGrey);
         };
-        if (adjust) adjust(spec);
-        const fs::path out = root / "templates" / (title + ".QC6");
-        EXPECT_TRUE(templatebuilder::BuildTemplate(spec, out, root / ("scratch-" + title)));
-        return out;
+        return BuildFixtureTemplate(title, spec, adjust);
     }
 
     void RememberTemplate(const fs::path& file) {

@@ -23,6 +23,17 @@ protected:
         if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
     }
 
+    // Builds root/templates/<title>.QC6, its record named after the title, from `spec` once
+    // `adjust` has had its say.
+    fs::path BuildFixtureTemplate(const std::string& title, templatebuilder::TemplateSpec spec,
+                                  const std::function<void(templatebuilder::TemplateSpec&)>& adjust) {
+        spec.recordName = title + ".QCD";
+        if (adjust) adjust(spec);
+        const fs::path out = root / "templates" / (title + ".QC6");
+        EXPECT_TRUE(templatebuilder::BuildTemplate(spec, out, root / ("scratch-" + title)));
+        return out;
+    }
+
     fakes::TempFolder temp{"orv-x11"};
     fs::path root = temp.path();
     fs::path home = root / "home";

@@ -30,20 +30,15 @@ using namespace x11test;
 
 class CommandsX11Test : public X11Test {
 protected:
-
     fs::path MakeTemplate(const std::string& title, const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
         templatebuilder::TemplateSpec spec;
-        spec.recordName = title + ".QCD";
         spec.caption = title + " Check";
         spec.statusBar = false;
         spec.left = 600;
         spec.top = 600;
         spec.width = 12000;
         spec.height = 7500;
-        if (adjust) adjust(spec);
-        const fs::path out = root / "templates" / (title + ".QC6");
-        EXPECT_TRUE(templatebuilder::BuildTemplate(spec, out, root / ("scratch-" + title)));
-        return out;
+        return BuildFixtureTemplate(title, spec, adjust);
     }
 
     // The countdown a template file holds, read back through the program's own reader.

@@ -29,12 +29,10 @@ constexpr std::int32_t kYellow = 0x0000FFFF;
 
 class ViewerX11Test : public X11Test {
 protected:
-
     // A fixture template: a caption, panels in plain colours, no status bar, no logo.
     fs::path MakeTemplate(const std::string& title, const std::string& caption,
                           const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
         templatebuilder::TemplateSpec spec;
-        spec.recordName = title + ".QCD";
         spec.caption = caption;
         spec.statusBar = false;
         spec.left = 1500;
@@ -47,10 +45,7 @@ protected:
             c.EventDate().setBackColor(kGreen);
             c.Interval().setBackColor(kYellow);
         };
-        if (adjust) adjust(spec);
-        const fs::path out = root / "templates" / (title + ".QC6");
-        EXPECT_TRUE(templatebuilder::BuildTemplate(spec, out, root / ("scratch-" + title)));
-        return out;
+        return BuildFixtureTemplate(title, spec, adjust);
     }
 
     // The members of a template file, unpacked into a folder of their own.
