@@ -34,11 +34,16 @@ QPixmap LoadPicture(const std::string& path) {
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    // The size its header claims, before anything is decoded: the decoder's own buffers follow
+    // that claim (a progressive JPEG keeps every pixel's coefficients), whatever size is asked of
+    // the output.
+    const QSize full = reader.size();
+    if (!full.isValid() || static_cast<long long>(full.width()) * full.height() > kMaxPicturePixels)
+        platform::Raise(481, "Invalid picture", "LoadPicture");
     // A picture larger than every screen is never shown at its full size: it is read at the size
     // of the largest screen, which the JPEG decoder does at a fraction of the cost.
-    const QSize full = reader.size();
     const QSize screen = LargestScreen();
-    if (full.isValid() && screen.isValid() && (full.width() > screen.width() || full.height() > screen.height()))
+    if (screen.isValid() && (full.width() > screen.width() || full.height() > screen.height()))
         reader.setScaledSize(full.scaled(screen, Qt::KeepAspectRatio));
     const QImage image = reader.read();
     if (image.isNull()) platform::Raise(481, "Invalid picture", "LoadPicture");

@@ -51,19 +51,36 @@ std::vector<std::string> SplitListLines(const std::string& bytes) {
 
 enum class Outcome { Done, Failed, Stop };
 
-// One step of the reader. A failure shows the "Message" box and reading goes on; a step that
-// finds no open file ends the reading quietly.
-Outcome ReaderStep(const std::function<void()>& step) {
-    bool stop = false;
-    const bool done = platform::RunStep(step, [&](const platform::CaughtError& caught) {
-        if (caught.number == platform::err::BadFileName) {
-            stop = true;
-            return;
-        }
-        Box("Message\r\n" + std::to_string(caught.number) + "\r\n" + caught.description + "\r\n " +
+// The failures of one reading. The first one shows the "Message" box, naming the file and, for a
+// line, its number counted from 1; the ones after it pass quietly, so a file of bad lines (or a
+// redirect to a file that is no list at all) costs one box, not one a line. A failed step is
+// passed over and reading goes on; a step that finds no open file ends the reading quietly.
+class ReadReport {
+public:
+    Outcome Step(const std::function<void()>& step, const std::string& where) {
+        bool stop = false;
+        const bool done = platform::RunStep(step, [&](const platform::CaughtError& caught) {
+            if (caught.number == platform::err::BadFileName) {
+                stop = true;
+                return;
+            }
+            Show(caught.number, caught.description, where);
+        });
+        return done ? Outcome::Done : stop ? Outcome::Stop : Outcome::Failed;
+    }
+    void Show(long number, const std::string& description, const std::string& where) {
+        if (m_shown) return;
+        m_shown = true;
+        Box("Message\r\n" + std::to_string(number) + "\r\n" + description + "\r\n" + where + "\r\n " +
             platform::VersionText());
-    });
-    return done ? Outcome::Done : stop ? Outcome::Stop : Outcome::Failed;
+    }
+
+private:
+    bool m_shown = false;
+};
+
+std::string LineOf(const std::string& path, int lineNumber) {
+    return "Line " + std::to_string(lineNumber + 1) + " of " + path;
 }
 
 // The minutes of a message: a number in the "." form or the user's locale form, rounded half to
@@ -101,18 +118,20 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
     std::string path = l_clsMessage.DatabaseLocation();
     if (!Files().FileExists(path)) return;
 
+    ReadReport report;
     LineInput file;  // the list file, one trimmed line at a time
     std::int16_t lineNumber = 0;
     std::string line;
     const auto open = [&](std::uintmax_t maxBytes) {
-        return ReaderStep(
-            [&] { file.Open(SplitListLines(LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, maxBytes))); });
+        return report.Step(
+            [&] { file.Open(SplitListLines(LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, maxBytes))); },
+            path);
     };
     // A read that fails leaves no line behind: the redirect line must not be taken for the first
     // line of an empty file it points to.
     const auto read = [&] {
         line.clear();
-        return ReaderStep([&] { line = file.ReadLine(); });
+        return report.Step([&] { line = file.ReadLine(); }, LineOf(path, lineNumber));
     };
 
     if (open(LockedRead::kNoSizeLimit) == Outcome::Stop) return;
@@ -130,22 +149,24 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
     }
 
     const auto take = [&] {
-        return ReaderStep([&] {
-            const std::size_t slash = line.find('/');
-            if (slash == std::string::npos) return;
-            messages.Add(lineNumber, ReadMinutes(line.substr(0, slash)), line.substr(slash + 1));
-        });
+        return report.Step(
+            [&] {
+                const std::size_t slash = line.find('/');
+                if (slash == std::string::npos) return;
+                messages.Add(lineNumber, ReadMinutes(line.substr(0, slash)), line.substr(slash + 1));
+            },
+            LineOf(path, lineNumber));
     };
 
     for (;;) {
         bool atEnd = true;
-        if (ReaderStep([&] { atEnd = file.Eof(); }) == Outcome::Stop) return;
+        if (report.Step([&] { atEnd = file.Eof(); }, path) == Outcome::Stop) return;
         if (atEnd) break;
         if (take() == Outcome::Stop) return;
         if (lineNumber == std::numeric_limits<std::int16_t>::max()) {
             // Line numbers are 16 bits: a list ends at its 32768th line.
-            Box("Message\r\n" + std::to_string(platform::err::Overflow) + "\r\n" +
-                platform::StandardDescription(platform::err::Overflow) + "\r\n " + platform::VersionText());
+            report.Show(platform::err::Overflow, platform::StandardDescription(platform::err::Overflow),
+                        LineOf(path, lineNumber + 1));
             file.Close();
             return;
         }

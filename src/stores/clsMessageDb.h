@@ -7,6 +7,8 @@
 // path of the file that holds the list. A line with "/" is a message: the minutes before the
 // first "/", the text after it. Every line has a number from 0, skipped lines included; a
 // message's number is its line's.
+//
+// A reading shows at most one box: its first failure, naming the file and the line.
 #include <cstdint>
 #include <memory>
 

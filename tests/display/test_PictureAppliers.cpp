@@ -4,6 +4,9 @@
 #include <QImageWriter>
 #include <QScreen>
 
+#include <fstream>
+#include <string>
+
 #include "SecondHalfFixture.h"
 #include "display/Colours.h"
 #include "stores/clsMessages.h"
@@ -96,6 +99,95 @@ TEST_F(PictureTest, AnUnreadablePictureIsReportedAndTheOldPictureStays) {
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(BeginsWith(boxes[0], "EventImageFileNameDataChanged\r\n481\r\nInvalid picture")) << boxes[0];
+}
+
+// A JPEG of a few hundred bytes whose header claims `width` x `height` pixels: a small picture
+// written by Qt with its frame header's size changed, and no more data than the small one had.
+std::string JpegClaiming(int width, int height, bool progressive) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    std::string bytes = buffer.data().toStdString();
+    const char frame = progressive ? '\xC2' : '\xC0';
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] != '\xFF' || bytes[i + 1] != frame) continue;
+        // FF Cn, length (2), precision (1), height (2), width (2), big-endian.
+        bytes[i + 5] = static_cast<char>(height >> 8);
+        bytes[i + 6] = static_cast<char>(height & 0xFF);
+        bytes[i + 7] = static_cast<char>(width >> 8);
+        bytes[i + 8] = static_cast<char>(width & 0xFF);
+        return bytes;
+    }
+    ADD_FAILURE() << "no frame header in the JPEG Qt wrote";
+    return bytes;
+}
+
+// The process's peak resident memory in kB, and its reset to the present use.
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+bool ResetPeakResident() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// A picture is read only when its header claims at most 128 Mi pixels: camera pictures read, and
+// a few hundred bytes claiming more are refused as unreadable before the decoder allocates for
+// them (a progressive JPEG's decoder keeps the coefficients of every pixel).
+TEST_F(PictureTest, APictureClaimingTooManyPixelsIsRefusedBeforeItIsDecoded) {
+    // Should a reader decode such a picture anyway, the JPEG decoder stops at 1 GB rather than
+    // take the machine's memory.
+    const QByteArray savedLimit = qgetenv("JPEGMEM");
+    qputenv("JPEGMEM", "1000M");
+    struct Case {
+        const char* name;
+        int width, height;
+        bool progressive;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"100-megapixel camera picture", 11648, 8736, false, true},
+        {"the most pixels", 16384, 8192, false, true},
+        {"one row more", 16384, 8193, false, false},
+        {"progressive, one row more", 16384, 8193, true, false},
+        {"progressive, 40000 x 40000", 40000, 40000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = JpegClaiming(c.width, c.height, c.progressive);
+        EXPECT_LT(bytes.size(), 1000u);
+        Write(Temp() / "claim.jpg", bytes);
+        WriteImage(Temp() / "good.png", "PNG", Qt::green);
+        Name("good.png");
+        const qint64 before = Image().Picture().cacheKey();
+        ASSERT_TRUE(ResetPeakResident());
+        const long start = PeakResidentKb();
+        Name("claim.jpg");
+        const long grown = PeakResidentKb() - start;
+        const auto boxes = TakeBoxes();
+        if (c.reads) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_NE(Image().Picture().cacheKey(), before);
+            EXPECT_FALSE(Image().Picture().isNull());
+        } else {
+            EXPECT_LT(grown, 32 * 1024) << "kB more at the peak";
+            EXPECT_EQ(Image().Picture().cacheKey(), before);
+            EXPECT_EQ(boxes.size(), 1u);
+            if (!boxes.empty()) {
+                EXPECT_TRUE(BeginsWith(boxes[0], "EventImageFileNameDataChanged\r\n481\r\nInvalid picture"))
+                    << boxes[0];
+            }
+        }
+        EXPECT_EQ(Image().Caption(), "");
+        Name("");
+    }
+    if (savedLimit.isNull()) qunsetenv("JPEGMEM");
+    else qputenv("JPEGMEM", savedLimit);
 }
 
 TEST_F(PictureTest, AnSwfFileChangesNothing) {

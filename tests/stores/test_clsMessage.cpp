@@ -81,8 +81,13 @@ protected:
         }
     }
 
-    static std::string MessageBox(long number, const std::string& description) {
-        return "Message\r\n" + std::to_string(number) + "\r\n" + description + "\r\n " + platform::VersionText();
+    // The reader's box: the error, then where it happened ("Line 3 of <path>", lines counted from 1).
+    static std::string MessageBox(long number, const std::string& description, const std::string& where) {
+        return "Message\r\n" + std::to_string(number) + "\r\n" + description + "\r\n" + where + "\r\n " +
+               platform::VersionText();
+    }
+    static std::string LineOf(int line, const std::string& path) {
+        return "Line " + std::to_string(line) + " of " + path;
     }
     static std::string CannotLocate(const std::string& path) {
         return "Cannot locate Messages file called \r\n" + path + "\r\nPlease validate file's Correctness";
@@ -134,15 +139,72 @@ TEST_F(MessageTest, LineCases) {
     }
 }
 
-TEST_F(MessageTest, BadMinutesAreReportedAndTheLineStillCounts) {
-    auto rotation = Load(Write("bad.qmf", "abc/Text\r\n40000/Big\r\n/No minutes\r\n9/Next\r\n"));
-    ExpectList(rotation, {{3, 9, "Next"}});
-    ASSERT_EQ(notifier_.boxes.size(), 3u);
-    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(13, "Type mismatch"));
-    EXPECT_EQ(notifier_.boxes[1].text, MessageBox(6, "Overflow"));
-    EXPECT_EQ(notifier_.boxes[2].text, MessageBox(13, "Type mismatch"));
-    EXPECT_EQ(notifier_.boxes[0].style.buttons, platform::MsgButtons::OK);
-    EXPECT_EQ(notifier_.boxes[0].title, "");
+// Only the first bad line of a reading is reported; every bad line is skipped and still counts.
+TEST_F(MessageTest, BadMinutesAreReportedOnceAndTheLinesStillCount) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"not a number first", "2/Two\r\nabc/Text\r\n40000/Big\r\n/No minutes\r\n9/Next\r\n",
+         MessageBox(13, "Type mismatch", LineOf(2, "%"))},
+        {"out of range first", "2/Two\r\n40000/Big\r\nabc/Text\r\n/No minutes\r\n9/Next\r\n",
+         MessageBox(6, "Overflow", LineOf(2, "%"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier_.clear();
+        const std::string path = Write("bad.qmf", c.file);
+        auto rotation = Load(path);
+        ExpectList(rotation, {{0, 2, "Two"}, {4, 9, "Next"}});
+        ASSERT_EQ(notifier_.boxes.size(), 1u);
+        std::string box = c.box;
+        box.replace(box.find('%'), 1, path);
+        EXPECT_EQ(notifier_.boxes[0].text, box);
+        EXPECT_EQ(notifier_.boxes[0].style.buttons, platform::MsgButtons::OK);
+        EXPECT_EQ(notifier_.boxes[0].title, "");
+    }
+}
+
+// A list of 30,000 bad lines, a few good ones among them, and more lines than a list holds: one
+// box for the whole reading, and the good lines all read.
+TEST_F(MessageTest, AListOfBadLinesCostsOneBox) {
+    std::string bytes;
+    std::vector<Expected> good;
+    for (int i = 0; i < 32800; ++i) {
+        if (i % 5000 == 7) {
+            bytes += "3/good " + std::to_string(i) + "\r\n";
+            if (i <= 32767) good.push_back({i, 3, "good " + std::to_string(i)});
+        } else {
+            bytes += "minutes/bad\r\n";
+        }
+    }
+    const std::string path = Write("bad.qmf", bytes);
+    auto rotation = Load(path);
+    ExpectList(rotation, good);
+    ASSERT_EQ(notifier_.boxes.size(), 1u);
+    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(13, "Type mismatch", LineOf(1, path)));
+
+    // The next reading reports afresh.
+    notifier_.clear();
+    rotation.LoadMessages();
+    EXPECT_EQ(notifier_.boxes.size(), 1u);
+}
+
+// A redirect to a file that is no message list (here a picture's bytes with lines that hold "/")
+// reports its first bad line once, naming that file, and keeps whatever lines do read.
+TEST_F(MessageTest, RedirectToAFileThatIsNoListReportsOnce) {
+    std::string picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < 2000; ++i) picture += "\x01\xff/\x7f\x02\r\n";
+    picture += "12/readable after all\r\n";
+    const std::string target = Write("picture.png", picture);
+    auto rotation = Load(Write("list.qmf", "=" + target + "\r\n"));
+    ASSERT_EQ(rotation.Messages().Count(), 1);
+    EXPECT_EQ(rotation.Messages().Item(1)->MessageText(), "readable after all");
+    EXPECT_EQ(*rotation.Messages().Item(1)->MessageId(), 2002);
+    ASSERT_EQ(notifier_.boxes.size(), 1u);
+    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(13, "Type mismatch", LineOf(3, target)));
 }
 
 TEST_F(MessageTest, RedirectLineReadsTheListFromTheOtherFile) {
@@ -159,7 +221,7 @@ TEST_F(MessageTest, RedirectIsFollowedOnlyOnce) {
     auto rotation = Load(Write("first.qmf", "  =" + second + "  \r\n"));
     // "=third" holds a slash in its path, so it is a message line; "=/..." minutes fail.
     ASSERT_EQ(notifier_.boxes.size(), 1u);
-    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(13, "Type mismatch"));
+    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(13, "Type mismatch", LineOf(1, second)));
     ExpectList(rotation, {{1, 2, "second"}, {2, 5, "also=/slash"}});
 }
 
@@ -204,7 +266,7 @@ TEST_F(MessageTest, RedirectToAnEmptyFileReportsReadingPastItsEnd) {
     auto rotation = Load(Write("list.qmf", "=" + empty + "\r\n"));
     EXPECT_EQ(rotation.Messages().Count(), 0);
     ASSERT_EQ(notifier_.boxes.size(), 1u);
-    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(62, "Input past end of file"));
+    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(62, "Input past end of file", LineOf(1, empty)));
 }
 
 TEST_F(MessageTest, MissingFileEmptiesTheListWithoutAMessage) {
@@ -220,10 +282,11 @@ TEST_F(MessageTest, MissingFileEmptiesTheListWithoutAMessage) {
 }
 
 TEST_F(MessageTest, EmptyFileReportsOnceAndGivesAnEmptyList) {
-    auto rotation = Load(Write("empty.qmf", ""));
+    const std::string path = Write("empty.qmf", "");
+    auto rotation = Load(path);
     EXPECT_EQ(rotation.Messages().Count(), 0);
     ASSERT_EQ(notifier_.boxes.size(), 1u);
-    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(62, "Input past end of file"));
+    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(62, "Input past end of file", LineOf(1, path)));
 }
 
 TEST_F(MessageTest, ReloadingReplacesTheWholeList) {
@@ -237,11 +300,12 @@ TEST_F(MessageTest, ReloadingReplacesTheWholeList) {
 TEST_F(MessageTest, ListEndsAtLineNumber32767) {
     std::string bytes;
     for (int i = 0; i < 32770; ++i) bytes += "1/m" + std::to_string(i) + "\r\n";
-    auto rotation = Load(Write("long.qmf", bytes));
+    const std::string path = Write("long.qmf", bytes);
+    auto rotation = Load(path);
     EXPECT_EQ(rotation.Messages().Count(), 32768);
     EXPECT_EQ(rotation.Messages().Item("32767")->MessageText(), "m32767");
     ASSERT_EQ(notifier_.boxes.size(), 1u);
-    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(6, "Overflow"));
+    EXPECT_EQ(notifier_.boxes[0].text, MessageBox(6, "Overflow", LineOf(32769, path)));
 
     // Exactly 32768 lines read whole and quietly.
     notifier_.clear();
