@@ -502,7 +502,7 @@ TEST_F(ScreenSaverX11Test, AFreshHomeShowsTheDemoNoteThenTheDemoCountdownFullScr
 // A countdown that reaches its event (and rings) a few seconds after the program shows it.
 class AlarmTest : public ScreenSaverX11Test {
 protected:
-    static constexpr std::int64_t kLead = 8;  // seconds from the start to the event
+    static constexpr std::int64_t kLead = 15;  // seconds from the start to the event (a slow sanitizer build too)
 
     void RememberEventAhead() {
         event = platform::Date::FromSeconds(platform::Now().Seconds() + kLead);
