@@ -27,4 +27,13 @@ std::filesystem::path ProgramFolder() {
 
 void setProgramFolder(std::filesystem::path folder) { ProgramFolderOverride() = std::move(folder); }
 
+std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const fs::path& candidate : {executableFolder / "data", executableFolder / ".." / "share" / "orvane-chronelle"}) {
+        if (fs::exists(candidate / "Templates" / "Default.QC6", ec)) return fs::weakly_canonical(candidate, ec);
+    }
+    return executableFolder;
+}
+
 }  // namespace platform

@@ -18,4 +18,10 @@ std::string VersionText();
 std::filesystem::path ProgramFolder();
 void setProgramFolder(std::filesystem::path folder);  // empty restores the executable's folder
 
+// The folder of the programs' own files (templates, sounds, help, language files), for an
+// executable in `executableFolder`: "data" beside it in the build folder, or
+// "../share/orvane-chronelle" after installation; the executable's own folder when neither holds
+// the default template.
+std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder);
+
 }  // namespace platform

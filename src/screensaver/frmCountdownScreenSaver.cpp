@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "display/ElasticPanel.h"
+#include "display/frmAlarm.h"
 #include "display/HostWindowParts.h"
 #include "display/TickSteps.h"
 #include "display/modCountdown.h"
@@ -159,7 +160,7 @@ void frmCountdownScreenSaver::setCountdown(std::shared_ptr<clsCountdown> countdo
           [&host] { mc::EventImageFileNameDataChanged(host); });
     Relay(e.LogoImageFileNameDataChanged, "LogoImageFileNameDataChanged",
           [&host] { mc::LogoImageFileNameDataChanged(host); });
-    Relay(e.RingAlarm, "RingAlarm", [&host] { mc::RingAlarm(host); });
+    Relay(e.RingAlarm, "RingAlarm", [this] { RingAlarm(); });
     Relay(e.AlarmFileNameDataChanged, "AlarmFileNameDataChanged", [&host] { mc::AlarmFileNameDataChanged(host); });
     Relay(e.EventCaptionDataChanged, "EventCaptionDataChanged", [&host] { mc::EventCaptionDataChanged(host); });
     Relay(e.AdvertiserDataChanged, "AdvertiserDataChanged", [&host] { mc::AdvertiserDataChanged(host); });
@@ -175,6 +176,35 @@ void frmCountdownScreenSaver::setCountdown(std::shared_ptr<clsCountdown> countdo
           [&host] { mc::AdvertiserLogoFileNameChanged(host); });
     // The status bar is never filled or shown here.
     Relay(e.StatusBarChanged, "StatusBarChanged", [] {});
+}
+
+void frmCountdownScreenSaver::RingAlarm() {
+    if (m_bInsideHost) {
+        Guarded(ErrorLabel::Inline("RingAlarm "), [&] {
+            if (!Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+        });
+        return;
+    }
+    mc::RingAlarm(*this);
+    if (isVisible()) KeepAlarmAbove();
+}
+
+// The alarm window belongs to this window (a window manager stacks it above, in the full-screen
+// window's own layer) and stands on top of it. The owner only reaches the window system when a
+// window is mapped, so an alarm that is open already is shown once more.
+void frmCountdownScreenSaver::KeepAlarmAbove() {
+    frmAlarm* alarm = frmAlarm::Loaded();
+    QWindow* own = windowHandle();
+    if (!alarm || !own) return;
+    QWindow* handle = alarm->windowHandle();
+    if (!handle || handle->transientParent() != own) {
+        const bool shown = alarm->isVisible();
+        if (shown) alarm->hide();
+        alarm->winId();
+        alarm->windowHandle()->setTransientParent(own);
+        if (shown) alarm->show();
+    }
+    alarm->raise();
 }
 
 void frmCountdownScreenSaver::Relay(platform::Event<>& event, const char* name, std::function<void()> handler) {
@@ -277,6 +307,8 @@ void frmCountdownScreenSaver::ShowFullScreen() {
     showFullScreen();
     raise();
     activateWindow();
+    // An alarm that rang in the first tick opened before this window was shown.
+    KeepAlarmAbove();
 }
 
 void frmCountdownScreenSaver::EndScreenSaver() {

@@ -43,7 +43,14 @@ public:
     void setInputEnds(bool ends) { m_bInputEnds = ends; }
     bool InputEnds() const { return m_bInputEnds; }
 
-    // Full screen: over the primary screen, above other windows, the pointer hidden.
+    // Inside a host's window nobody could see or close a window of the alarm's own: there the
+    // alarm stops the counter as it does full screen (so the panels freeze alike) and opens
+    // nothing.
+    void setInsideHost(bool inside) { m_bInsideHost = inside; }
+    bool InsideHost() const { return m_bInsideHost; }
+
+    // Full screen: over the primary screen, above other windows, the pointer hidden. An alarm
+    // window already open stays above it.
     void ShowFullScreen();
 
     // The mouse-move counters (for tests): caption, date, picture, numbers.
@@ -85,6 +92,8 @@ private:
     void ConnectInput();
     void CountMove(std::int32_t& counter, std::int32_t limit);
     void InputEnd();
+    void RingAlarm();
+    void KeepAlarmAbove();
     void Form_Unload();
 
     HostWindowParts m_Parts;
@@ -99,6 +108,7 @@ private:
     // (the one a window gets when it appears under the pointer) is no move.
     QPoint m_LastPointer;
     bool m_bInputEnds = false;
+    bool m_bInsideHost = false;
     bool m_bPointerHidden = false;
     bool m_bEnded = false;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stores/StoresStorage.h"
+#include "platform/AppInfo.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
@@ -26,6 +27,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     platform::installQtServices(platform::kScreenSaverBoxTitle);
+    // The programs' own files (the demo template, the alarm sound) beside the build's program or
+    // in the installed share folder.
+    platform::setProgramFolder(platform::FindProgramFolder(platform::ProgramFolder()));
     orv::InstallStores();
     orv::modTranslation::InstallTranslation();
     // A screen-saver host ends the program with SIGTERM: it ends quietly, saving nothing.

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/AppInfo.h"
 #include "platform/FileLock.h"
 #include "platform/Notifier.h"
 #include "platform/Text.h"
@@ -170,12 +171,11 @@ Outcome Preview(std::optional<std::uint32_t> window) {
 Outcome HostWindow(std::optional<std::uint32_t> window) {
     if (!window || !x11windows::WindowSize(*window)) return Outcome::End;
     Session& s = TheSession();
-    s.unattended = std::make_unique<UnattendedNotifier>();
-    platform::setNotifier(s.unattended.get());
     if (!UnpackTemplate()) return Outcome::End;
     s.window = std::make_unique<frmCountdownScreenSaver>();
     s.window->onEndProgram = QuitProgram;
     s.window->setInputEnds(false);
+    s.window->setInsideHost(true);
     s.window->Form_Load();
     s.parent = std::make_unique<ForeignParent>(*s.window, *window, QuitProgram);
     return Outcome::Run;
@@ -233,18 +233,21 @@ Request ReadCommandLine(const std::vector<std::string>& arguments, const std::op
     if (hostWindow && !hostWindow->empty()) {
         request.branch = Branch::HostWindow;
         request.window = ParseWindowId(*hostWindow);
+        request.hosted = true;
         return request;
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "-window-id") {
             request.branch = Branch::HostWindow;
             if (i + 1 < arguments.size()) request.window = ParseWindowId(arguments[i + 1]);
+            request.hosted = true;
             return request;
         }
     }
     for (const std::string& argument : arguments) {
         if (argument == "-root") {
             request.branch = Branch::FullScreen;
+            request.hosted = true;
             return request;
         }
     }
@@ -254,6 +257,7 @@ Request ReadCommandLine(const std::vector<std::string>& arguments, const std::op
     } else if (request.head == "/p") {
         request.branch = Branch::Preview;
         request.window = PreviewWindowOf(line);
+        request.hosted = true;
     } else if (request.head == "/c") {
         request.branch = Branch::Configure;
     }
@@ -261,6 +265,17 @@ Request ReadCommandLine(const std::vector<std::string>& arguments, const std::op
 }
 
 std::string DemoTemplate() { return gsAppPath + "/Templates/Demo" + ".QC6"; }
+
+namespace {
+
+// The template file to show: the one the viewer opened last, or the demo template when none was
+// stored (the missing key reads "Default") or the stored one names no file.
+std::string TemplateToShow(const std::string& lastOpen) {
+    if (lastOpen.empty() || !clsZTFileUtilities().FileExists(lastOpen)) return DemoTemplate();
+    return lastOpen;
+}
+
+}  // namespace
 
 std::string InstanceLockPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -271,24 +286,32 @@ std::string InstanceLockPath() {
 Outcome Main(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow) {
     End();
     Session& s = TheSession();
-    s.instance = std::make_unique<InstanceLock>();
+    const Request request = ReadCommandLine(arguments, hostWindow);
+    if (request.hosted) {
+        s.unattended = std::make_unique<UnattendedNotifier>();
+        platform::setNotifier(s.unattended.get());
+    }
 
+    // The translation holder exists before the first box asks it for a text.
+    gclsToken = std::make_shared<clsToken>();
+    gsLanguageCode = modTranslation::GetLanguageCode();
     gsAppDataPath = clsZTWindowSystem().AppData();
-    // The program folder is the viewer's, as the viewer recorded it; none when it never ran.
+    // Without a per-user data folder there is nothing to read and nowhere to work: the box has
+    // said so, and nothing is written anywhere.
+    if (gsAppDataPath.empty()) return Outcome::End;
+
+    s.instance = std::make_unique<InstanceLock>();
+    // The program folder is the viewer's, as the viewer recorded it; this program's own folder
+    // until the viewer has run.
     gsAppPath.clear();
     clsState state;
     gsAppPath = state.AppPath();
-    gclsToken = std::make_shared<clsToken>();
-    gsLanguageCode = modTranslation::GetLanguageCode();
+    if (gsAppPath.empty()) gsAppPath = platform::ProgramFolder().string();
     modTranslation::LoadLanguage(*gclsToken, gsLanguageCode);
-    gsTemplateFileName = state.LastOpenTemplate();
+    gsTemplateFileName = TemplateToShow(state.LastOpenTemplate());
 
-    const Request request = ReadCommandLine(arguments, hostWindow);
-
-    if (gsTemplateFileName.empty()) gsTemplateFileName = DemoTemplate();
-    // Nobody sees a box inside a host's window: the demo note is for the dialogs of the user.
-    if (gsTemplateFileName == DemoTemplate() && request.branch != Branch::HostWindow)
-        Box(kDemoMessage, platform::MsgIcon::Information);
+    // Nobody sees a box under a host: the demo note is for the user's own starts.
+    if (gsTemplateFileName == DemoTemplate() && !request.hosted) Box(kDemoMessage, platform::MsgIcon::Information);
 
     // A second full-screen instance ends at once, unless a settings dialog is open (it starts one
     // beside its preview to show the screen saver).

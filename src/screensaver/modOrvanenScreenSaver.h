@@ -50,6 +50,9 @@ struct Request {
     std::string head;
     // Preview and HostWindow: the window to draw in; nullopt when no valid number was given.
     std::optional<std::uint32_t> window;
+    // Started by a screen-saver host or a settings dialog ("-root", "-window-id",
+    // XSCREENSAVER_WINDOW, "/p"): nobody is there to answer a box.
+    bool hosted = false;
 };
 
 // The head of a command line (see Request::head).
@@ -71,7 +74,10 @@ enum class Outcome {
     End,  // the program ends now (status 0)
 };
 
-// The start. gsAppDataPath comes from the XDG data folder, gsAppPath from State.ini.
+// The start. gsAppDataPath comes from the XDG data folder, gsAppPath from State.ini (this
+// program's own folder until the viewer has recorded its own). Without a per-user data folder
+// the program says so and ends, writing nothing. A hosted start shows no box: its messages go to
+// the error output.
 Outcome Main(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow);
 
 // The windows Main opened (null when none).

@@ -193,13 +193,7 @@ std::string CommandLineOf(const std::vector<std::string>& arguments) {
     return line;
 }
 
-fs::path FindProgramFolder(const fs::path& executableFolder) {
-    std::error_code ec;
-    for (const fs::path& candidate : {executableFolder / "data", executableFolder / ".." / "share" / "orvane-chronelle"}) {
-        if (fs::exists(candidate / "Templates" / "Default.QC6", ec)) return fs::weakly_canonical(candidate, ec);
-    }
-    return executableFolder;
-}
+fs::path FindProgramFolder(const fs::path& executableFolder) { return platform::FindProgramFolder(executableFolder); }
 
 double ShellFile(const std::string& sCommandLine, std::int16_t iWindowStyle) {
     switch (iWindowStyle) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "screensaver/modOrvanenScreenSaver.h"
@@ -86,6 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"/c"}, "0x2a00007", Branch::HostWindow, kHostWindow},
         Case{{"/s"}, "garbage", Branch::HostWindow, {}},
         Case{{"/s"}, "", Branch::FullScreen, {}}));
+
+// A start by a screen-saver host or a settings dialog's preview: nobody answers a box there.
+TEST(CommandLineHosted, HostsAndThePreviewAreHostedTheUsersOwnStartsAreNot) {
+    for (const auto& [args, variable, hosted] : std::vector<std::tuple<std::vector<std::string>, std::optional<std::string>, bool>>{
+             {{"-root"}, {}, true},
+             {{"-window-id", "0x2a00007"}, {}, true},
+             {{"/s"}, std::string("0x2a00007"), true},
+             {{"/p", "1234"}, {}, true},
+             {{"/p"}, {}, true},
+             {{}, {}, false},
+             {{"/s"}, std::string(""), false},
+             {{"/c"}, {}, false},
+             {{"/a"}, {}, false}})
+        EXPECT_EQ(saver::ReadCommandLine(args, variable).hosted, hosted) << ::testing::PrintToString(args);
+}
 
 TEST(CommandLineHead, IsTheTrimmedLowerCasedFirstTwoCharacters) {
     EXPECT_EQ(saver::CommandLineHead(""), "");

@@ -7,57 +7,117 @@
 
 #include "ScreenSaverFixture.h"
 #include "display/ElasticPanel.h"
+#include "platform/AppInfo.h"
 #include "platform/FileLock.h"
 #include "screensaver/frmCountdownScreenSaver.h"
 #include "stores/ModJoinsSkins.h"
 #include "support/WorkingFolder.h"
+#include "support/clsToken.h"
+#include "support/modTranslation.h"
 
 namespace {
 
 using namespace screensavertest;
 using saver::Outcome;
 
-class MainTest : public ScreenSaverTest {};
+class MainTest : public ScreenSaverTest {
+protected:
+    // A file of that name in the test's folder (the viewer's last template, as far as the start
+    // looks at it).
+    std::string Existing(const std::string& name) {
+        std::ofstream(root / name) << "a template";
+        return (root / name).string();
+    }
+};
 
-// The demo template's note shows once per start whenever the demo template is to be shown, in
-// every branch; "Default" (the missing key) and the demo path written with backslashes are
-// other paths.
+// The demo template is shown, and its note once per start, whenever the viewer left no template
+// that names a file: nothing stored, the missing key ("Default"), a file that is gone. The note
+// shows in every branch the user starts; a host's start (here the preview) shows no box.
 struct DemoCase {
     const char* name;
-    std::optional<std::string> stored;  // relative to the program folder when it starts with "/"
-    bool note;
+    std::optional<std::string> stored;  // "APP" and "ROOT" stand for the program and test folders
+    bool demo;
 };
 
 class DemoNote : public MainTest, public ::testing::WithParamInterface<DemoCase> {};
 
 TEST_P(DemoNote, ShowsOnceWhenTheDemoTemplateIsToBeShown) {
+    Existing("Party.QC6");
     std::optional<std::string> stored = GetParam().stored;
     if (stored && stored->starts_with("APP")) stored = app.string() + stored->substr(3);
+    if (stored && stored->starts_with("ROOT")) stored = root.string() + stored->substr(4);
     WriteState(stored);
     for (const char* branch : {"/a", "/c", "/p"}) {
         notifier.clear();
         EXPECT_EQ(saver::Main({branch}, {}), Outcome::End);
-        EXPECT_EQ(Count(saver::kDemoMessage), GetParam().note ? 1 : 0) << branch;
-        if (GetParam().note && !notifier.boxes.empty()) {
+        const bool note = GetParam().demo && std::string(branch) != "/p";
+        EXPECT_EQ(Count(saver::kDemoMessage), note ? 1 : 0) << branch;
+        if (note && !notifier.boxes.empty()) {
             EXPECT_EQ(notifier.boxes.front().text, saver::kDemoMessage);
             EXPECT_EQ(notifier.boxes.front().style.icon, platform::MsgIcon::Information);
         }
     }
+    EXPECT_EQ(orv::gsTemplateFileName, GetParam().demo ? saver::DemoTemplate() : *stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, DemoNote,
                          ::testing::Values(DemoCase{"Empty", std::string(), true},
                                            DemoCase{"DemoPath", std::string("APP/Templates/Demo.QC6"), true},
-                                           DemoCase{"Backslashes", std::string("APP\\Templates\\Demo.QC6"), false},
-                                           DemoCase{"MissingKey", std::nullopt, false},
-                                           DemoCase{"OtherTemplate", std::string("/elsewhere/Party.QC6"), false}),
+                                           DemoCase{"Backslashes", std::string("APP\\Templates\\Demo.QC6"), true},
+                                           DemoCase{"MissingKey", std::nullopt, true},
+                                           DemoCase{"FileGone", std::string("/elsewhere/Party.QC6"), true},
+                                           DemoCase{"OtherTemplate", std::string("ROOT/Party.QC6"), false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainTest, FullScreenWithoutAnyTemplateSaysSoAndEnds) {
-    WriteState(std::nullopt);  // the viewer never chose one: "Default"
+    WriteState(std::nullopt);  // the viewer never chose one, and the demo template is missing too
     EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::End);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{saver::kNoCountdownMessage});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{saver::kDemoMessage, saver::kNoCountdownMessage}));
     EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+}
+
+// A new user: no State.ini at all. The demo template comes from this program's own folder.
+TEST_F(MainTest, AFreshHomeShowsTheDemoCountdownOfTheProgramsOwnFolder) {
+    templatebuilder::TemplateSpec demo;
+    demo.caption = "Demo Countdown";
+    demo.recordName = "Demo.QCD";
+    MakeTemplate(app / "Templates" / "Demo.QC6", demo);
+    platform::setProgramFolder(app);
+    ASSERT_FALSE(fs::exists(dataFolder / "State.ini"));
+    ASSERT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{saver::kDemoMessage});
+    ASSERT_NE(saver::ScreenSaverWindow(), nullptr);
+    EXPECT_EQ(saver::ScreenSaverWindow()->c1eEventCaption().Caption(), "Demo Countdown");
+    // Started by a host, the same without the note.
+    notifier.clear();
+    ASSERT_EQ(saver::Main({"-root"}, {}), Outcome::Run);
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(saver::ScreenSaverWindow()->c1eEventCaption().Caption(), "Demo Countdown");
+    platform::setProgramFolder({});
+}
+
+// Neither XDG_DATA_HOME nor HOME names a folder: one message, the end, nothing written (not
+// State.ini or Temp in the folder the program was started in, nor /Temp).
+TEST_F(MainTest, WithoutAPerUserDataFolderOneMessageAndTheEnd) {
+    const fs::path here = root / "started-here";
+    fs::create_directories(here);
+    const fs::path before = fs::current_path();
+    fs::current_path(here);
+    const QByteArray savedHome = qgetenv("HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const bool rootTemp = fs::exists("/Temp");
+    orv::gsLanguageCode.clear();  // as at a program's start
+    orv::gclsToken.reset();
+    const Outcome outcome = saver::Main({"/s"}, {});
+    qputenv("HOME", savedHome);
+    fs::current_path(before);
+    EXPECT_EQ(outcome, Outcome::End);
+    ASSERT_EQ(notifier.boxes.size(), 1u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_NE(notifier.boxes.front().text.find("per-user data folder"), std::string::npos) << notifier.boxes.front().text;
+    EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+    EXPECT_TRUE(fs::is_empty(here));
+    EXPECT_EQ(fs::exists("/Temp"), rootTemp);
 }
 
 TEST_F(MainTest, FullScreenOnTheDemoTemplateWhenTheViewerChoseNone) {
@@ -128,7 +188,7 @@ TEST_F(MainTest, WhileAnotherProgramHoldsTheWorkingFolderTheScreenSaverUsesItsOw
 }
 
 TEST_F(MainTest, ConfigureStoresTheChosenTemplate) {
-    const std::string before = "/somewhere/Before.QC6";
+    const std::string before = Existing("Before.QC6");
     WriteState(before);
     dialogAnswer = (root / "Chosen.QC6").string();
     EXPECT_EQ(saver::Main({"/c"}, {}), Outcome::End);
@@ -139,7 +199,7 @@ TEST_F(MainTest, ConfigureStoresTheChosenTemplate) {
 }
 
 TEST_F(MainTest, ConfigureCancelledKeepsTheTemplate) {
-    WriteState("/somewhere/Before.QC6");
+    WriteState(Existing("Before.QC6"));
     const std::string state = StateText();
     dialogAnswer.reset();
     EXPECT_EQ(saver::Main({"/c:1234"}, {}), Outcome::End);
@@ -161,7 +221,7 @@ TEST_F(MainTest, ConfigureWithTheSameTemplateWritesNothing) {
 }
 
 TEST_F(MainTest, NothingBranchesOpenNoWindowAndWriteNothing) {
-    WriteState("/somewhere/Before.QC6");
+    WriteState(Existing("Before.QC6"));
     const std::string state = StateText();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"/a"}, {"/x"}, {"-help"}, {"/p"}, {"/p", "99999999999"}, {"/p", "1234"}, {"-window-id", "0x2a00007"}}) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -172,6 +173,45 @@ TEST_F(WindowTest, CountingDownOnlyWithoutATickInTheEventsSecondFreezesWithoutTh
     Tick(3);
     EXPECT_FALSE(Relayed("RingAlarm"));
     EXPECT_FALSE(frm->Timer1().isActive());
+}
+
+// The alarm's window belongs to the full-screen window (a window manager keeps it above),
+// whether it rang in the first tick, before the window was shown, or later.
+TEST_F(WindowTest, FullScreenTheAlarmWindowIsTransientForTheScreenSaversWindow) {
+    for (const std::int64_t eventFromNow : {0, 2}) {
+        Load(Direction(1, Date::FromSeconds(clock.Now().Seconds() + eventFromNow), true));
+        frm->ShowFullScreen();
+        if (eventFromNow > 0) Tick(eventFromNow);
+        ASSERT_TRUE(Relayed("RingAlarm")) << eventFromNow;
+        orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+        ASSERT_NE(alarm, nullptr) << eventFromNow;
+        EXPECT_TRUE(alarm->isVisible()) << eventFromNow;
+        ASSERT_NE(alarm->windowHandle(), nullptr);
+        EXPECT_EQ(alarm->windowHandle()->transientParent(), frm->windowHandle()) << eventFromNow;
+        alarm->Command1().click();
+        relays.clear();
+    }
+}
+
+// Inside a host's window the alarm opens no window of its own; it stops the counter as full
+// screen does, so the panels freeze alike once the countdown is past its event.
+TEST_F(WindowTest, InsideAHostsWindowTheAlarmOpensNoWindowAndThePanelsFreezeAsFullScreen) {
+    for (const bool insideHost : {false, true}) {
+        const char* which = insideHost ? "inside a host" : "full screen";
+        Load(Direction(1, Date::FromSeconds(clock.Now().Seconds() + 2), true));
+        frm->setInsideHost(insideHost);
+        Tick(2);  // the event's own second
+        ASSERT_TRUE(Relayed("RingAlarm")) << which;
+        EXPECT_EQ(orv::frmAlarm::Loaded() != nullptr, !insideHost) << which;
+        EXPECT_TRUE(frm->Countdown().Counter().IsPaused()) << which;
+        const std::string numbers = Seconds();
+        Tick(1);
+        Tick(1);
+        EXPECT_EQ(Seconds(), numbers) << which;
+        EXPECT_FALSE(frm->Timer1().isActive()) << which;
+        if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1().click();
+        relays.clear();
+    }
 }
 
 // ---- input -----------------------------------------------------------------------------

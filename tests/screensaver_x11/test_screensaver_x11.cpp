@@ -14,9 +14,11 @@
 #include "TemplateBuilder.h"
 #include "X11Session.h"
 #include "X11Test.h"
+#include "WindowManager.h"
 #include "display/LayoutEngine.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
 #include "support/Globals.h"
@@ -40,14 +42,24 @@ bool Near(QRgb a, QRgb b) {
 // The screen saver, started on a display with its own home.
 class Saver {
 public:
-    Saver(const XServer& x, const fs::path& home, const QStringList& args, const QString& hostWindow = {}) : x_(x) {
+    Saver(const XServer& x, const fs::path& home, const QStringList& args, const QString& hostWindow = {})
+        : Saver(x, home, args, [&](QProcessEnvironment& env) {
+              if (!hostWindow.isEmpty()) env.insert("XSCREENSAVER_WINDOW", hostWindow);
+          }) {}
+    // Started in `folder` with its environment changed by `adjust`; what it writes on its error
+    // output is kept (ErrorOutput) when `keepErrors` is set.
+    Saver(const XServer& x, const fs::path& home, const QStringList& args,
+          const std::function<void(QProcessEnvironment&)>& adjust, const fs::path& folder = {}, bool keepErrors = false)
+        : x_(x) {
         QProcessEnvironment env = HomeEnvironment(x, home);
-        if (!hostWindow.isEmpty()) env.insert("XSCREENSAVER_WINDOW", hostWindow);
+        adjust(env);
         process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.setProcessChannelMode(keepErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+        if (!folder.empty()) process_.setWorkingDirectory(QString::fromStdString(folder.string()));
         process_.start(ORV_SCREENSAVER, args);
         process_.waitForStarted(10000);
     }
+    std::string ErrorOutput() { return process_.readAllStandardError().toStdString(); }
     ~Saver() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
@@ -55,7 +67,11 @@ public:
         }
     }
     qint64 Pid() const { return process_.processId(); }
-    bool Running() const { return process_.state() == QProcess::Running; }
+    // Asks the system afresh: the state of the process is only brought up to date by a wait.
+    bool Running() {
+        if (process_.state() != QProcess::NotRunning) process_.waitForFinished(0);
+        return process_.state() == QProcess::Running;
+    }
 
     // The id of the program's visible top-level window, once it is mapped.
     std::string WaitForWindow() {
@@ -71,7 +87,8 @@ public:
     }
     // Waits for the end; true when the program ended normally with status 0.
     bool WaitForExit(int ms = 60000) {
-        return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+        const bool ended = process_.state() == QProcess::NotRunning || process_.waitForFinished(ms);
+        return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
     bool Terminate() {
         process_.terminate();
@@ -198,6 +215,26 @@ protected:
         return x->Tool(ORV_TEST_WINDOW, {"ping", QString::fromStdString(window)}).has_value();
     }
     bool Tool(const QStringList& args) { return x->Tool("xdotool", args).has_value(); }
+    // The program's visible top-level windows (not the ones it draws inside another window).
+    QStringList TopLevels(qint64 pid) {
+        const auto out = x->Tool(ORV_TEST_WINDOW, {"toplevels", QString::number(pid)});
+        return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
+    }
+    bool Above(const QString& upper, const QString& lower) {
+        return x->Tool(ORV_TEST_WINDOW, {"above", upper, lower}).has_value();
+    }
+    // Answers the box `id` with Enter.
+    bool AnswerBox(const QString& id) { return Tool({"windowfocus", "--sync", id}) && Tool({"key", "Return"}); }
+    // Waits for the program's first top-level window; empty when it ended or none came.
+    QString WaitForTopLevel(Saver& saver, const QStringList& besides = {}) {
+        QString found;
+        WaitFor([&] {
+            for (const QString& id : TopLevels(saver.Pid()))
+                if (!besides.contains(id)) found = id;
+            return !found.isEmpty() || !saver.Running();
+        });
+        return found;
+    }
     bool MoveTo(QPoint p) { return Tool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}); }
     bool ClickAt(QPoint p) { return MoveTo(p) && Tool({"click", "1"}); }
 
@@ -385,5 +422,155 @@ TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplate
     for (const auto& entry : fs::directory_iterator(home / "data" / "Orvane Chronelle"))
         EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
 }
+
+// ---- starting anywhere, the demo, and the alarm --------------------------------------------
+
+// With no per-user data folder the program says so once, where a message can be seen, and ends;
+// it writes nothing (not into the folder it was started in, not into /Temp).
+class NoDataFolderTest : public ScreenSaverX11Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoDataFolderTest, SaysSoOnceEndsAndWritesNothing) {
+    const bool hosted = GetParam();
+    const fs::path folder = root / "started-here";
+    fs::create_directories(folder);
+    const bool rootTempBefore = fs::exists("/Temp");
+    ParentWindow parent(*x, kParentColour, 0, 0, 300, 200);
+    ASSERT_FALSE(parent.Id().empty());
+    const auto noData = [](QProcessEnvironment& env) {
+        env.remove("HOME");
+        env.remove("XDG_DATA_HOME");
+    };
+    Saver saver(*x, home, hosted ? QStringList{"-window-id", parent.IdText()} : QStringList{"/s"}, noData, folder,
+                true);
+    if (hosted) {
+        EXPECT_TRUE(saver.WaitForExit()) << "the program did not end";
+        const std::string errors = saver.ErrorOutput();
+        EXPECT_NE(errors.find("per-user data folder"), std::string::npos) << errors;
+        std::size_t messages = 0;
+        for (std::size_t at = errors.find("orvane-screensaver: "); at != std::string::npos;
+             at = errors.find("orvane-screensaver: ", at + 1))
+            ++messages;
+        EXPECT_EQ(messages, 1u) << errors;
+    } else {
+        const QString box = WaitForTopLevel(saver);
+        ASSERT_FALSE(box.isEmpty()) << "no message";
+        ASSERT_TRUE(AnswerBox(box));
+        // After the one message the program ends, with no other window.
+        QString other;
+        WaitFor([&] {
+            for (const QString& id : TopLevels(saver.Pid()))
+                if (id != box) other = id;
+            return !other.isEmpty() || !saver.Running();
+        });
+        EXPECT_TRUE(other.isEmpty()) << "a second window came after the message";
+        EXPECT_TRUE(saver.WaitForExit()) << "the program did not end";
+    }
+    EXPECT_TRUE(fs::is_empty(folder)) << "the program wrote into the folder it was started in";
+    EXPECT_EQ(fs::exists("/Temp"), rootTempBefore) << "the program made /Temp";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NoDataFolderTest, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "HostWindow" : "FullScreen"); });
+
+// A new user's home (the viewer never ran): the demo countdown of the program's own folder.
+TEST_F(ScreenSaverX11Test, AFreshHomeShowsTheDemoCountdownInsideAHostsWindow) {
+    const QPoint origin(40, 40);
+    ParentWindow parent(*x, kParentColour, origin.x(), origin.y(), 400, 300);
+    ASSERT_FALSE(parent.Id().empty());
+    ASSERT_TRUE(WaitForPixels({{origin + QPoint(200, 150), kParentPixel}}));
+    Saver saver(*x, home, {"-root"}, parent.IdText());
+    EXPECT_TRUE(WaitForPixelNot(origin + QPoint(200, 150), kParentPixel)) << "no countdown in the host's window";
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(TopLevels(saver.Pid()).isEmpty()) << "a box or window of its own came up under the host";
+    EXPECT_TRUE(saver.Terminate());
+}
+
+TEST_F(ScreenSaverX11Test, AFreshHomeShowsTheDemoNoteThenTheDemoCountdownFullScreen) {
+    Saver saver(*x, home, {"/s"});
+    const QString note = WaitForTopLevel(saver);
+    ASSERT_FALSE(note.isEmpty()) << "no demo note";
+    ASSERT_TRUE(AnswerBox(note));
+    const std::string id = saver.WaitForWindow();
+    ASSERT_FALSE(id.empty()) << "no full-screen window after the note";
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, 1024);
+    EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(id)}).value_or(""), "Orvane Chronelle [Demo]");
+    EXPECT_TRUE(saver.Terminate());
+}
+
+// A countdown that reaches its event (and rings) a few seconds after the program shows it.
+class AlarmTest : public ScreenSaverX11Test {
+protected:
+    static constexpr std::int64_t kLead = 15;  // seconds from the start to the event (a slow sanitizer build too)
+
+    void RememberEventAhead() {
+        event = platform::Date::FromSeconds(platform::Now().Seconds() + kLead);
+        RememberTemplate(MakeTemplate("Alarm", "Alarm", [this](templatebuilder::TemplateSpec& s) {
+            s.eventDate = event;
+            auto customize = s.customize;
+            s.customize = [customize](orv::clsCountdown& c) {
+                customize(c);
+                c.Counter().setCountDirection(1);
+                c.Counter().setAlarmSound(true);
+            };
+        }));
+    }
+    // Time left until a few seconds after the event.
+    std::chrono::milliseconds UntilAfterTheEvent() const {
+        return std::chrono::seconds(std::max<std::int64_t>(0, event.Seconds() + 3 - platform::Now().Seconds()));
+    }
+    bool EventAhead() const { return platform::Now().Seconds() < event.Seconds(); }
+
+    platform::Date event;
+};
+
+TEST_F(AlarmTest, InsideAHostsWindowTheAlarmOpensNoWindowOfItsOwn) {
+    RememberEventAhead();
+    const QPoint origin(50, 60);
+    ParentWindow parent(*x, kParentColour, origin.x(), origin.y(), 400, 300);
+    ASSERT_FALSE(parent.Id().empty());
+    Saver saver(*x, home, {"-window-id", parent.IdText()});
+    ASSERT_TRUE(WaitForPixels({{Inside(Plan(400, 300).Image, origin), kRedPixel}}));
+    if (!EventAhead()) GTEST_SKIP() << "the program took longer than the countdown to show";
+    QString opened;
+    WaitFor(
+        [&] {
+            const QStringList windows = TopLevels(saver.Pid());
+            if (!windows.isEmpty()) opened = windows.front();
+            return !opened.isEmpty() || !saver.Running();
+        },
+        UntilAfterTheEvent());
+    EXPECT_TRUE(opened.isEmpty()) << "the alarm opened a window outside the host's window";
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(saver.Terminate());
+}
+
+// Full screen, the alarm opens above the full-screen window, with a window manager and without.
+class FullScreenAlarmTest : public AlarmTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullScreenAlarmTest, TheAlarmOpensAboveTheFullScreenWindow) {
+    std::unique_ptr<WindowManager> wm;
+    if (GetParam()) {
+        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
+        if (!wm->Running()) GTEST_SKIP() << "openbox could not be started";
+    }
+    RememberEventAhead();
+    Saver saver(*x, home, {"/s"});
+    const std::string full = saver.WaitForWindow();
+    ASSERT_FALSE(full.empty());
+    if (!EventAhead()) GTEST_SKIP() << "the program took longer than the countdown to show";
+    const QString alarm = WaitForTopLevel(saver, {QString::fromStdString(full)});
+    ASSERT_FALSE(alarm.isEmpty()) << "no alarm window";
+    EXPECT_TRUE(WaitFor([&] { return Above(alarm, QString::fromStdString(full)); }, 10s))
+        << "the alarm window is behind the full-screen window";
+    // It stays there once the program and the window manager have handled everything.
+    ASSERT_TRUE(AnswersPings(full));
+    EXPECT_TRUE(Above(alarm, QString::fromStdString(full)));
+    EXPECT_TRUE(saver.Terminate());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FullScreenAlarmTest, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Openbox" : "None"); });
 
 }  // namespace

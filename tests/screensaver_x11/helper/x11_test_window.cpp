@@ -9,6 +9,12 @@
 //       window. A Qt program answers while it handles its X events, in order: a ping answered
 //       twice means that every event sent before the first ping has been handled. Exit status 0
 //       when both pings were answered.
+//   x11_test_window toplevels PID
+//       Prints, a line each, the viewable top-level windows (children of the root window, or
+//       windows a window manager manages) whose _NET_WM_PID is PID.
+//   x11_test_window above A B
+//       Exit status 0 when window A stands above window B on the screen: the children of the root
+//       window that hold them (their frames under a window manager) are stacked in that order.
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -19,6 +25,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +123,79 @@ int Ping(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
                : 1;
 }
 
+std::vector<xcb_window_t> Children(xcb_connection_t* c, xcb_window_t window, xcb_window_t* parent = nullptr) {
+    std::vector<xcb_window_t> children;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree) return children;
+    const xcb_window_t* first = xcb_query_tree_children(tree);
+    children.assign(first, first + xcb_query_tree_children_length(tree));  // bottom to top
+    if (parent) *parent = tree->parent;
+    std::free(tree);
+    return children;
+}
+
+bool HasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, std::uint32_t* value = nullptr) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 1), nullptr);
+    const bool has = r && r->type != XCB_ATOM_NONE;
+    if (has && value && xcb_get_property_value_length(r) >= 4)
+        *value = *static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+    std::free(r);
+    return has;
+}
+
+bool Viewable(xcb_connection_t* c, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
+}
+
+int TopLevels(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
+    if (argc < 3) return 2;
+    const auto pid = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+    const xcb_atom_t stateAtom = Atom(c, "WM_STATE");
+    std::vector<std::pair<xcb_window_t, bool>> pending{{screen->root, false}};
+    while (!pending.empty()) {
+        const auto [window, topLevel] = pending.back();
+        pending.pop_back();
+        std::uint32_t owner = 0;
+        if (topLevel && HasProperty(c, window, pidAtom, &owner) && owner == pid && Viewable(c, window))
+            std::cout << window << '\n';
+        for (const xcb_window_t child : Children(c, window))
+            pending.emplace_back(child, window == screen->root || HasProperty(c, child, stateAtom));
+    }
+    std::cout.flush();
+    return 0;
+}
+
+// The child of the root window that holds `window`.
+xcb_window_t UnderRoot(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t window) {
+    for (int depth = 0; depth < 64 && window != XCB_WINDOW_NONE; ++depth) {
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        Children(c, window, &parent);
+        if (parent == screen->root) return window;
+        window = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+int Above(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
+    if (argc < 4) return 2;
+    const xcb_window_t a = UnderRoot(c, screen, static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)));
+    const xcb_window_t b = UnderRoot(c, screen, static_cast<xcb_window_t>(std::strtoul(argv[3], nullptr, 0)));
+    if (a == XCB_WINDOW_NONE || b == XCB_WINDOW_NONE || a == b) return 2;
+    int placeA = -1, placeB = -1, place = 0;
+    for (const xcb_window_t child : Children(c, screen->root)) {
+        if (child == a) placeA = place;
+        if (child == b) placeB = place;
+        ++place;
+    }
+    return placeA > placeB ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +207,8 @@ int main(int argc, char** argv) {
     int result = 2;
     if (mode == "window") result = Window(c, screen, argc, argv);
     if (mode == "ping") result = Ping(c, screen, argc, argv);
+    if (mode == "toplevels") result = TopLevels(c, screen, argc, argv);
+    if (mode == "above") result = Above(c, screen, argc, argv);
     xcb_disconnect(c);
     return result;
 }
