@@ -1,0 +1,53 @@
+#pragma once
+// Draws a caption the way QPainter::drawText(rect, flags, text) draws it, pixel for pixel, from
+// layouts kept per text. Laying a text out (breaking it into lines and shaping its glyphs) costs
+// more than drawing it, and a number panel shows the same few dozen texts again and again, one a
+// second. The layouts are kept while the painter's font, the rectangle's size and the flags stay
+// the same; any change starts the list anew.
+//
+// Handled: left to right text wrapped at word boundaries, in any alignment. Anything else (right to
+// left text, no wrap, mnemonics, tabs expanded, justification, text with length variants) is
+// passed to QPainter::drawText as it is.
+#include <QFont>
+#include <QHash>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+
+class QPainter;
+class QRect;
+class QTextLayout;
+
+namespace orv {
+
+class TextLayoutCache {
+public:
+    explicit TextLayoutCache(qsizetype most = 64) : m_most(most) {}
+    ~TextLayoutCache();
+    TextLayoutCache(const TextLayoutCache&) = delete;
+    TextLayoutCache& operator=(const TextLayoutCache&) = delete;
+
+    // As painter.drawText(rect, flags, text), with the painter's font and pen.
+    void Draw(QPainter& painter, const QRect& rect, int flags, const QString& text);
+    void Clear();
+    // How many layouts are kept.
+    qsizetype Size() const { return m_layouts.size(); }
+
+private:
+    struct Laid {
+        std::shared_ptr<QTextLayout> layout;
+        qreal width = 0;   // the widest line's natural width
+        qreal height = 0;  // all lines, from the first line's top
+    };
+    Laid Lay(const QString& text, const QFont& font, const QSizeF& size) const;
+
+    qsizetype m_most;
+    QHash<QString, Laid> m_layouts;
+    // What the kept layouts were made for.
+    QFont m_font;
+    int m_dpi = 0;
+    QSizeF m_size;
+    int m_flags = 0;
+};
+
+}  // namespace orv
