@@ -4,7 +4,10 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+#include <QRawFont>
 #include <QtMath>
+
+#include "display/TextWidths.h"
 
 namespace orv {
 
@@ -16,9 +19,39 @@ constexpr int kNotRepeated = Qt::TextShowMnemonic | Qt::TextHideMnemonic | Qt::T
                              Qt::TextDontClip | Qt::TextForceRightToLeft | Qt::TextWrapAnywhere |
                              Qt::TextSingleLine | Qt::AlignJustify | Qt::AlignAbsolute | Qt::TextLongestVariant;
 
+// Texts of these scripts keep their characters' order on the line, so the n-th zero glyph drawn
+// is the text's n-th digit.
+bool OnlyLeftToRightScripts(const QString& text) {
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x0590) return false;
+    return true;
+}
+
 }  // namespace
 
 TextLayoutCache::~TextLayoutCache() = default;
+
+void TextLayoutCache::KeepRuns(Laid& laid, qsizetype zeros) {
+    std::vector<std::vector<Run>> lines;
+    qsizetype seen = 0;
+    for (int i = 0; i < laid.layout->lineCount(); ++i) {
+        std::vector<Run> runs;
+        for (const QGlyphRun& glyphs : laid.layout->lineAt(i).glyphRuns()) {
+            Run run{glyphs, {}};
+            const QList<quint32> digits = glyphs.rawFont().glyphIndexesForString(QStringLiteral("0123456789"));
+            if (digits.size() != 10) return;
+            for (std::size_t d = 0; d < 10; ++d) {
+                run.digits[d] = digits[static_cast<qsizetype>(d)];
+                if (run.digits[d] == 0) return;
+            }
+            for (const quint32 glyph : glyphs.glyphIndexes())
+                if (glyph == run.digits[0]) ++seen;
+            runs.push_back(std::move(run));
+        }
+        lines.push_back(std::move(runs));
+    }
+    if (seen == zeros) laid.runs = std::move(lines);
+}
 
 void TextLayoutCache::Clear() { m_layouts.clear(); }
 
@@ -72,18 +105,43 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
     const int dpi = painter.device()->logicalDpiY();
     if (!(font == m_font) || dpi != m_dpi || r.size() != m_size || flags != m_flags) {
         m_layouts.clear();
+        m_tabular.reset();
         m_font = font;
         m_dpi = dpi;
         m_size = r.size();
         m_flags = flags;
     }
-    auto found = m_layouts.constFind(text);
+    if (!m_tabular) m_tabular = DigitsShareOneAdvance(font, painter.device());
+    // The digits a shared layout draws in place of its zeros; empty when the text is its own key.
+    QString digits;
+    QString key = text;
+    if (*m_tabular && OnlyLeftToRightScripts(text)) {
+        key = DigitsAsZeros(text);
+        if (key != text)
+            for (const QChar ch : text)
+                if (ch >= u'0' && ch <= u'9') digits += ch;
+    }
+    auto found = m_layouts.constFind(key);
     if (found == m_layouts.cend()) {
         if (m_layouts.size() >= m_most) m_layouts.clear();
-        found = m_layouts.insert(text, Lay(text, font, r.size()));
+        Laid laid = Lay(key, font, r.size());
+        if (!digits.isEmpty()) KeepRuns(laid, digits.size());
+        found = m_layouts.insert(key, std::move(laid));
     }
-    const Laid& laid = *found;
+    if (!digits.isEmpty() && !found->runs) {
+        // The digits cannot take the zeros' places: this text is laid out on its own.
+        digits.clear();
+        found = m_layouts.constFind(text);
+        if (found == m_layouts.cend()) {
+            if (m_layouts.size() >= m_most) m_layouts.clear();
+            found = m_layouts.insert(text, Lay(text, font, r.size()));
+        }
+    }
+    DrawLines(painter, r, flags, *found, digits);
+}
 
+void TextLayoutCache::DrawLines(QPainter& painter, const QRectF& r, int flags, const Laid& laid,
+                                const QString& digits) const {
     qreal yoff = 0;
     if (flags & Qt::AlignBottom)
         yoff = r.height() - laid.height;
@@ -100,6 +158,7 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);
     }
+    qsizetype next = 0;  // the next digit to draw
     for (int i = 0; i < laid.layout->lineCount(); ++i) {
         const QTextLine line = laid.layout->lineAt(i);
         const qreal advance = line.horizontalAdvance();
@@ -108,7 +167,20 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
             x = r.width() - advance;
         else if (flags & Qt::AlignHCenter)
             x = (r.width() - advance) / 2;
-        line.draw(&painter, QPointF(r.x() + x, r.y() + yoff));
+        const QPointF origin(r.x() + x, r.y() + yoff);
+        if (digits.isEmpty()) {
+            line.draw(&painter, origin);
+            continue;
+        }
+        for (const Run& run : (*laid.runs)[static_cast<std::size_t>(i)]) {
+            QList<quint32> glyphs = run.glyphs.glyphIndexes();
+            for (quint32& glyph : glyphs)
+                if (glyph == run.digits[0] && next < digits.size())
+                    glyph = run.digits[static_cast<std::size_t>(digits[next++].unicode() - u'0')];
+            QGlyphRun drawn = run.glyphs;
+            drawn.setGlyphIndexes(glyphs);
+            painter.drawGlyphRun(origin, drawn);
+        }
     }
     if (clip) painter.restore();
 }

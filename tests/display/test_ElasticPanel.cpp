@@ -285,7 +285,11 @@ TEST(ElasticPanel, CaptionsDrawnFromKeptLayoutsMatchTextLaidOutAnew) {
         bool picture;
     };
     const Case cases[] = {
-        {"seconds", {"07", "08", "59", "00"}, "DejaVu Sans", 48, true, false, 0, 2400, 1500, false},
+        {"seconds", {"07", "08", "59", "00", "41", "17"}, "DejaVu Sans", 48, true, false, 0, 2400, 1500, false},
+        {"every digit", {"0123456789", "9876543210", "1111111111"}, "DejaVu Sans", 14, false, false, 0, 3000, 600,
+         false},
+        {"digits on lines", {"Day 1\r\n23 hours", "Day 7\r\n04 hours", "Day 10 of 365 days and 20 hours"},
+         "DejaVu Serif", 14, false, false, 1, 1800, 1200, false},
         {"italic numbers on a picture", {"1", "11", "111"}, "DejaVu Serif", 36, false, true, 1, 1800, 1200, true},
         {"lines of a caption", {"Christmas Eve\r\nat home", "Two\rlines\nthree"}, "DejaVu Sans", 14, false, false, 1,
          3000, 1500, false},
