@@ -55,7 +55,7 @@ void TextLayoutCache::KeepRuns(Laid& laid, qsizetype zeros) {
 
 void TextLayoutCache::Clear() { m_layouts.clear(); }
 
-TextLayoutCache::Laid TextLayoutCache::Lay(const QString& text, const QFont& font, const QSizeF& size) const {
+TextLayoutCache::Laid TextLayoutCache::Lay(const QString& text, const QFont& font, const QSizeF& size, bool wrap) const {
     // Line ends break the line; carriage returns and tabs are blanks.
     QString prepared = text;
     for (QChar& ch : prepared) {
@@ -73,7 +73,7 @@ TextLayoutCache::Laid TextLayoutCache::Lay(const QString& text, const QFont& fon
     laid.layout->setCacheEnabled(true);
 
     const QFontMetricsF metrics(font);
-    const qreal lineWidth = qMax<qreal>(0, size.width());  // word wrap
+    const qreal lineWidth = wrap ? qMax<qreal>(0, size.width()) : qreal(0x01000000);
     const qreal leading = metrics.leading();
     qreal height = -leading;
     laid.layout->beginLayout();
@@ -95,7 +95,10 @@ TextLayoutCache::Laid TextLayoutCache::Lay(const QString& text, const QFont& fon
 
 void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, const QString& text) {
     const bool leftToRight = (flags & Qt::TextForceLeftToRight) != 0 || painter.layoutDirection() == Qt::LeftToRight;
-    if ((flags & kNotRepeated) != 0 || (flags & Qt::TextWordWrap) == 0 || !leftToRight || text.contains(QChar(0x9C)) || painter.device() == nullptr) {
+    // Unwrapped, only one line without blanks at its end (which such a line would keep).
+    const bool wrap = (flags & Qt::TextWordWrap) != 0;
+    const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.isEmpty() && !text.back().isSpace();
+    if ((flags & kNotRepeated) != 0 || (!wrap && !oneLine) || !leftToRight || text.contains(QChar(0x9C)) || painter.device() == nullptr) {
         painter.drawText(rect, flags, text);
         return;
     }
@@ -124,7 +127,7 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
     auto found = m_layouts.constFind(key);
     if (found == m_layouts.cend()) {
         if (m_layouts.size() >= m_most) m_layouts.clear();
-        Laid laid = Lay(key, font, r.size());
+        Laid laid = Lay(key, font, r.size(), wrap);
         if (!digits.isEmpty()) KeepRuns(laid, digits.size());
         found = m_layouts.insert(key, std::move(laid));
     }
@@ -134,7 +137,7 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
         found = m_layouts.constFind(text);
         if (found == m_layouts.cend()) {
             if (m_layouts.size() >= m_most) m_layouts.clear();
-            found = m_layouts.insert(text, Lay(text, font, r.size()));
+            found = m_layouts.insert(text, Lay(text, font, r.size(), wrap));
         }
     }
     DrawLines(painter, r, flags, *found, digits);

@@ -7,9 +7,9 @@
 // digit's. The layouts are kept while the painter's font, the rectangle's size and the flags stay
 // the same; any change starts the list anew.
 //
-// Handled: left to right text wrapped at word boundaries, in any alignment. Anything else (right to
-// left text, no wrap, mnemonics, tabs expanded, justification, text with length variants) is
-// passed to QPainter::drawText as it is.
+// Handled: left to right text wrapped at word boundaries, or one line without blanks at its end,
+// in any alignment. Anything else (right to left text, mnemonics, tabs expanded, justification,
+// text with length variants) is passed to QPainter::drawText as it is.
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -54,7 +54,7 @@ private:
         // of its own that the digits can take the place of.
         std::optional<std::vector<std::vector<Run>>> runs;
     };
-    Laid Lay(const QString& text, const QFont& font, const QSizeF& size) const;
+    Laid Lay(const QString& text, const QFont& font, const QSizeF& size, bool wrap) const;
     static void KeepRuns(Laid& laid, qsizetype zeros);
     void DrawLines(QPainter& painter, const QRectF& r, int flags, const Laid& laid, const QString& digits) const;
 
