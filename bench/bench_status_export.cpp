@@ -1,7 +1,7 @@
 // The status export runs on every tick of both programs. One export of the HTML page (the largest
 // format: all six units and a logo) is measured against the least any safe replacement costs: the
 // same bytes written to a fresh temporary file beside the target and renamed over it. Run both in
-// one process and compare their times.
+// one process and compare their times, in an empty folder and in one of 50,000 other files.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "model/clsCountdown.h"
@@ -20,13 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of its own for each case, holding `others` files besides the ones written (a downloads
+// folder or a share can hold tens of thousands).
 struct ExportFolder {
-    ExportFolder() {
+    explicit ExportFolder(long others) {
         // ORV_BENCH_DIR picks the file system (a disk folder by default; /dev/shm leaves the disk out).
         const char* base = std::getenv("ORV_BENCH_DIR");
         dir = (base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path()) /
-              ("orv-bench-export-" + std::to_string(::getpid()));
+              ("orv-bench-export-" + std::to_string(::getpid()) + "-" + std::to_string(others));
         fs::create_directories(dir);
+        for (long i = 0; i < others; ++i) {
+            const std::string name = (dir / ("other-" + std::to_string(i) + ".txt")).string();
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+            if (fd >= 0) ::close(fd);
+        }
         orv::gsAppDataPath = "/home/ann/.local/share/Orvane Chronelle";
         orv::gsLanguageCode = "EN";
     }
@@ -37,9 +46,11 @@ struct ExportFolder {
     fs::path dir;
 };
 
-ExportFolder& Folder() {
-    static ExportFolder folder;
-    return folder;
+const fs::path& Folder(long others) {
+    static std::map<long, std::unique_ptr<ExportFolder>> folders;
+    auto& folder = folders[others];
+    if (!folder) folder = std::make_unique<ExportFolder>(others);
+    return folder->dir;
 }
 
 void FillCountdown(orv::clsCountdown& c, const fs::path& target) {
@@ -68,19 +79,20 @@ void FillCountdown(orv::clsCountdown& c, const fs::path& target) {
     c.Counter().setSaveFileName(target.string());
 }
 
+// The argument: how many other files the folder holds.
 void BM_ExportHtmlPage(benchmark::State& state) {
-    const fs::path target = Folder().dir / "export.html";
+    const fs::path target = Folder(state.range(0)) / "export.html";
     orv::clsCountdown c;
     FillCountdown(c, target);
     for (auto _ : state) orv::modCounter::SaveCountdownToFile(c);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(fs::file_size(target)));
 }
-BENCHMARK(BM_ExportHtmlPage);
+BENCHMARK(BM_ExportHtmlPage)->Arg(0)->Arg(50000);
 
 void BM_BareWriteAndRename(benchmark::State& state) {
-    const fs::path target = Folder().dir / "bare.html";
-    const std::string temp = (Folder().dir / ".bare.html.tmp").string();
+    const fs::path target = Folder(state.range(0)) / "bare.html";
+    const std::string temp = (Folder(state.range(0)) / ".bare.html.tmp").string();
     orv::clsCountdown c;
     FillCountdown(c, target);
     const std::string bytes = orv::modCounter::SaveFileBytes(c);
@@ -94,12 +106,12 @@ void BM_BareWriteAndRename(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_BareWriteAndRename);
+BENCHMARK(BM_BareWriteAndRename)->Arg(0)->Arg(50000);
 
 // The text alone, for reading the two figures above.
 void BM_BuildHtmlPageText(benchmark::State& state) {
     orv::clsCountdown c;
-    FillCountdown(c, Folder().dir / "unused.html");
+    FillCountdown(c, Folder(0) / "unused.html");
     for (auto _ : state) benchmark::DoNotOptimize(orv::modCounter::SaveFileBytes(c));
 }
 BENCHMARK(BM_BuildHtmlPageText);

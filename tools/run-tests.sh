@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite headless twice: the normal
 # build, and the build under AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors
-# here. ORV_SKIP_SANITIZE=1 runs the normal build only.
+# here. The normal build also compiles the benchmarks, without running them. ORV_SKIP_SANITIZE=1
+# runs the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -16,7 +17,8 @@ run_suite() {
   ctest --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
-run_suite "${BUILD_DIR:-build}"
+# The normal build compiles the benchmarks too (they are run by hand), so they cannot fall behind.
+run_suite "${BUILD_DIR:-build}" -DORV_BUILD_BENCH=ON
 if [ "${ORV_SKIP_SANITIZE:-0}" != 1 ]; then
   run_suite "${SANITIZE_BUILD_DIR:-build-asan}" -DORV_SANITIZE=ON
 fi

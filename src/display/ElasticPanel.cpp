@@ -314,7 +314,7 @@ void ElasticPanel::paintEvent(QPaintEvent*) {
     if (!m_sCaption.empty()) {
         p.setFont(CaptionFont());
         p.setPen(OleColorToQColor(m_lForeColor));
-        p.drawText(area, kCaptionFlags, PaintText());
+        m_Layouts.Draw(p, area, kCaptionFlags, PaintText());
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include "platform/Event.h"
 #include "display/QtTranslateForm.h"
+#include "display/TextLayoutCache.h"
 
 namespace orv {
 
@@ -146,6 +147,8 @@ private:
     // The point size fitted for each caption's key (TextWidths.h) until the style or size changes:
     // a fit measures a dozen times, and a number panel shows a new number every second.
     mutable QHash<QString, double> m_FitSizes;
+    // The caption's layouts: a number panel's caption is laid out once, not at every paint.
+    TextLayoutCache m_Layouts;
 };
 
 }  // namespace orv

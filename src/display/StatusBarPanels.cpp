@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -133,7 +134,13 @@ void StatusBarPanel::paintEvent(QPaintEvent* event) {
     option.initFrom(this);
     const int flags = static_cast<int>(align) |
                       (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), m_OwnText, foregroundRole());
+    if (!isEnabled()) {
+        style()->drawItemText(&painter, area, flags, option.palette, false, m_OwnText, foregroundRole());
+        return;
+    }
+    // As the style draws an enabled item's text, from the kept layout.
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    m_Layouts.Draw(painter, area, flags, m_OwnText);
 }
 
 void StatusBarPanel::changeEvent(QEvent* event) {

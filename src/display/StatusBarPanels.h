@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/TextLayoutCache.h"
 #include "platform/Event.h"
 
 class QStatusBar;
@@ -66,6 +67,7 @@ private:
     QSet<QString> m_MeasuredKeys;  // the keys (TextWidths.h) of the texts measured in this font
     std::optional<bool> m_bTabularDigits;  // the font's digits share one advance; unknown till measured
     std::optional<int> m_iShownDay;        // a date panel: the day of its text, as yyyymmdd
+    TextLayoutCache m_Layouts;             // the clock's texts, laid out once per key
 };
 
 // The maker's web-site name: the key and the text of panel 7.

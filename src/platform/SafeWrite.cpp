@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -66,6 +68,25 @@ void RemoveOrphans(const fs::path& folder, const fs::path& target) {
     }
 }
 
+// Whether this is the first safe write of the file in this process. Only that write looks through
+// the folder for what killed writers left: listing a large folder costs milliseconds, and a file
+// saved once a second would pay that at every save. A forked child is a run of its own and starts
+// with an empty list.
+bool FirstWriteInThisRun(const fs::path& target) {
+    std::error_code ec;
+    fs::path absolute = target.is_absolute() ? target : fs::absolute(target, ec);
+    if (ec) return true;
+    static std::mutex mutex;
+    static pid_t owner = 0;
+    static std::set<std::string> written;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (owner != ::getpid()) {
+        written.clear();
+        owner = ::getpid();
+    }
+    return written.insert(absolute.lexically_normal().string()).second;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -113,20 +134,25 @@ fs::path TemporaryPathBeside(const fs::path& target) {
 SafeFile::SafeFile(const fs::path& given, bool followLink) {
     if (given.empty() || !given.has_filename()) throw FileError(err::BadFileName, 0);
     target_ = given;
-    std::error_code ec;
-    if (followLink && fs::is_symlink(given, ec)) {
+    // One look at the target: a link, a folder, a file (whose permissions the new one keeps) or nothing.
+    struct stat old {};
+    bool known = ::lstat(target_.c_str(), &old) == 0;
+    if (known && S_ISLNK(old.st_mode) && followLink) {
+        std::error_code ec;
         const fs::path resolved = fs::weakly_canonical(given, ec);
         if (!ec) target_ = resolved;
+        known = ::stat(target_.c_str(), &old) == 0;
     }
     fs::path folder = target_.parent_path();
     if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) throw FileError(err::PathNotFound, ENOENT);
-    const auto status = followLink ? fs::status(target_, ec) : fs::symlink_status(target_, ec);
-    if (fs::is_directory(status)) throw FileError(err::PathFileAccess, EISDIR);
-    replacing_ = fs::exists(status);
+    struct stat folderStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
+        throw FileError(err::PathNotFound, ENOENT);
+    if (known && S_ISDIR(old.st_mode)) throw FileError(err::PathFileAccess, EISDIR);
+    replacing_ = known;
 
     Step(WriteStep::Open);
-    RemoveOrphans(folder, target_);
+    if (FirstWriteInThisRun(target_)) RemoveOrphans(folder, target_);
     temp_ = TemporaryPathBeside(target_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) {
@@ -136,9 +162,7 @@ SafeFile::SafeFile(const fs::path& given, bool followLink) {
         RaiseSystemError(error, target_);
     }
     // A replaced file keeps its permissions.
-    struct stat old {};
-    if (replacing_ && status.type() == fs::file_type::regular && ::stat(target_.c_str(), &old) == 0)
-        (void)::fchmod(fd_, old.st_mode & 07777);
+    if (replacing_ && S_ISREG(old.st_mode)) (void)::fchmod(fd_, old.st_mode & 07777);
 }
 
 SafeFile::~SafeFile() { Abandon(); }

@@ -5,8 +5,10 @@
 // as it was; a reader sees the old file or the new one, never a mixture. Every writer of the
 // user's files goes through it.
 //
-// A writer that was killed leaves its temporary file behind (nothing can remove it then): the next
-// safe write of the same file removes those of writers that are gone.
+// A writer that was killed leaves its temporary file behind (nothing can remove it then): a
+// process's first safe write of the same file removes those of writers that are gone. Later writes
+// of that file in the same process do not look through the folder again, so a save costs the same
+// in a folder of many files as in an empty one.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
+#include <qdrawutil.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "display/Colours.h"
 #include "display/ElasticPanel.h"
 #include "display/QtTranslateForm.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/Twips.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
@@ -221,6 +223,116 @@ TEST(ElasticPanel, PaintsItsBackgroundCaptionBorderAndPicture) {
     QImage pic = Render(p);
     EXPECT_EQ(pic.pixelColor(50, 30), QColor(0, 0, 255));  // scaled to fit, centred
     EXPECT_EQ(pic.pixelColor(5, 30), QColor(255, 0, 0));   // keeps its proportions
+}
+
+// Paints a panel's caption as QPainter::drawText lays it out at every paint: what the panel's
+// kept layouts must draw pixel for pixel.
+class DrawTextPanel : public QWidget {
+public:
+    DrawTextPanel(const ElasticPanel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), orv::OleColorToQColor(m_model.BackColor()));
+        QRect area = rect();
+        if (m_model.Appearance() == 1) {
+            qDrawWinPanel(&p, rect(), palette(), true);
+            area.adjust(2, 2, -2, -2);
+        }
+        p.setClipRect(area);
+        if (!m_model.Picture().isNull()) {
+            QRect target(QPoint(0, 0), m_model.Picture().size().scaled(area.size(), Qt::KeepAspectRatio));
+            target.moveCenter(area.center());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawPixmap(target, m_model.Picture());
+        }
+        QString text = platform::ToQ(m_model.Caption());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        p.setFont(m_model.CaptionFont());
+        p.setPen(orv::OleColorToQColor(m_model.ForeColor()));
+        p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text);
+    }
+
+private:
+    const ElasticPanel& m_model;
+};
+
+// How many pixels of two pictures differ (all of them when the sizes differ).
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int different = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if (x.pixel(col, row) != y.pixel(col, row)) ++different;
+    return different;
+}
+
+TEST(ElasticPanel, CaptionsDrawnFromKeptLayoutsMatchTextLaidOutAnew) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> captions;  // shown in turn, then the first again
+        const char* font;
+        float size;
+        bool bold, italic;
+        std::int16_t appearance;
+        double width, height;  // twips
+        bool picture;
+    };
+    const Case cases[] = {
+        {"seconds", {"07", "08", "59", "00", "41", "17"}, "DejaVu Sans", 48, true, false, 0, 2400, 1500, false},
+        {"every digit", {"0123456789", "9876543210", "1111111111"}, "DejaVu Sans", 14, false, false, 0, 3000, 600,
+         false},
+        {"digits on lines", {"Day 1\r\n23 hours", "Day 7\r\n04 hours", "Day 10 of 365 days and 20 hours"},
+         "DejaVu Serif", 14, false, false, 1, 1800, 1200, false},
+        {"italic numbers on a picture", {"1", "11", "111"}, "DejaVu Serif", 36, false, true, 1, 1800, 1200, true},
+        {"lines of a caption", {"Christmas Eve\r\nat home", "Two\rlines\nthree"}, "DejaVu Sans", 14, false, false, 1,
+         3000, 1500, false},
+        {"wrapped words", {"A long caption that wraps at word boundaries across several lines", "Short"},
+         "DejaVu Sans", 12, false, false, 0, 2000, 1500, false},
+        {"a word wider than the panel", {"Supercalifragilisticexpialidocious"}, "DejaVu Sans", 20, true, false, 0,
+         1200, 900, false},
+        {"blanks and a tab", {" 5 ", "a\tb", "x  y"}, "DejaVu Sans Mono", 16, false, false, 0, 1800, 900, false},
+        {"too small for any size", {"Nothing fits here at all", "12:00"}, "DejaVu Sans", 10, false, false, 0, 150, 60,
+         false},
+    };
+    QWidget host;
+    host.resize(400, 300);
+    for (const Case& c : cases) {
+        ElasticPanel panel(&host);
+        DrawTextPanel reference(panel, &host);
+        panel.Move(0, 0, c.width, c.height);
+        reference.setGeometry(panel.geometry());
+        panel.setBackColor(0x00402010);
+        panel.setForeColor(0x0000FFFF);
+        panel.setFontName(c.font);
+        panel.setFontsize(c.size);
+        panel.setFontBold(c.bold);
+        panel.setFontItalic(c.italic);
+        panel.setAppearance(c.appearance);
+        if (c.picture) {
+            QPixmap picture(30, 20);
+            picture.fill(QColor(0, 120, 200));
+            panel.setPicture(picture);
+        }
+        std::vector<std::string> shown = c.captions;
+        shown.push_back(c.captions.front());  // drawn again from the layout kept for it
+        for (const std::string& caption : shown) {
+            panel.setCaption(caption);
+            const QImage drawn = Render(panel);
+            const QImage expected = reference.grab().toImage();
+            EXPECT_EQ(DifferentPixels(drawn, expected), 0) << c.name << ": \"" << caption << "\"";
+        }
+        // A new size lays the captions out anew.
+        panel.Move(0, 0, c.width * 0.75, c.height);
+        reference.setGeometry(panel.geometry());
+        EXPECT_EQ(DifferentPixels(Render(panel), reference.grab().toImage()), 0) << c.name << ", narrower";
+    }
 }
 
 TEST(ElasticPanel, SystemColoursPaintInTheDesktopsDefaults) {

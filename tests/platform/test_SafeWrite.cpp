@@ -147,6 +147,42 @@ TEST_F(SafeWrite, AKilledWritersTemporaryIsRemovedByTheNextWrite) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{living.filename().string(), "data.txt"}));
 }
 
+// Listing a large folder at every save would cost milliseconds each second: only a run's first
+// write of a file looks for what killed writers left beside it. What one leaves while the run goes
+// on is removed by the next run's first write of that file.
+TEST_F(SafeWrite, OnlyARunsFirstWriteOfAFileLooksForLeftovers) {
+    const fs::path file = dir / "data.txt";
+    const fs::path other = dir / "other.txt";
+    platform::WriteFileAtomic(file, "one");
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const auto leftoverOf = [&](const fs::path& target) {
+        return dir / ("." + target.filename().string() + ".tmp-" + std::to_string(gone) + "-7-1");
+    };
+    Put(leftoverOf(file), "left by a killed writer");
+    Put(leftoverOf(other), "left by a killed writer");
+
+    platform::WriteFileAtomic(file, "two");
+    EXPECT_EQ(Get(file), "two");
+    EXPECT_TRUE(fs::exists(leftoverOf(file))) << "a later write of the same file listed the folder";
+    platform::WriteFileAtomic(other, "first");
+    EXPECT_FALSE(fs::exists(leftoverOf(other))) << "the first write of another file";
+
+    const pid_t nextRun = ::fork();
+    ASSERT_GE(nextRun, 0);
+    if (nextRun == 0) {
+        platform::WriteFileAtomic(file, "three");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(nextRun, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Get(file), "three");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"data.txt", "other.txt"}));
+}
+
 TEST_F(SafeWrite, RefusalsCarryTheRunTimesNumbers) {
     fs::create_directory(dir / "folder");
     Put(dir / "folder" / "inside.txt", "kept");

@@ -1,6 +1,7 @@
 // Every store saves through the one safe write. One table fails, and kills, each store's save at
 // each step of that write: the file then holds the old bytes or the new ones, never a mixture,
-// and no temporary file stays (a killed writer's is removed by the next save of the same file).
+// and no temporary file stays (a killed writer's is removed by the next run's first save of the
+// same file).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,23 @@ protected:
         return steps;
     }
 
+    // Saves in a run of its own (a child process), as the program's next start would.
+    static void SaveInANewRun(const Store& store, int version) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                store.save(version);
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << store.name;
+    }
+
     // Installs a hook that calls `atStep` at the n-th step on the store's file.
     static void AtStep(const fs::path& target, int n, std::function<void()> atStep) {
         auto seen = std::make_shared<int>(0);
@@ -213,8 +231,8 @@ TEST_F(SafeSaves, AStoreKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
             ASSERT_TRUE(WIFEXITED(status)) << store.name;
             EXPECT_EQ(Get(target), n <= steps ? old : made) << store.name << ", killed at step " << n;
         }
-        // What the killed writers left is removed by the next save of the same file.
-        store.save(2);
+        // What the killed writers left is removed by the next run's first save of the same file.
+        SaveInANewRun(store, 2);
         EXPECT_EQ(Get(target), made) << store.name;
         EXPECT_TRUE(Temporaries(target.parent_path()).empty()) << store.name;
     }
