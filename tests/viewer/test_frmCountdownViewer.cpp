@@ -87,18 +87,29 @@ std::size_t Count(const std::vector<std::string>& v, const std::string& s) {
 
 TEST_F(WindowTest, TheLoadRelaysTheCountdownsEventsInOrderAndEndsWithTheEventCaption) {
     Open();
-    // Two refreshes: the defaults first, then the record; each moves the window once.
-    EXPECT_EQ(Count(relays, "FormSizeChanged"), 2u);
-    const auto firstMove = std::find(relays.begin(), relays.end(), "FormSizeChanged");
-    const auto templateSet = std::find(firstMove, relays.end(), "TemplateFileNameChanged");
-    EXPECT_NE(templateSet, relays.end()) << "the template path is set after the first refresh";
-    // Each refresh ends with the six unit events, seconds first.
-    const std::vector<std::string> units = {"IntervalSecondsDataChanged", "IntervalMinutesDataChanged",
-                                            "IntervalHoursDataChanged",   "IntervalDaysDataChanged",
-                                            "IntervalMonthsDataChanged",  "IntervalYearsDataChanged"};
-    const auto secondMove = std::find(std::next(firstMove), relays.end(), "FormSizeChanged");
-    const auto tail = std::search(secondMove, relays.end(), units.begin(), units.end());
-    ASSERT_NE(tail, relays.end());
+    // The log is: the first refresh (the defaults), the template path, the record name, the
+    // second refresh (the record), and nothing after it. Each refresh ends by moving the window
+    // and then the six unit events, seconds first.
+    const std::vector<std::string> refreshEnd = {"FormSizeChanged",           "IntervalSecondsDataChanged",
+                                                 "IntervalMinutesDataChanged", "IntervalHoursDataChanged",
+                                                 "IntervalDaysDataChanged",    "IntervalMonthsDataChanged",
+                                                 "IntervalYearsDataChanged"};
+    const auto first = std::search(relays.begin(), relays.end(), refreshEnd.begin(), refreshEnd.end());
+    ASSERT_NE(first, relays.end());
+    const auto between = first + static_cast<std::ptrdiff_t>(refreshEnd.size());
+    ASSERT_GE(relays.end() - between, 2);
+    EXPECT_EQ(std::vector<std::string>(between, between + 2),
+              (std::vector<std::string>{"TemplateFileNameChanged", "CountdownFileNameChanged"}));
+    const auto second = std::search(between, relays.end(), refreshEnd.begin(), refreshEnd.end());
+    ASSERT_NE(second, relays.end()) << "no second refresh";
+    EXPECT_EQ(relays.end() - second, static_cast<std::ptrdiff_t>(refreshEnd.size())) << "events after the second refresh";
+    // Inside the second refresh the template path and the record name stay, and the window moves
+    // once, at its end.
+    const std::vector<std::string> reading(between + 2, second);
+    EXPECT_FALSE(reading.empty());
+    for (const char* once : {"TemplateFileNameChanged", "CountdownFileNameChanged", "FormSizeChanged"})
+        EXPECT_EQ(Count(reading, once), 0u) << once;
+    EXPECT_EQ(Count(std::vector<std::string>(relays.begin(), first), "FormSizeChanged"), 0u);
     // The alarm is held back while a record is read; nothing relays DataChanged.
     EXPECT_EQ(Count(relays, "RingAlarm"), 0u);
     EXPECT_EQ(Count(relays, "DataChanged"), 0u);
