@@ -98,7 +98,6 @@ bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, c
     text += "Exec=" + DesktopExecValue(exec) + "\n";
     if (!sWorkingFolder.empty()) text += "Path=" + EscapeString(sWorkingFolder) + "\n";
     if (!sIconFile.empty()) text += "Icon=" + EscapeString(sIconFile) + "\n";
-    text += "Comment=" + std::string(kDescription) + "\n";
     try {
         platform::WriteFileAtomic(sShortcut, text, true);
     } catch (...) {

@@ -18,9 +18,9 @@ inline constexpr const char* kShortcutExtension = ".desktop";
 // number that names no folder or a folder that cannot be found or made.
 bool GetSpecialFolder(std::int32_t lFolder, std::string& sPath);
 
-// Writes the desktop entry sShortcut: Name (the shortcut file's title), Exec (the target and,
-// when not empty, the arguments text as one argument), Path (the working folder, when not
-// empty), Icon (when not empty), Comment. The file is replaced whole. False when either path is
+// Writes the desktop entry sShortcut: Name (the shortcut file's title, which callers make the
+// template's title), Exec (the target and, when not empty, the arguments text as one argument),
+// Path (the working folder, when not empty), Icon (when not empty). The file is replaced whole. False when either path is
 // empty or the file cannot be written; nothing is reported. The icon index and show command of
 // the old shortcuts have no counterpart in a desktop entry and are not written.
 bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, const std::string& sWorkingFolder,
@@ -30,8 +30,5 @@ bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, c
 // The value of an Exec key for a program and its arguments, quoted and escaped by the Desktop
 // Entry rules so that each argument reaches the program whole.
 std::string DesktopExecValue(const std::vector<std::string>& arguments);
-
-// The description every shortcut carries.
-inline constexpr const char* kDescription = "ShellLink Sample";
 
 }  // namespace orv::modShellLink

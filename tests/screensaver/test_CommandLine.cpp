@@ -28,6 +28,47 @@ void PrintTo(const Case& c, std::ostream* os) {
     if (c.hostWindow) *os << " XSCREENSAVER_WINDOW=" << *c.hostWindow;
 }
 
+// A test name that reads as the case: the arguments spelled out, the host's variable, and the
+// branch with the window expected ("Slashp_1234_IsPreviewIn1234").
+std::string Spelled(const std::string& text) {
+    if (text.empty()) return "Empty";
+    std::string out;
+    for (const char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            out += c;
+        } else if (c == '/') {
+            out += "Slash";
+        } else if (c == '-') {
+            out += "Dash";
+        } else if (c == ':') {
+            out += "Colon";
+        } else if (c == ' ') {
+            out += "Blank";
+        } else {
+            out += "Char" + std::to_string(static_cast<unsigned char>(c));
+        }
+    }
+    return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    const Case& c = info.param;
+    std::string name;
+    for (const auto& a : c.arguments) name += Spelled(a) + "_";
+    if (c.arguments.empty()) name += "NoArguments_";
+    if (c.hostWindow) name += "Variable" + Spelled(*c.hostWindow) + "_";
+    switch (c.branch) {
+        case Branch::FullScreen: name += "IsFullScreen"; break;
+        case Branch::Preview: name += "IsPreview"; break;
+        case Branch::Configure: name += "IsConfigure"; break;
+        case Branch::HostWindow: name += "IsHostWindow"; break;
+        case Branch::Nothing: name += "IsNothing"; break;
+    }
+    if (c.branch == Branch::Preview || c.branch == Branch::HostWindow)
+        name += c.window ? "In" + std::to_string(*c.window) : "WithoutWindow";
+    return name;
+}
+
 class CommandLineTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineTable, ChoosesTheBranchAndTheWindow) {
@@ -86,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-root"}, "44040199", Branch::HostWindow, kHostWindow},
         Case{{"/c"}, "0x2a00007", Branch::HostWindow, kHostWindow},
         Case{{"/s"}, "garbage", Branch::HostWindow, {}},
-        Case{{"/s"}, "", Branch::FullScreen, {}}));
+        Case{{"/s"}, "", Branch::FullScreen, {}}),
+    CaseName);
 
 // A start by a screen-saver host or a settings dialog's preview: nobody answers a box there.
 TEST(CommandLineHosted, HostsAndThePreviewAreHostedTheUsersOwnStartsAreNot) {

@@ -61,6 +61,19 @@ protected:
         clock.Advance(seconds);
         frm->Timer1_Timer();
     }
+    // Time passes as the window sees it: every second its timer fires, when the timer runs.
+    void Elapse(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            clock.Advance(1);
+            if (frm->Timer1().isActive()) frm->Timer1_Timer();
+        }
+    }
+    // The six numbers, in unit order.
+    std::vector<std::string> Numbers() {
+        std::vector<std::string> numbers;
+        for (std::int16_t unit = 1; unit <= 6; ++unit) numbers.push_back(frm->C1EIntervalsLeft(unit).Caption());
+        return numbers;
+    }
     bool Relayed(const std::string& name) const { return std::count(relays.begin(), relays.end(), name) > 0; }
     std::string Seconds() { return frm->C1EIntervalsLeft(6).Caption(); }
 
@@ -133,15 +146,24 @@ TEST_P(Freeze, AtLoadByCountDirection) {
     Load(Direction(c.direction, event));
     EXPECT_EQ(frm->Timer1().isActive(), !c.frozen);
     EXPECT_EQ(frm->Countdown().Counter().EventDate(), c.frozen ? kNow : event);
+    const std::vector<std::string> numbers = Numbers();
+    const std::string date = frm->c1eEventDate().Caption();
+    Elapse(5);
     if (c.frozen) {
-        EXPECT_EQ(frm->c1eEventDate().Caption(), orv::modCountdown::EventDateText(frm->Countdown()));
-        const std::string numbers = Seconds();
-        clock.Advance(5);
-        EXPECT_EQ(Seconds(), numbers);
+        EXPECT_EQ(date, orv::modCountdown::EventDateText(frm->Countdown()));
+        EXPECT_EQ(Numbers(), numbers);
+        EXPECT_EQ(frm->c1eEventDate().Caption(), date);
+        EXPECT_FALSE(frm->Timer1().isActive());
+        if (c.direction == 1) {
+            // A tick that ran all the same finds the countdown still past its end: it moves the
+            // date to the moment and keeps the numbers.
+            Tick(5);
+            EXPECT_EQ(Numbers(), numbers);
+            EXPECT_EQ(frm->Countdown().Counter().EventDate(), clock.Now());
+            EXPECT_FALSE(frm->Timer1().isActive());
+        }
     } else {
-        const std::string numbers = Seconds();
-        Tick(3);
-        EXPECT_NE(Seconds(), numbers);
+        EXPECT_NE(Numbers(), numbers);
         EXPECT_TRUE(frm->Timer1().isActive());
     }
 }

@@ -1,6 +1,7 @@
 // The viewer window on the offscreen platform: its load, its tick on a fake clock, its popup
 // menu commands, and the save when it closes.
 #include <QAction>
+#include <QPushButton>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
@@ -10,8 +11,10 @@
 #include <memory>
 
 #include "DesktopEntry.h"
+#include "fakes/RunTool.h"
 #include "ViewerFixture.h"
 #include "display/ElasticPanel.h"
+#include "display/frmAlarm.h"
 #include "model/clsCountdown.h"
 #include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
@@ -30,6 +33,11 @@ using platform::Date;
 
 class WindowTest : public ViewerTest {
 protected:
+    ~WindowTest() override {
+        // An alarm window that a test left open goes with it.
+        if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1().click();
+    }
+
     // Makes the template, starts as Main does on it and loads a window of the kind Main chose.
     void Open(templatebuilder::TemplateSpec spec = {}, const std::string& title = "Grand Opening") {
         if (spec.caption == "Countdown") spec.caption = "Grand Opening";
@@ -79,18 +87,29 @@ std::size_t Count(const std::vector<std::string>& v, const std::string& s) {
 
 TEST_F(WindowTest, TheLoadRelaysTheCountdownsEventsInOrderAndEndsWithTheEventCaption) {
     Open();
-    // Two refreshes: the defaults first, then the record; each moves the window once.
-    EXPECT_EQ(Count(relays, "FormSizeChanged"), 2u);
-    const auto firstMove = std::find(relays.begin(), relays.end(), "FormSizeChanged");
-    const auto templateSet = std::find(firstMove, relays.end(), "TemplateFileNameChanged");
-    EXPECT_NE(templateSet, relays.end()) << "the template path is set after the first refresh";
-    // Each refresh ends with the six unit events, seconds first.
-    const std::vector<std::string> units = {"IntervalSecondsDataChanged", "IntervalMinutesDataChanged",
-                                            "IntervalHoursDataChanged",   "IntervalDaysDataChanged",
-                                            "IntervalMonthsDataChanged",  "IntervalYearsDataChanged"};
-    const auto secondMove = std::find(std::next(firstMove), relays.end(), "FormSizeChanged");
-    const auto tail = std::search(secondMove, relays.end(), units.begin(), units.end());
-    ASSERT_NE(tail, relays.end());
+    // The log is: the first refresh (the defaults), the template path, the record name, the
+    // second refresh (the record), and nothing after it. Each refresh ends by moving the window
+    // and then the six unit events, seconds first.
+    const std::vector<std::string> refreshEnd = {"FormSizeChanged",           "IntervalSecondsDataChanged",
+                                                 "IntervalMinutesDataChanged", "IntervalHoursDataChanged",
+                                                 "IntervalDaysDataChanged",    "IntervalMonthsDataChanged",
+                                                 "IntervalYearsDataChanged"};
+    const auto first = std::search(relays.begin(), relays.end(), refreshEnd.begin(), refreshEnd.end());
+    ASSERT_NE(first, relays.end());
+    const auto between = first + static_cast<std::ptrdiff_t>(refreshEnd.size());
+    ASSERT_GE(relays.end() - between, 2);
+    EXPECT_EQ(std::vector<std::string>(between, between + 2),
+              (std::vector<std::string>{"TemplateFileNameChanged", "CountdownFileNameChanged"}));
+    const auto second = std::search(between, relays.end(), refreshEnd.begin(), refreshEnd.end());
+    ASSERT_NE(second, relays.end()) << "no second refresh";
+    EXPECT_EQ(relays.end() - second, static_cast<std::ptrdiff_t>(refreshEnd.size())) << "events after the second refresh";
+    // Inside the second refresh the template path and the record name stay, and the window moves
+    // once, at its end.
+    const std::vector<std::string> reading(between + 2, second);
+    EXPECT_FALSE(reading.empty());
+    for (const char* once : {"TemplateFileNameChanged", "CountdownFileNameChanged", "FormSizeChanged"})
+        EXPECT_EQ(Count(reading, once), 0u) << once;
+    EXPECT_EQ(Count(std::vector<std::string>(relays.begin(), first), "FormSizeChanged"), 0u);
     // The alarm is held back while a record is read; nothing relays DataChanged.
     EXPECT_EQ(Count(relays, "RingAlarm"), 0u);
     EXPECT_EQ(Count(relays, "DataChanged"), 0u);
@@ -434,9 +453,36 @@ TEST_F(WindowTest, TheDialogItemsOpenTheirDialogs) {
 }
 
 TEST_F(WindowTest, DemoAlarmRingsWhateverTheDate) {
-    Open();
+    templatebuilder::TemplateSpec spec;
+    spec.eventDate = Date::FromParts(2100, 1, 1);  // far ahead: no alarm of its own
+    spec.sound = SourceAssets() / "Alarm.wav";
+    Open(spec);
+    ASSERT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    ASSERT_FALSE(Countdown().Counter().IsPaused());
+    relays.clear();
+
     frm->MenuItem("popMenuPlayAlarm").trigger();
     EXPECT_EQ(Count(relays, "RingAlarm"), 1u);
+    orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_TRUE(alarm->isVisible());
+    EXPECT_TRUE(alarm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_EQ(services.sound.played.size(), 1u);
+    EXPECT_EQ(fs::path(services.sound.played.front().second).filename(), "Alarm.wav");
+    // The alarm pauses the counter, as when the event is reached.
+    EXPECT_TRUE(Countdown().Counter().IsPaused());
+    EXPECT_EQ(Count(relays, "PauseChanged"), 1u);
+
+    // Again while the alarm window is open: the window comes back on top, no second sound, and
+    // the counter stays paused.
+    alarm->hide();
+    frm->MenuItem("popMenuPlayAlarm").trigger();
+    EXPECT_EQ(orv::frmAlarm::Loaded(), alarm);
+    EXPECT_TRUE(alarm->isVisible());
+    EXPECT_EQ(services.sound.played.size(), 1u);
+    EXPECT_TRUE(Countdown().Counter().IsPaused());
+    alarm->Command1().click();
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
 }
 
 TEST_F(WindowTest, OnlyTheLeftAndRightButtonsOnTheCountingPanelsOpenTheMenu) {
@@ -475,6 +521,38 @@ TEST(DesktopExecValue, EveryArgumentComesBackWhole) {
     EXPECT_EQ(orv::modShellLink::DesktopExecValue({"/usr/bin/x", "100%"}), "/usr/bin/x 100%%");
 }
 
+// A desktop entry that the validator passes, whose Name is the title and which carries no
+// placeholder texts.
+void ExpectAValidEntryNamed(const fs::path& entry, const std::string& title) {
+    std::vector<std::string> names;
+    for (const std::string& line : platform::ReadTextLines(entry)) {
+        if (line.starts_with("Name=")) names.push_back(line.substr(5));
+        EXPECT_FALSE(line.starts_with("Comment=")) << line;
+        EXPECT_EQ(line.find("Sample"), std::string::npos) << line;
+    }
+    EXPECT_EQ(names, std::vector<std::string>{title});
+    const auto run = fakes::RunTool("desktop-file-validate", {QString::fromStdString(entry.string())});
+    ASSERT_TRUE(run.ran) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
+}
+
+TEST_F(WindowTest, TheAutostartEntryOfAnAwkwardTitleAndFolderIsValidAndNamedAfterTheTitle) {
+    const fs::path config = root / "config";
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    const std::string title = "New Year's Eve; 100% \"$fun\" & more";
+    Open({}, title);
+    frm->MenuItem("mnuFileSaveShortcutToStartup").trigger();
+    const fs::path entry = config / "autostart" / (title + ".desktop");
+    ASSERT_TRUE(fs::exists(entry));
+    ExpectAValidEntryNamed(entry, title);
+    const auto args = EntryArguments(entry);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[1], templateFile.string());
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 TEST_F(WindowTest, LaunchAtStartUpWritesAndRemovesTheAutostartEntry) {
     const fs::path config = root / "config";
     const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
@@ -496,6 +574,7 @@ TEST_F(WindowTest, LaunchAtStartUpWritesAndRemovesTheAutostartEntry) {
     const auto args = ParseExec(exec);
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(args[1], templateFile.string());
+    ExpectAValidEntryNamed(entry, "Launch Me");
     // A window loaded later sees the entry.
     frm.reset();
     orv::modOrvaneViewer::ReleaseWorkingFolder();

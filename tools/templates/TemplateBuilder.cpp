@@ -38,6 +38,9 @@ bool BuildTemplate(const TemplateSpec& spec, const fs::path& out, const fs::path
         orv::clsCountdown countdown;
         countdown.setDatabaseLocation(folder.string());
         countdown.Refresh();  // the defaults of a new countdown
+        // The default export file lies in the scratch folder's data folder: a template names no
+        // file of the machine it was built on.
+        countdown.Counter().setSaveFileName("");
         countdown.setCountdownFileName(spec.recordName);
         const std::string name = fs::path(spec.recordName).stem().string();
         countdown.setCountdownName(name);
