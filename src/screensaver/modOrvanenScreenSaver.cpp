@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "display/frmTranslation.h"
 #include "platform/FileLock.h"
 #include "platform/Notifier.h"
 #include "platform/Text.h"
@@ -146,6 +147,16 @@ bool UnpackTemplate() {
     }
     ClaimWorkingFolder();
     return ModJoinsSkins::SplitTemplateFile(gsTemplateFileName, false);
+}
+
+// A text that the language lacks asks the user for it where the user can answer: full screen
+// and while choosing the countdown, not inside another program's window.
+void AskForMissingTexts(Branch branch) {
+    if (branch == Branch::FullScreen || branch == Branch::Configure) {
+        InstallTranslationPrompt();
+    } else {
+        modTranslation::setTranslationPrompt(nullptr);
+    }
 }
 
 Outcome FullScreen() {
@@ -284,6 +295,7 @@ Outcome Main(const std::vector<std::string>& arguments, const std::optional<std:
     gsTemplateFileName = state.LastOpenTemplate();
 
     const Request request = ReadCommandLine(arguments, hostWindow);
+    AskForMissingTexts(request.branch);
 
     if (gsTemplateFileName.empty()) gsTemplateFileName = DemoTemplate();
     // Nobody sees a box inside a host's window: the demo note is for the dialogs of the user.
