@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "display/DateFormat.h"
 #include "display/ElasticPanel.h"
@@ -32,6 +36,13 @@ using platform::ErrorLabel;
 using platform::Guarded;
 
 frmAlarm* gLoaded = nullptr;
+
+// The design, in twips: the client area, the Ok button and the error line.
+constexpr double kWidth = 5985, kHeight = 3090;
+constexpr double kOkLeft = 4440, kOkTop = 2640, kOkWidth = 1530, kOkHeight = 375;
+constexpr double kErrLeft = 75, kErrTop = 2430, kErrWidth = 3690, kErrHeight = 555;
+// Room left and right of the widest line of the text, in twips.
+constexpr double kTextMargin = 120;
 
 std::string Tr(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
 
@@ -71,11 +82,11 @@ frmAlarm::frmAlarm()
     setWindowTitle(QString());
     const auto px = [this](double t) { return twips::ToPixelEdge(t, logicalDpiX()); };
     const auto py = [this](double t) { return twips::ToPixelEdge(t, logicalDpiY()); };
-    setFixedSize(px(5985), py(3090));
+    setFixedSize(px(kWidth), py(kHeight));
 
     m_c1eAlarm = new ElasticPanel(this);
     m_c1eAlarm->setObjectName("c1eAlarm");
-    m_c1eAlarm->Move(0, 0, 5985, 3090);
+    m_c1eAlarm->Move(0, 0, kWidth, kHeight);
     m_c1eAlarm->setPicture(ClockPicture());
     m_c1eAlarm->setFontName("Times New Roman");
     m_c1eAlarm->setFontsize(20.25f);
@@ -84,13 +95,15 @@ frmAlarm::frmAlarm()
     m_Command1 = new QPushButton(QStringLiteral("&Ok"), m_c1eAlarm);
     m_Command1->setObjectName("Command1");
     m_Command1->setToolTip(QStringLiteral("This is your Orvane Alarm form"));
-    m_Command1->setGeometry(px(4440), py(2640), px(4440 + 1530) - px(4440), py(2640 + 375) - py(2640));
+    m_Command1->setGeometry(px(kOkLeft), py(kOkTop), px(kOkLeft + kOkWidth) - px(kOkLeft),
+                            py(kOkTop + kOkHeight) - py(kOkTop));
     m_Command1->setDefault(true);
     QObject::connect(m_Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     m_lblErr = new QLabel(QStringLiteral("Label1"), m_c1eAlarm);
     m_lblErr->setObjectName("lblErr");
-    m_lblErr->setGeometry(px(75), py(2430), px(75 + 3690) - px(75), py(2430 + 555) - py(2430));
+    m_lblErr->setGeometry(px(kErrLeft), py(kErrTop), px(kErrLeft + kErrWidth) - px(kErrLeft),
+                          py(kErrTop + kErrHeight) - py(kErrTop));
     m_lblErr->setAlignment(Qt::AlignCenter);
     m_lblErr->setWordWrap(true);
     m_lblErr->setAttribute(Qt::WA_TranslucentBackground);
@@ -117,6 +130,7 @@ void frmAlarm::Form_Load() {
         m_c1eAlarm->setCaption(Tr("You have reached your Event") + " \r\nIt is now \r\n" +
                                FormatDate(now, "medium Date") + " " + FormatDate(now, "Long Time"));
     });
+    Guarded(label, [&] { FitToCaption(); });
     m_sSoundFile = gsAlarmFileName;
     // The countdown's own sound; when there is none, the program's; a sound that fails is told
     // in lblErr, never in a box.
@@ -134,6 +148,34 @@ void frmAlarm::Form_Load() {
         m_lblErr->setText(platform::ToQ(problem));
     });
     Centre();
+}
+
+void frmAlarm::FitToCaption() {
+    const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    QFont font(m_c1eAlarm->PaintFamily());
+    font.setPointSizeF(static_cast<double>(m_c1eAlarm->Fontsize()));
+    font.setBold(m_c1eAlarm->FontBold());
+    font.setItalic(m_c1eAlarm->FontItalic());
+    const QFontMetricsF metrics(font, m_c1eAlarm);
+    QString text = platform::ToQ(m_c1eAlarm->Caption());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    double widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
+    // The text stands centred in the panel: it must end above the band of the error line and the
+    // button at the bottom, so the band lies below it and above it alike.
+    const int band = twips::ToPixelEdge(kHeight, dpiY) - twips::ToPixelEdge(kErrTop, dpiY);
+    const double textHeight = static_cast<double>(lines.size()) * metrics.lineSpacing();
+    const int width = std::max(twips::ToPixelEdge(kWidth, dpiX),
+                               static_cast<int>(std::ceil(widest)) + 2 * twips::ToPixelEdge(kTextMargin, dpiX));
+    const int height = std::max(twips::ToPixelEdge(kHeight, dpiY), static_cast<int>(std::ceil(textHeight)) + 2 * band);
+    setFixedSize(width, height);
+    m_c1eAlarm->Move(0, 0, twips::FromPixels(width, dpiX), twips::FromPixels(height, dpiY));
+    // The button keeps its place in the bottom right corner, the error line its place at the left.
+    const int right = width - twips::ToPixelEdge(kWidth, dpiX);
+    const int below = height - twips::ToPixelEdge(kHeight, dpiY);
+    m_Command1->move(twips::ToPixelEdge(kOkLeft, dpiX) + right, twips::ToPixelEdge(kOkTop, dpiY) + below);
+    m_lblErr->move(twips::ToPixelEdge(kErrLeft, dpiX), twips::ToPixelEdge(kErrTop, dpiY) + below);
 }
 
 void frmAlarm::Centre() {

@@ -52,6 +52,9 @@ private:
     void Form_Load();
     void Form_Unload();
     void Centre();
+    // Makes the window large enough for its text at the panel's own type size (never smaller
+    // than its design): each line on its own line, above the error line and the Ok button.
+    void FitToCaption();
 
     std::string m_sEventImageFileName;
     std::string m_sEventCaption;

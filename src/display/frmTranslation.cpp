@@ -36,6 +36,12 @@ public:
     }
 };
 
+// A page's client area in the design, and the room kept below and right of its lowest and
+// rightmost control, in twips.
+constexpr int kPageWidthTwips = 6810;
+constexpr int kPageHeightTwips = 4125;
+constexpr int kPageMarginTwips = 90;
+
 enum class Colours { Highlight, Window, Notice };
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, Colours colours, bool bold) {
@@ -144,12 +150,27 @@ frmTranslation::frmTranslation(QWidget* parent)
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), page0);
         button->setObjectName(QStringLiteral("cmdCommands_%1").arg(b.index));
-        // No button answers the Enter key: a typed translation is stored by OK alone.
+        // The Enter key stores the typed translation: OK is the one default button.
         button->setAutoDefault(false);
+        button->setDefault(b.index == OK);
         place(button, b.left, b.top, b.width, b.height);
         connect(button, &QPushButton::clicked, this, [this, index = b.index] { cmdCommands_Click(index); });
         m_cmdCommands[static_cast<std::size_t>(b.index)] = button;
     }
+
+    // Each page holds its controls whole, with the design's room around them, however much of the
+    // window this style's tab bar and frame take: the window grows beyond its design to fit them.
+    const int margin = platform::twips::ToPixelEdge(kPageMarginTwips, logicalDpiY());
+    const QSize designPage(platform::twips::ToPixelEdge(kPageWidthTwips, logicalDpiX()),
+                           platform::twips::ToPixelEdge(kPageHeightTwips, logicalDpiY()));
+    for (QWidget* page : {page0, page1}) {
+        QRect used;
+        for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) used |= control->geometry();
+        page->setMinimumSize(designPage.expandedTo(QSize(used.right() + 1 + margin, used.bottom() + 1 + margin)));
+    }
+    const QSize whole = m_C1Tab1->minimumSizeHint().expandedTo(size());
+    setFixedSize(whole);
+    m_C1Tab1->setGeometry(0, 0, whole.width(), whole.height());
 
     connect(m_C1Tab1, &QTabWidget::currentChanged, this, [this](int index) { C1Tab1_TabChange(index); });
 }

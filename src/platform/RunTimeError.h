@@ -44,8 +44,8 @@ private:
 // (0 when none did).
 class FileError : public RunTimeError {
 public:
-    FileError(long number, int systemError, std::string description = {})
-        : RunTimeError(number, std::move(description)), systemError_(systemError) {}
+    FileError(long number, int systemError, std::string description = {}, std::string source = {})
+        : RunTimeError(number, std::move(description), std::move(source)), systemError_(systemError) {}
     int SystemError() const { return systemError_; }
 
 private:

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "display/frmTranslation.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
 #include "platform/Notifier.h"
@@ -147,6 +148,16 @@ bool UnpackTemplate() {
     }
     ClaimWorkingFolder();
     return ModJoinsSkins::SplitTemplateFile(gsTemplateFileName, false);
+}
+
+// A text that the language lacks asks the user for it where the user can answer: full screen
+// and while choosing the countdown, not inside another program's window.
+void AskForMissingTexts(Branch branch) {
+    if (branch == Branch::FullScreen || branch == Branch::Configure) {
+        InstallTranslationPrompt();
+    } else {
+        modTranslation::setTranslationPrompt(nullptr);
+    }
 }
 
 Outcome FullScreen() {
@@ -309,6 +320,8 @@ Outcome Main(const std::vector<std::string>& arguments, const std::optional<std:
     if (gsAppPath.empty()) gsAppPath = platform::ProgramFolder().string();
     modTranslation::LoadLanguage(*gclsToken, gsLanguageCode);
     gsTemplateFileName = TemplateToShow(state.LastOpenTemplate());
+
+    AskForMissingTexts(request.branch);
 
     // Nobody sees a box under a host: the demo note is for the user's own starts.
     if (gsTemplateFileName == DemoTemplate() && !request.hosted) Box(kDemoMessage, platform::MsgIcon::Information);

@@ -252,8 +252,24 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
     clsRandom file;
     // Another program of ours may be writing it: wait a few seconds at most.
     platform::WaitUntil([&] { return !file.IsFileOpen(sFileName); }, clsRandom::LockWait());
-    if (!platform::Guarded(kReaderLabel, [&] { file.OpenFileReadOnly(sFileName); })) {
+    // A file we may not read is told in one box that says so, in place of the failed open's
+    // report and the unreadable-file message after it.
+    bool refused = false;
+    if (!platform::Guarded(kReaderLabel, [&] {
+            try {
+                file.OpenFileReadOnly(sFileName);
+            } catch (const platform::FileError& e) {
+                refused = e.SystemError() == EACCES || e.SystemError() == EPERM;
+                if (!refused) throw;
+            }
+        })) {
         ShowUnreadable();
+        return false;
+    }
+    if (refused) {
+        platform::MsgStyle style;
+        style.icon = platform::MsgIcon::Exclamation;
+        platform::notifier().MsgBox(std::string(kNoReadPermissionMessage) + "\r\n" + sFileName, style);
         return false;
     }
 

@@ -47,12 +47,16 @@ inline constexpr const char* kMissingFileMessage =
 inline constexpr const char* kUnreadableFileMessage =
     "Warning. Chronelle file requested either has moved or has been deleted or the information is "
     "unreadable.";
+inline constexpr const char* kNoReadPermissionMessage =
+    "This Countdown file cannot be opened: you have no permission to read it.";
 inline constexpr const char* kNotAllowedMessage = "You are not allowed to update or create this Countdown Template.";
 inline constexpr const char* kNoWriteAccessMessage = "You may not have Write Access to the directory.";
 inline constexpr const char* kSavingCaption = "Saving Countdown...";
 
 // Unpacks the template file into the Temp folder; returns whether it could be read.
 // - A missing file shows the missing-file message and returns false.
+// - A file we have no permission to read shows one message that says so, with its path, and
+//   returns false.
 // - A file whose header fields are not all blanks and digits, whose record name length holds no
 //   number, whose counts run past the end of the file, or whose member names are not bare file
 //   names (empty, "/", "\", ":", control characters, "." or "..") shows the unreadable-file

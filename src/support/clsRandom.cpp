@@ -30,6 +30,11 @@ std::atomic<long long>& LockWaitMs() {
 
 const char* const kLineBreak = "\r\n";
 
+clsRandom::OpenFault& Fault() {
+    static clsRandom::OpenFault fault;
+    return fault;
+}
+
 // The number the run time gives a failed write or flush: 61, 70 or 75.
 long WriteErrorNumber(int code) {
     const long number = platform::ErrorNumberOf(code);
@@ -54,6 +59,8 @@ std::string sSystemErrorText(int code) {
     if (text == nullptr || *text == '\0') return "Unknown Error.";
     return text;
 }
+
+void clsRandom::setOpenFault(OpenFault fault) { Fault() = std::move(fault); }
 
 void clsRandom::setLockWait(std::chrono::milliseconds wait) {
     LockWaitMs() = wait.count() < 0 ? 0 : static_cast<long long>(wait.count());
@@ -92,7 +99,7 @@ void clsRandom::RaiseFileError(long number, const std::string& extra, int system
             description = "Unknown error." + suffix;
             break;
     }
-    throw platform::RunTimeError(number, description, kSource);
+    throw platform::FileError(number, systemError, description, kSource);
 }
 
 void clsRandom::RequireOpen() const {
@@ -125,6 +132,8 @@ void clsRandom::OpenFileReadOnly(const std::string& sFileName) { Open(sFileName,
 
 void clsRandom::Open(const std::string& sFileName, bool bWrite, bool bReplace) {
     if (m_hFile != -1) RaiseFileError(45601, m_sFileName, 0);
+    if (Fault())
+        if (const int refused = Fault()(sFileName); refused != 0) RaiseFileError(45602, sFileName, refused);
 
     const int flags = (bWrite ? (O_RDWR | O_CREAT) : O_RDONLY) | O_CLOEXEC;
     const auto deadline = std::chrono::steady_clock::now() + LockWait();

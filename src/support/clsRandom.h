@@ -16,6 +16,7 @@
 // 70 (not allowed) or 75 (any other failure), each completed by the same suffix.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ public:
     // unless set). Zero fails at once, as an exclusive open of the original did.
     static void setLockWait(std::chrono::milliseconds wait);
     static std::chrono::milliseconds LockWait();
+
+    // Tests stand in for the system's refusal of an open (a user without read permission, which a
+    // test running as root cannot be): an answer other than 0 fails the open of that path with
+    // that system error code. Null (the default): every open goes to the system.
+    using OpenFault = std::function<int(const std::string& path)>;
+    static void setOpenFault(OpenFault fault);
 
 private:
     void Open(const std::string& sFileName, bool bWrite, bool bReplace);

@@ -17,10 +17,11 @@ namespace {
 
 constexpr const char* kDesignRect = "designTwips";
 
-void PlaceScaled(QWidget& control, const QRectF& r, double factor) {
+void PlaceScaled(QWidget& control, const QRectF& r, double factor, double factorY = 1.0) {
     const int x = Px(control, r.left() * factor);
-    const int y = Px(control, r.top());
-    control.setGeometry(x, y, Px(control, (r.left() + r.width()) * factor) - x, Px(control, r.top() + r.height()) - y);
+    const int y = Px(control, r.top() * factorY);
+    control.setGeometry(x, y, Px(control, (r.left() + r.width()) * factor) - x,
+                        Px(control, (r.top() + r.height()) * factorY) - y);
 }
 
 // How much wider than its design the dialog must be for every button's and one-line label's text
@@ -59,6 +60,29 @@ void FixAndCentre(QWidget& window, double width, double height) {
     if (const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    }
+}
+
+Factors TextFactors(QWidget& window) {
+    PlaceStretched(window, 1.0, 1.0);
+    Factors factors;
+    factors.x = WidthFactor(window);
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* label = qobject_cast<QLabel*>(child);
+        if (label == nullptr || label->wordWrap() || !label->pixmap().isNull() || label->height() <= 0 ||
+            !label->property(kDesignRect).isValid())
+            continue;
+        // A pixel more than the text needs, so that rounding the stretched edges loses none of it.
+        factors.y = std::max(factors.y, (label->sizeHint().height() + 1.0) / label->height());
+    }
+    factors.y = std::min(factors.y, 2.0);
+    return factors;
+}
+
+void PlaceStretched(QWidget& window, double factorX, double factorY) {
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant design = child->property(kDesignRect);
+        if (design.isValid()) PlaceScaled(*child, design.toRectF(), factorX, factorY);
     }
 }
 

@@ -1,10 +1,14 @@
 #include "viewer/TimerToolbar.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 
 #include "display/ToolBarButtons.h"
 #include "model/clsCountdown.h"
@@ -19,6 +23,57 @@ namespace {
 
 constexpr const char* kItemKey = "Key";
 constexpr const char* kItemOwner = "ButtonKey";
+constexpr const char* kLeastWidth = "LeastWidth";  // a button's least width at the bar's type size
+
+// Keeps every button of the bar whole inside it (see kTimerSmallestPoints): fits again whenever a
+// caption changes and whenever the bar is shown or sized.
+class BarFitter : public QObject {
+public:
+    explicit BarFitter(QToolBar& bar) : QObject(&bar), m_Bar(bar) { bar.installEventFilter(this); }
+
+    void Fit() {
+        if (m_bFitting || !m_Bar.isVisible() || m_Bar.width() <= 0 || m_Bar.layout() == nullptr) return;
+        m_bFitting = true;
+        const QFont base = m_Bar.font();
+        const double full = base.pointSizeF() > 0 ? base.pointSizeF() : 9.0;
+        const double smallest = std::min(full, kTimerSmallestPoints);
+        for (double points = full;; points = std::max(points - 0.5, smallest)) {
+            QFont font = base;
+            font.setPointSizeF(points);
+            for (QAction* action : m_Bar.actions()) {
+                QWidget* widget = m_Bar.widgetForAction(action);
+                const int least = widget ? widget->property(kLeastWidth).toInt() : 0;
+                if (least <= 0) continue;
+                widget->setFont(font);
+                widget->setMinimumWidth(static_cast<int>(std::lround(least * points / full)));
+            }
+            // The bar's own layout decides: short of room it first narrows its buttons below what
+            // their captions need, then hides the last ones.
+            m_Bar.layout()->invalidate();
+            m_Bar.layout()->activate();
+            if (AllWhole() || points <= smallest) break;
+        }
+        m_bFitting = false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_Bar && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) Fit();
+        return false;
+    }
+
+private:
+    bool AllWhole() const {
+        for (QAction* action : m_Bar.actions()) {
+            const QWidget* widget = m_Bar.widgetForAction(action);
+            if (widget != nullptr && (widget->isHidden() || widget->width() < widget->sizeHint().width())) return false;
+        }
+        return true;
+    }
+
+    QToolBar& m_Bar;
+    bool m_bFitting = false;
+};
 
 // One amount button: its key, caption at design, and the unit's name in its commands.
 struct AmountButton {
@@ -42,11 +97,16 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
     bar.setMovable(false);
     bar.setFloatable(false);
     bar.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* fitter = new BarFitter(bar);
     const auto button = [&](const std::string& key, const std::string& caption, const std::string& tag,
                             int width = kTimerButtonWidth) -> QAction& {
         QAction& action = AddToolBarButton(bar, key, caption, tag);
         QObject::connect(&action, &QAction::triggered, &bar, [&action, onButton] { onButton(action); });
-        if (QWidget* widget = bar.widgetForAction(&action)) widget->setFixedWidth(width);
+        QObject::connect(&action, &QAction::changed, fitter, &BarFitter::Fit);
+        if (QWidget* widget = bar.widgetForAction(&action)) {
+            widget->setProperty(kLeastWidth, width);
+            widget->setMinimumWidth(width);
+        }
         return action;
     };
     button("Start", "Start", "Timer On...");

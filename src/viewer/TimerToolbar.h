@@ -12,11 +12,15 @@ class QToolBar;
 
 namespace orv {
 
-// The buttons have fixed widths (pixels), as the old tool bars' buttons had, so that the bar
-// looks the same whatever the captions read; the amount buttons are wider by their drop-down
-// arrow. Together they fit a window 600 pixels wide.
+// The buttons are at least this wide (pixels, at the bar's own type size), so that the bar keeps
+// its look while the captions are short; the amount buttons are wider by their drop-down arrow.
+// A button whose caption needs more takes the width it needs. When the bar is too narrow for all
+// of them (large amounts in a small window), the buttons' type, and their least widths with it,
+// shrink half a point at a time until every button fits, down to kTimerSmallestPoints: a window
+// 600 pixels wide shows every caption the bar can have, whole.
 inline constexpr int kTimerButtonWidth = 60;
 inline constexpr int kTimerAmountButtonWidth = 76;
+inline constexpr double kTimerSmallestPoints = 5.0;
 
 // Fills an empty tool bar with the buttons, separators and drop-down menus of the design.
 // onButton runs for a click on a button (the drop-down buttons' main part included), onMenuItem

@@ -1,6 +1,9 @@
 #include "viewer/clsHelp.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/Notifier.h"
 #include "support/Globals.h"
@@ -8,6 +11,30 @@
 #include "viewer/frmHelp.h"
 
 namespace orv {
+
+namespace {
+
+// Puts a new help window 40 pixels below and right of its opener, moved and if need be made
+// smaller so that it lies whole (its frame estimated from the opener's) on the screen that
+// shows the opener.
+void PlaceBeside(QWidget& help, const QWidget& opener) {
+    const QRect frame = opener.frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) screen = opener.screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins(opener.geometry().left() - frame.left(), opener.geometry().top() - frame.top(),
+                           frame.right() - opener.geometry().right(), frame.bottom() - opener.geometry().bottom());
+    const QSize room = area.size().shrunkBy(margins);
+    help.resize(help.size().boundedTo(room));
+    QRect outer = QRect(opener.geometry().topLeft() + QPoint(40, 40), help.size()).marginsAdded(margins);
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    // A window's position is that of its frame.
+    help.move(outer.topLeft());
+}
+
+}  // namespace
 
 std::string clsHelp::DefaultHelpPath() { return gsAppPath + "/help"; }
 
@@ -21,7 +48,7 @@ bool clsHelp::Open(const std::string& sHelpPath, const char* page, bool search, 
     }
     const bool fresh = frmHelp::Loaded() == nullptr;
     frmHelp& window = frmHelp::Load();
-    if (fresh && owner) window.move(owner->window()->geometry().topLeft() + QPoint(40, 40));
+    if (fresh && owner) PlaceBeside(window, *owner->window());
     window.ShowPage(sHelpPath, page);
     if (search) window.SearchLine().setFocus();
     return true;

@@ -6,6 +6,11 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -25,6 +30,10 @@
 namespace orv {
 
 namespace {
+
+// The client area of the design and the mailing address box in it, in twips.
+constexpr double kWidth = 9390, kHeight = 6405;
+constexpr double kAddressWidth = 3600, kAddressHeight = 1275;
 
 std::string T(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
 
@@ -114,7 +123,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     m_pAddress = new QPlainTextEdit(this);
     m_pAddress->setObjectName("txtMailingAddress");
     m_pAddress->setReadOnly(true);
-    dl::Place(*m_pAddress, 5670, 2040, 3600, 1275);
+    dl::Place(*m_pAddress, 5670, 2040, kAddressWidth, kAddressHeight);
     m_pCommand1[1] = new QPushButton("&Ordering Information", this);
     m_pCommand1[1]->setObjectName("Command1(1)");
     dl::Place(*m_pCommand1[1], 4395, 5025, 2000, 435);
@@ -129,10 +138,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* warning = new QPushButton("WARNING.", this);
     warning->setObjectName("Command2");
     dl::Place(*warning, 7695, 6000, 1635, 360);
-    // Sizable: the client area of the design, centred, and free to change afterwards.
-    dl::FixAndCentre(*this, 9390, 6405);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Sizable: the controls follow the box's size, which cannot be smaller than their texts need.
+    FitToTexts();
 
     connect(m_pCommand1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(m_pCommand1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
@@ -168,7 +175,41 @@ void frmAbout::Form_Load() {
                                             " is the property of " + maker::kCompany + ". All rights reserved."));
     });
     step([&] { setWindowTitle(platform::ToQ(T("About") + " " + T(platform::kProductName))); });
+    step([&] { FitToTexts(); });
     QApplication::restoreOverrideCursor();
+}
+
+void frmAbout::FitToTexts() {
+    namespace dl = dialoglayout;
+    const int designWidth = dl::Px(*this, kWidth), designHeight = dl::Px(*this, kHeight);
+    const dl::Factors texts = dl::TextFactors(*this);
+    double factorX = texts.x;
+    double factorY = texts.y;
+    // The address box holds each of its lines whole, with the text's margins and the box's frame.
+    const QFontMetrics metrics(m_pAddress->font());
+    const QStringList lines = m_pAddress->toPlainText().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int around = 2 * static_cast<int>(std::ceil(m_pAddress->document()->documentMargin())) +
+                       2 * m_pAddress->frameWidth() + 4;
+    factorX = std::max(factorX, (widest + around) / static_cast<double>(dl::Px(*this, kAddressWidth)));
+    factorY = std::max(factorY, (static_cast<int>(lines.size()) * metrics.lineSpacing() + around) /
+                                    static_cast<double>(dl::Px(*this, kAddressHeight)));
+    const QSize least(static_cast<int>(std::ceil(designWidth * factorX)),
+                      static_cast<int>(std::ceil(designHeight * factorY)));
+    setMinimumSize(least);
+    const bool opened = isVisible();
+    // Before it opens the box takes the least size; an open box only grows to it.
+    resize(opened ? size().expandedTo(least) : least);
+    dl::PlaceStretched(*this, width() / static_cast<double>(designWidth), height() / static_cast<double>(designHeight));
+    if (!opened)
+        if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmAbout::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    dialoglayout::PlaceStretched(*this, width() / static_cast<double>(dialoglayout::Px(*this, kWidth)),
+                                 height() / static_cast<double>(dialoglayout::Px(*this, kHeight)));
 }
 
 void frmAbout::Command1_Click(int index) {

@@ -35,7 +35,14 @@ public:
     static platform::Date BuildDate();
     static std::string WarningText();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The least size at which every text shows whole (the mailing address on its lines without
+    // a scroll bar, the buttons' and labels' captions), which the box takes when it is smaller.
+    void FitToTexts();
+
     QLabel* m_pSoftwareName;
     QLabel* m_pCompileDate;
     QLabel* m_pSupport;

@@ -9,6 +9,7 @@
 #include "platform/Notifier.h"
 #include "platform/RunTimeError.h"
 #include "platform/Services.h"
+#include "display/frmTranslation.h"
 #include "platform/qt/QtText.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsState.h"
@@ -83,6 +84,13 @@ void StartupWizard() {
     Step([&] { platform::userSettings().Save(kApplicationName, "Options", "Show Startup Wizard", "1"); });
 }
 
+// Why a path named on the command line shows no countdown: it names a folder, or nothing.
+std::string NoTemplateAt(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return T("This is a folder, not a Countdown file:") + "\r\n" + path;
+    return T("The Countdown file could not be found:") + "\r\n" + path;
+}
+
 // Unpacks a template file; false when it cannot be read (the unpacking said why).
 bool Unpack(const std::string& path) {
     bool unpacked = false;
@@ -101,8 +109,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
             StartupWizard();
             if (Unpack(candidate)) return candidate;
         } else {
-            ShowMessage(T("The Countdown file could not be found:") + "\r\n" + candidate,
-                        platform::MsgIcon::Exclamation);
+            ShowMessage(NoTemplateAt(candidate), platform::MsgIcon::Exclamation);
         }
         // Go on as if no file had been named.
     }
@@ -133,6 +140,8 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
 
 StartResult Main(const std::string& sCommandLine) {
     gclsToken = std::make_shared<clsToken>();
+    // From here on a text that the language lacks asks the user for it.
+    InstallTranslationPrompt();
     gsAppPath = platform::ProgramFolder().string();
     gsAppDataPath = viewerengine::AppData();
     // Without a per-user data folder there is nowhere to work (the error box has said so).

@@ -2,12 +2,17 @@
 // written to <build>/display-grabs for a person to look at, with a few pixel checks.
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 
 #include "SecondHalfFixture.h"
 #include "display/Colours.h"
 #include "display/Pictures.h"
+#include "display/DateFormat.h"
+#include "display/ElasticPanel.h"
 #include "display/StatusBarPanels.h"
+#include "fakes/TextFits.h"
 
 namespace mc = orv::modCountdown;
 
@@ -40,7 +45,10 @@ TEST_F(SecondHalfTest, TheAlarmWindowShowsTheClockTheTextAndTheButton) {
     QApplication::processEvents();
     const QImage grab = alarm->grab().toImage();
     EXPECT_TRUE(grab.save(GrabFolder() + "/alarm-window.png"));
-    ASSERT_EQ(grab.size(), QSize(399, 206));
+    // The design's client area, wider where the text needs it.
+    ASSERT_EQ(grab.size(), alarm->size());
+    EXPECT_GE(grab.width(), 399);
+    EXPECT_EQ(grab.height(), 206);
 
     EXPECT_EQ(alarm->lblErr().text().toStdString(), "Alarm sound is missing. So RING RING.");
 
@@ -51,8 +59,8 @@ TEST_F(SecondHalfTest, TheAlarmWindowShowsTheClockTheTextAndTheButton) {
     const QImage bare = alarm->grab().toImage();
     const QImage picture = orv::ClockPicture().toImage();
     ASSERT_EQ(picture.size(), QSize(416, 288));
-    const double scale = 206.0 / 288.0;
-    const int pictureLeft = (399 - static_cast<int>(416 * scale + 0.5)) / 2;
+    const double scale = grab.height() / 288.0;
+    const int pictureLeft = (grab.width() - static_cast<int>(416 * scale + 0.5)) / 2;
     EXPECT_TRUE(Near(bare.pixelColor(pictureLeft / 2, 100), orv::OleColorToQColor(alarm->c1eAlarm().BackColor())));
     const QPoint caseInClock(416 / 2 - 116, 288 / 2 - 8);  // between the face and the outline
     EXPECT_TRUE(Near(picture.pixelColor(caseInClock), QColor(184, 134, 11), 30));
@@ -64,6 +72,58 @@ TEST_F(SecondHalfTest, TheAlarmWindowShowsTheClockTheTextAndTheButton) {
     EXPECT_GT(alarm->Command1().geometry().left(), 250);
     EXPECT_GT(alarm->Command1().geometry().top(), 160);
     EXPECT_NE(bare.pixelColor(alarm->Command1().geometry().center()), bare.pixelColor(caseInGrab));
+}
+
+// The alarm window's three lines stand whole on their own lines, at the panel's own 20.25 points,
+// above the error line and the Ok button, for the widest dates and times English can show: every
+// month (its abbreviation sets the width), hours of two digits, morning and afternoon.
+TEST_F(SecondHalfTest, TheAlarmTextFitsItsPanelAtItsOwnSizeForTheWidestDatesAndTimes) {
+    Attach();
+    std::vector<platform::Date> moments;
+    for (int month = 1; month <= 12; ++month)
+        for (int hour : {10, 22}) moments.push_back(platform::Date::FromParts(2028, month, 28, hour, 58, 58));
+    // The widest of them as the panel's font draws them: the moment to check last.
+    const orv::ElasticPanel probe;
+    double widest = 0;
+    for (const platform::Date& moment : moments) {
+        QFont font(probe.PaintFamily());
+        font.setPointSizeF(20.25);
+        font.setBold(true);
+        const QString text = QString::fromStdString(orv::FormatDate(moment, "medium Date") + " " +
+                                                    orv::FormatDate(moment, "Long Time"));
+        const double width = QFontMetricsF(font).horizontalAdvance(text);
+        if (width > widest) {
+            widest = width;
+            moments.push_back(moment);
+        }
+    }
+    for (const platform::Date& moment : moments) {
+        SCOPED_TRACE(orv::FormatDate(moment, "medium Date") + " " + orv::FormatDate(moment, "Long Time"));
+        Reset();
+        clock.Set(moment);
+        mc::RingAlarm(host);
+        orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+        ASSERT_NE(alarm, nullptr);
+        QApplication::processEvents();
+        orv::ElasticPanel& panel = alarm->c1eAlarm();
+        EXPECT_TRUE(fakes::Inside(panel, *alarm));
+        EXPECT_TRUE(fakes::Inside(alarm->Command1(), *alarm));
+        EXPECT_TRUE(fakes::Inside(alarm->lblErr(), *alarm));
+        const QFont font = panel.CaptionFont();
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 20.25) << "the text was made smaller to fit";
+        EXPECT_TRUE(font.bold());
+        const QFontMetricsF metrics(font, &panel);
+        const QStringList lines = QString::fromStdString(panel.Caption()).split("\r\n");
+        ASSERT_EQ(lines.size(), 3);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), panel.width()) << line.toStdString();
+        // The lines stand centred in the panel: they end above the error line and the button.
+        const double height = static_cast<double>(lines.size()) * metrics.lineSpacing();
+        const double bottom = (panel.height() + height) / 2.0;
+        EXPECT_LE(bottom, alarm->lblErr().geometry().top());
+        EXPECT_LE(bottom, alarm->Command1().geometry().top());
+        EXPECT_TRUE(fakes::CaptionFits(alarm->Command1()));
+    }
 }
 
 TEST_F(SecondHalfTest, AHostWithAPictureALogoAndTheStatusBar) {

@@ -2,11 +2,13 @@
 // translation (in the set and at once in the language file), an empty translation, a token that
 // is already there, the sorted list, the mail link and Shutdown.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -23,6 +25,7 @@
 #include "fakes/FakeServices.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
+#include "fakes/TextFits.h"
 #include "platform/AppInfo.h"
 #include "platform/ErrorBox.h"
 #include "support/Globals.h"
@@ -313,6 +316,48 @@ TEST_F(TranslationPrompt, ByDefaultShutdownQuitsTheRunningApplicationThroughItsW
     EXPECT_EQ(main.closes, 1);
     EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(orv::gclsToken->clsTokens().Count(), 0);
+}
+
+// Every control of both pages lies inside its page and the dialog, with its text whole: the
+// bottom row (Shutdown, Cancel, OK) under the notice included.
+TEST_F(TranslationPrompt, EveryControlOfBothPagesShowsWholeInsideTheDialog) {
+    std::vector<std::string> pages;
+    driver.scripts = {[&](frmTranslation& d) {
+        for (int index : {0, 1}) {
+            d.C1Tab1()->setCurrentIndex(index);
+            QWidget& page = *d.C1Tab1()->widget(index);
+            pages.push_back(page.objectName().toStdString());
+            EXPECT_TRUE(fakes::Inside(page, d));
+            for (QWidget* control : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                EXPECT_TRUE(fakes::Inside(*control, page));
+                EXPECT_TRUE(fakes::Inside(*control, d));
+            }
+            fakes::ExpectEveryCaptionFits(page);
+        }
+        // The translation page, for a person to look at.
+        d.C1Tab1()->setCurrentIndex(0);
+        const QString grabs = QString::fromUtf8(ORV_BUILD_DIR) + "/display-grabs";
+        QDir().mkpath(grabs);
+        EXPECT_TRUE(d.grab().save(grabs + "/translation-prompt.png"));
+        d.cmdCommands(frmTranslation::Cancel)->click();
+    }};
+    EXPECT_EQ(mt::Translate("FR", "Save"), "Save");
+    EXPECT_EQ(pages, (std::vector<std::string>{"C1Elastic1", "C1Elastic2"}));
+}
+
+// Enter in the translation box stores the translation, as OK does.
+TEST_F(TranslationPrompt, EnterIsOK) {
+    bool defaultIsOK = false;
+    driver.scripts = {[&](frmTranslation& d) {
+        defaultIsOK = d.cmdCommands(frmTranslation::OK)->isDefault();
+        QTest::keyClicks(d.txtTranslatedToken(), "Ouvrir");
+        QTest::keyClick(d.txtTranslatedToken(), Qt::Key_Return);
+        // A dialog that ignored the key is cancelled, so the test ends either way.
+        if (d.isVisible()) d.cmdCommands(frmTranslation::Cancel)->click();
+    }};
+    EXPECT_EQ(mt::Translate("FR", "Open"), "Ouvrir");
+    EXPECT_TRUE(defaultIsOK);
+    EXPECT_EQ(FileTokens(), std::vector<std::string>{"Open=Ouvrir"});
 }
 
 TEST_F(TranslationPrompt, TheEnglishLanguageNeverAsks) {

@@ -7,6 +7,7 @@
 
 #include "ScreenSaverFixture.h"
 #include "display/ElasticPanel.h"
+#include "fakes/TranslationPromptWatcher.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
 #include "screensaver/frmCountdownScreenSaver.h"
@@ -233,6 +234,37 @@ TEST_F(MainTest, NothingBranchesOpenNoWindowAndWriteNothing) {
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_EQ(StateText(), state);
     EXPECT_FALSE(fs::exists(dataFolder / "Temp")) << "nothing was unpacked";
+}
+
+// A text that the language lacks asks the user for it where the user can answer: full screen and
+// while choosing the countdown; inside another program's window nobody is asked.
+TEST_F(MainTest, TheTranslationPromptIsInstalledWhereTheUserCanAnswer) {
+    const fs::path file = MakeTemplate(root / "Asks.QC6");
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> hostWindow;
+        bool asks;
+    } cases[] = {
+        {{"/s"}, std::nullopt, true},
+        {{"/c"}, std::nullopt, true},
+        {{"/p", "1234"}, std::nullopt, false},
+        {{"-window-id", "0x2a00007"}, std::nullopt, false},
+        {{}, std::string("0x2a00007"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("XSCREENSAVER_WINDOW") : c.arguments.front());
+        orv::modTranslation::setTranslationPrompt(nullptr);
+        WriteState(file.string());
+        saver::Main(c.arguments, c.hostWindow);
+        fakes::TranslationPromptWatcher prompts;
+        orv::gsLanguageCode = "FR";
+        orv::gclsToken->setLanguageCode("FR");
+        EXPECT_EQ(orv::modTranslation::Translate("FR", "Save"), "Save");
+        EXPECT_EQ(prompts.shown, c.asks ? 1 : 0);
+        orv::gsLanguageCode = "EN";
+        saver::End();
+    }
+    orv::modTranslation::setTranslationPrompt(nullptr);
 }
 
 TEST_F(MainTest, ASecondFullScreenInstanceEndsAtOnceButAnEmptyCommandLineDoesNot) {

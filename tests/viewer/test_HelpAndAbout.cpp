@@ -5,10 +5,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include "CommandsFixture.h"
 #include "display/DateFormat.h"
+#include "fakes/TextFits.h"
 #include "platform/Clock.h"
 #include "viewer/clsHelp.h"
 #include "viewer/frmAbout.h"
@@ -103,6 +107,36 @@ TEST_F(HelpTest, EveryLinkOfEveryPageNamesAnExistingPage) {
     }
 }
 
+// The help window opens beside its opener and whole on the opener's screen, wherever the opener
+// stands on it: in a corner, half off an edge, or nearly filling it.
+TEST_F(HelpTest, TheHelpWindowOpensWholeOnTheScreenOfItsOpener) {
+    QWidget opener;
+    opener.setWindowTitle("Opener");
+    opener.show();
+    const QRect area = opener.screen()->availableGeometry();
+    const struct {
+        const char* where;
+        QRect geometry;
+    } cases[] = {
+        {"top left corner", QRect(area.topLeft(), QSize(200, 150))},
+        {"bottom right corner", QRect(area.bottomRight() - QPoint(199, 149), QSize(200, 150))},
+        {"half off the right edge", QRect(area.right() - 100, area.top() + 50, 200, 150)},
+        {"nearly the whole screen", area.adjusted(10, 10, -10, -10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        opener.setGeometry(c.geometry);
+        clsHelp().Contents(Pages().string(), &opener);
+        frmHelp* help = frmHelp::Loaded();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(area.contains(help->frameGeometry()))
+            << fakes::Describe(help->frameGeometry()) << " on " << fakes::Describe(area);
+        EXPECT_EQ(help->screen(), opener.screen());
+        help->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 using AboutTest = ViewerTest;
 
 TEST_F(AboutTest, TheTextsAndTheBuildDate) {
@@ -124,6 +158,56 @@ TEST_F(AboutTest, TheTextsAndTheBuildDate) {
     EXPECT_EQ(about.lblTrademark().text().toStdString().rfind("Orvane Chronelle Version 6.2.6\n", 0), 0u);
     EXPECT_TRUE(notifier.boxes.empty()) << "no designer program, and still no error box";
     orv::gsAppPath.clear();
+}
+
+// Every line of the mailing address shows whole in its box, with no scroll bar, and every control
+// of the box stays inside it with its text whole: as opened, made larger and made smaller.
+TEST_F(AboutTest, TheAddressAndEveryControlShowWholeAtAnySize) {
+    orv::frmAbout about;
+    about.Form_Load();
+    about.show();
+    QPlainTextEdit& address = about.txtMailingAddress();
+    const auto check = [&] {
+        QApplication::processEvents();
+        (void)about.grab();  // lays the text out as painting does
+        const QFontMetrics metrics(address.font());
+        const int margin = static_cast<int>(address.document()->documentMargin());
+        const QStringList lines = address.toPlainText().split('\n');
+        ASSERT_EQ(lines.size(), 5);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line) + 2 * margin, address.viewport()->width()) << line.toStdString();
+        EXPECT_LE(static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * margin, address.viewport()->height());
+        for (QTextBlock block = address.document()->begin(); block.isValid(); block = block.next())
+            EXPECT_LE(block.layout()->lineCount(), 1) << "wrapped: " << block.text().toStdString();
+        EXPECT_EQ(address.verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(address.horizontalScrollBar()->maximum(), 0);
+        for (QWidget* control : about.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(fakes::Inside(*control, about));
+        fakes::ExpectEveryCaptionFits(about);
+    };
+    {
+        SCOPED_TRACE("as opened");
+        check();
+        // For a person to look at.
+        const QString folder = QString::fromUtf8(ORV_BUILD_DIR) + "/viewer-grabs";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(about.grab().save(folder + "/about-box.png"));
+    }
+    const QSize opened = about.size();
+    const QRect ok = about.Command1(0).geometry();
+    {
+        SCOPED_TRACE("made larger");
+        about.resize(opened * 3 / 2);
+        check();
+        // The controls follow the window's new size.
+        EXPECT_GT(about.Command1(0).geometry().right(), ok.right());
+        EXPECT_GT(about.Command1(0).geometry().bottom(), ok.bottom());
+    }
+    {
+        SCOPED_TRACE("made smaller");
+        about.resize(opened / 2);
+        check();
+    }
 }
 
 TEST_F(AboutTest, TheLinksOpenTheSiteAndTheSupportMail) {

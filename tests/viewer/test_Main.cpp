@@ -1,9 +1,16 @@
 // The viewer's start: the choice of the template, the colour-depth question, the about box of a
 // first start and the choice of the window, each as one table.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include "ViewerFixture.h"
+#include "fakes/TranslationPromptWatcher.h"
+#include "support/clsRandom.h"
+#include "support/clsToken.h"
+#include "support/modTranslation.h"
 
 namespace {
 
@@ -242,6 +249,49 @@ TEST_F(MainTest, TheProgramFolderIsRecordedInTheSettings) {
     for (const fs::path& folder : {app / "Countdowns", app / "Templates", dataFolder / "Countdowns",
                                    dataFolder / "Templates", dataFolder / "Temp"})
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
+}
+
+// From the start on, a text that the language lacks asks the user for it (the start itself runs
+// in English, so the language is changed afterwards).
+TEST_F(MainTest, TheStartInstallsTheTranslationPrompt) {
+    orv::modTranslation::setTranslationPrompt(nullptr);
+    ASSERT_EQ(Main(named.string()), StartResult::ShowBordered);
+    fakes::TranslationPromptWatcher prompts;
+    orv::gsLanguageCode = "FR";
+    orv::gclsToken->setLanguageCode("FR");
+    EXPECT_EQ(orv::modTranslation::Translate("FR", "Save"), "Save");
+    EXPECT_EQ(prompts.shown, 1);
+    orv::gsLanguageCode = "EN";
+    orv::modTranslation::setTranslationPrompt(nullptr);
+}
+
+// A folder named on the command line is called a folder; one without read permission says so.
+// Either way one box, and the default template shows.
+TEST_F(MainTest, AFolderOrAnUnreadableTemplateIsToldInOneBoxThatSaysWhy) {
+    MakeTemplate(DefaultTemplate());
+    const fs::path folder = root / "my files";
+    const fs::path locked = MakeTemplate(root / "Locked.QC6");
+    // Running as root reads every file, so the refusal of the read is injected there.
+    const bool asRoot = ::geteuid() == 0;
+    fs::permissions(locked, fs::perms::none);
+    if (asRoot) orv::clsRandom::setOpenFault([&](const std::string& path) { return path == locked.string() ? EACCES : 0; });
+    const struct {
+        fs::path path;
+        const char* says;
+    } cases[] = {{folder, "is a folder"}, {locked, "no permission to read"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        notifier.clear();
+        EXPECT_EQ(Main(c.path.string()), StartResult::ShowBordered);
+        EXPECT_EQ(orv::gsTemplateFileName, DefaultTemplate().string());
+        ASSERT_EQ(notifier.boxes.size(), 1u) << notifier.boxes.front().text;
+        EXPECT_NE(notifier.boxes[0].text.find(c.says), std::string::npos) << notifier.boxes[0].text;
+        EXPECT_NE(notifier.boxes[0].text.find(c.path.string()), std::string::npos) << notifier.boxes[0].text;
+        EXPECT_EQ(notifier.boxes[0].text.find(kNotFound), std::string::npos) << notifier.boxes[0].text;
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+    orv::clsRandom::setOpenFault(nullptr);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(CommandLineOf, JoinsTheArgumentsWithSingleBlanks) {

@@ -1,15 +1,24 @@
 // The timer tool bar of a viewer window in timer mode, on a fake clock: the buttons and the
 // drop-down items as the user triggers them, and what the countdown then holds.
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "CommandsFixture.h"
 #include "display/ToolBarButtons.h"
 #include "model/clsCounter.h"
 #include "model/clsTimer.h"
+#include "fakes/TextFits.h"
+#include "platform/Date.h"
 #include "viewer/TimerToolbar.h"
 
 namespace {
@@ -166,6 +175,61 @@ TEST_F(TimerToolbarTest, TheBarHoldsTheDesignsButtonsWithDropDownsOnTheAmounts) 
     }
     EXPECT_EQ(orv::ButtonTag(Button("SAmount")), "+1S");
     EXPECT_EQ(Item("-1N").text().toStdString(), "Remove 1 Minute");
+}
+
+// Every caption the bar can show fits its button, and the whole bar stays inside a window 600
+// pixels wide with no button pushed off its end: the largest amount of each unit that a date can
+// give (the span from the first date there is to the last), with the add and the remove command,
+// and both captions of the Pause button.
+TEST_F(TimerToolbarTest, EveryCaptionFitsItsButtonInAWindow600PixelsWide) {
+    OpenTimer();
+    window->resize(600, 400);
+    window->show();
+    QToolBar& bar = window->tbrTimerBar();
+    const std::int64_t days = platform::DateDiff(platform::DateUnit::Day, platform::Date::FromParts(100, 1, 1),
+                                                 platform::Date::FromParts(9999, 12, 31));
+    const auto largest = [](std::int64_t v) { return std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()); };
+    const std::int64_t hours = largest(days * 24 + 23);
+    const struct {
+        const char* name;
+        std::int64_t d, h, n, s;
+    } amounts[] = {
+        {"small amounts", 1, 2, 3, 4},
+        {"the largest day count", days, 0, 0, 0},
+        {"the largest count of every unit", days, hours, largest(hours * 60 + 59), largest(hours * 3600 + 3599)},
+    };
+    for (const auto& a : amounts) {
+        for (const char* sign : {"-", "+"}) {
+            for (const char* unit : {"D", "H", "N", "S"}) Item(std::string(sign) + "1" + unit).trigger();
+            Countdown().Timer().ApplyString("=" + std::to_string(a.d) + "d" + std::to_string(a.h) + "h" +
+                                            std::to_string(a.n) + "n" + std::to_string(a.s) + "s");
+            for (int pause = 0; pause < 2; ++pause) {
+                Button("Pause").trigger();
+                QApplication::processEvents();
+                SCOPED_TRACE(std::string(a.name) + ", " + sign + ", " + orv::ButtonCaption(Button("Pause")));
+                EXPECT_EQ(orv::ButtonCaption(Button("DAmount")), std::to_string(a.d) + " D :" + sign);
+                EXPECT_TRUE(fakes::Inside(bar, *window));
+                for (QAction* action : bar.actions()) {
+                    QWidget* widget = bar.widgetForAction(action);
+                    ASSERT_NE(widget, nullptr);
+                    EXPECT_FALSE(widget->isHidden()) << fakes::NameOf(*widget) << " went off the end of the bar";
+                    EXPECT_TRUE(fakes::Inside(*widget, bar));
+                    auto* button = qobject_cast<QToolButton*>(widget);
+                    if (button == nullptr) continue;
+                    // The caption's width, and the drop-down arrow beside it, within the button.
+                    int needed = QFontMetrics(button->font()).horizontalAdvance(button->text());
+                    if (button->popupMode() == QToolButton::MenuButtonPopup)
+                        needed += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+                    EXPECT_LE(needed, button->width()) << button->text().toStdString();
+                    EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+                }
+            }
+        }
+    }
+    // The largest amounts, for a person to look at.
+    const QString folder = QString::fromUtf8(ORV_BUILD_DIR) + "/viewer-grabs";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + "/timer-bar-largest-amounts.png"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <map>
+#include <string>
 
 #include "TemplateBuilder.h"
 #include "TemplateFiles.h"
@@ -78,8 +80,9 @@ protected:
 };
 
 // The rectangle (in the bar) of a button of the timer tool bar as wide as the window: the same
-// bar, built by the same code under the same style, laid out here off the screen.
-QRect TimerButtonRect(int barWidth, const char* key) {
+// bar, built by the same code under the same style, laid out here off the screen with the
+// captions the viewer shows (the buttons take the widths their captions need).
+QRect TimerButtonRect(int barWidth, const char* key, const std::map<std::string, std::string>& captions) {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
@@ -88,6 +91,7 @@ QRect TimerButtonRect(int barWidth, const char* key) {
     host.resize(barWidth, 200);
     auto* bar = new QToolBar(&host);
     orv::BuildTimerToolbar(*bar, [](QAction&) {}, [](QAction&) {});
+    for (const auto& [button, caption] : captions) orv::setButtonCaption(orv::ToolBarButton(*bar, button), caption);
     bar->setGeometry(0, 0, barWidth, 28);
     host.show();
     QApplication::processEvents();
@@ -105,7 +109,10 @@ TEST_F(CommandsX11Test, TheDropDownSwitchesAnAmountButtonFromAddingToRemoving) {
     ASSERT_FALSE(id.empty());
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
-    const QRect d = TimerButtonRect(g->width, "DAmount");
+    // A countdown freshly loaded in timer mode waits for Start: its Pause button reads Unpause.
+    const QRect d = TimerButtonRect(g->width, "DAmount",
+                                    {{"Pause", "Unpause"}, {"DAmount", "3 D :+"}, {"HAmount", "0 H :+"},
+                                     {"NAmount", "0 M :+"}, {"SAmount", "0 S :+"}});
     ASSERT_TRUE(d.isValid());
     const int barTop = g->height - 28;
     // The arrow at the right of the D button opens its drop-down; its second item removes.

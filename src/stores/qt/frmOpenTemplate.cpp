@@ -28,6 +28,8 @@ void SetUp(QFileDialog& dialog) {
     dialog.setNameFilters({kTemplateFilter, kAllFilesFilter});
     dialog.selectNameFilter(kTemplateFilter);
     dialog.setDirectory(platform::ToQ(gsAppDataPath + "/Countdowns"));
+    // The file-name box starts with the pattern of the countdowns, as the old dialog's did.
+    dialog.selectFile(kPresetFileName);
 }
 
 void Load() {

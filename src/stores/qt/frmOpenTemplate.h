@@ -14,6 +14,8 @@ inline constexpr const char* kTitle = "Select a Countdown to Open";
 // The template filter matches the extension in any letter case (".QC6", ".qc6", ".Qc6").
 inline constexpr const char* kTemplateFilter = "Countdown (*.QC6) (*.[Qq][Cc]6)";
 inline constexpr const char* kAllFilesFilter = "All Files (*)";
+// What the file-name box holds when the dialog opens.
+inline constexpr const char* kPresetFileName = "*.QC6";
 
 // Runs the dialog, starting in the Countdowns folder of the per-user data folder.
 void Load();
