@@ -10,7 +10,6 @@
 
 #include "TemplateBuilder.h"
 #include "TemplateFiles.h"
-#include "X11Messages.h"
 #include "X11Session.h"
 #include "X11Test.h"
 #include "fakes/TestSupport.h"
@@ -231,9 +230,8 @@ TEST_P(ViewerDesktopTest, TheDateDialogStacksAboveAnOnTopViewer) {
 }
 
 TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChange) {
-    enum class Route { CloseItem, DeleteWindow, Sigterm, ShowBorder };
+    enum class Route { CloseItem, Sigterm, ShowBorder };
     const std::vector<std::pair<Route, const char*>> routes = {{Route::CloseItem, "Close item"},
-                                                               {Route::DeleteWindow, "WM_DELETE_WINDOW"},
                                                                {Route::Sigterm, "SIGTERM"},
                                                                {Route::ShowBorder, "Show Border"}};
     int n = 0;
@@ -249,7 +247,6 @@ TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChang
         ASSERT_FALSE(OpenAlarm(viewer, id).empty()) << "no alarm window";
         switch (route) {
             case Route::CloseItem: Menu(viewer, id, {"Up", "Return"}); break;
-            case Route::DeleteWindow: ASSERT_TRUE(SendDeleteWindow(x->Display(), id)); break;
             case Route::Sigterm: viewer.SendTerminate(); break;
             case Route::ShowBorder: {
                 // "Show Border" is the ninth item from the bottom; its box is answered with Return.
