@@ -18,11 +18,13 @@
 #include "display/clsMoveForm.h"
 #include "display/modCountdown.h"
 #include "platform/Clock.h"
+#include "platform/AppInfo.h"
 #include "platform/ErrorBox.h"
 #include "platform/Services.h"
 #include "platform/qt/QtText.h"
 #include "display/QtTranslateForm.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/X11WindowState.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/clsZTFileUtilities.h"
@@ -79,7 +81,8 @@ frmAlarm* frmAlarm::Loaded() { return gLoaded; }
 frmAlarm::frmAlarm()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
+    // Window lists show the program's name.
+    setWindowTitle(QString::fromUtf8(platform::kProductName));
     const auto px = [this](double t) { return twips::ToPixelEdge(t, logicalDpiX()); };
     const auto py = [this](double t) { return twips::ToPixelEdge(t, logicalDpiY()); };
     setFixedSize(px(kWidth), py(kHeight));
@@ -186,10 +189,15 @@ void frmAlarm::Centre() {
 
 void frmAlarm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // No task bar button (the window is not mapped yet, so the window manager reads this).
+    platform::x11::SetNetWmState(*this, "_NET_WM_STATE_SKIP_TASKBAR", true);
     if (!m_bCentred) {
         m_bCentred = true;
         Centre();
     }
+    // The window takes the keyboard when it opens, so Enter presses its default button, Ok.
+    m_Command1->setFocus();
+    activateWindow();
 }
 
 void frmAlarm::Command1_Click() {

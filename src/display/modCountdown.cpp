@@ -15,6 +15,7 @@
 #include "display/ToolBarButtons.h"
 #include "display/clsZTFormUtilities.h"
 #include "display/frmAlarm.h"
+#include "display/modForm.h"
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
@@ -519,6 +520,8 @@ void RingAlarm(CountdownHostForm& frm) {
     frmAlarm* alarm = nullptr;
     Guarded(label, [&] {
         alarm = &frmAlarm::Default();
+        // Above the window whose alarm rang, also when that window stays on top.
+        if (!alarm->isVisible()) modForm::SetOpener(*alarm, frm.StatusBar1());
         alarm->show();
     });
     if (alarm) Guarded(label, [&] { clsZTFormUtilities().SetTopMost(*alarm); });

@@ -16,9 +16,10 @@
 
 namespace {
 
-// Set by SIGTERM: a request that comes while a box shows before the event loop runs ends the
-// program as soon as the box is gone.
-bool gTerminated = false;
+// True once the program's own event loop runs. Before that a SIGTERM can only be read while a
+// box of the start is open: the program then ends on the spot, before it claims a working
+// folder, unpacks or loads anything.
+bool gRunning = false;
 
 }  // namespace
 
@@ -34,7 +35,10 @@ int main(int argc, char* argv[]) {
     orv::modTranslation::InstallTranslation();
     // A screen-saver host ends the program with SIGTERM: it ends quietly, saving nothing.
     platform::OnTerminationSignal([] {
-        gTerminated = true;
+        if (!gRunning) {
+            orv::modOrvanenScreenSaver::End();
+            std::_Exit(0);
+        }
         QApplication::exit(0);
     });
 
@@ -45,7 +49,10 @@ int main(int argc, char* argv[]) {
 
     namespace saver = orv::modOrvanenScreenSaver;
     int result = 0;
-    if (saver::Main(arguments, hostWindow) == saver::Outcome::Run && !gTerminated) result = QApplication::exec();
+    if (saver::Main(arguments, hostWindow) == saver::Outcome::Run) {
+        gRunning = true;
+        result = QApplication::exec();
+    }
     saver::End();
     return result;
 }

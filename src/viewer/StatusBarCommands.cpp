@@ -59,11 +59,6 @@ private:
 
 void frmCountdownViewer::ConnectStatusBarCommands() { new PanelClicks(StatusBar1(), *this); }
 
-void frmCountdownViewer::SaveAndEndProgram() {
-    SaveAsClosing();
-    EndProgram();
-}
-
 void frmCountdownViewer::StatusBar1_PanelClick(const std::string& key) {
     const platform::ErrorLabel label = platform::ErrorLabel::Inline("StatusBar1_PanelClick");
     const auto step = [&](const std::function<void()>& f) { return platform::Guarded(label, f); };
@@ -81,16 +76,14 @@ void frmCountdownViewer::StatusBar1_PanelClick(const std::string& key) {
         }
         // A changed countdown is saved first, so that the designer opens what the user sees; the
         // template goes to the designer as one argument, whatever characters its path holds.
-        SaveAsClosing();
+        SaveKeepingOpen();
         bool started = false;
         step([&] { started = platform::launcher().Start(designer, {gsTemplateFileName}); });
         if (started) {
-            EndProgram();
+            CloseProgram();
             return;
         }
         // The designer did not start: the viewer goes on as before.
-        m_bClosed = false;
-        m_pTimer->start();
         platform::MsgStyle style;
         style.icon = platform::MsgIcon::Exclamation;
         step([&] { platform::notifier().MsgBox(designer + "\r\n" + kDesignerNotStarted, style); });

@@ -1,5 +1,7 @@
 #include "viewer/WindowGeometry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -22,32 +24,72 @@ int ToPixels(std::int32_t twips, double dpi) {
     return static_cast<int>(std::clamp(p, -1e7, 1e7));
 }
 
+bool OnSomeScreen(const QPoint& point, const std::vector<ScreenArea>& screens) {
+    return std::any_of(screens.begin(), screens.end(), [&](const ScreenArea& s) { return s.whole.contains(point); });
+}
+
+long long Area(const QRect& r) { return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
+
+long long SquaredDistance(const QPoint& a, const QPoint& b) {
+    const long long dx = a.x() - b.x();
+    const long long dy = a.y() - b.y();
+    return dx * dx + dy * dy;
+}
+
 }  // namespace
 
+QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens) {
+    if (screens.empty()) return window;
+    if (OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
+    const ScreenArea* nearest = &screens.front();
+    for (const ScreenArea& s : screens) {
+        const long long overlap = Area(s.whole.intersected(window));
+        const long long best = Area(nearest->whole.intersected(window));
+        if (overlap > best || (overlap == best && overlap == 0 &&
+                               SquaredDistance(s.whole.center(), window.center()) <
+                                   SquaredDistance(nearest->whole.center(), window.center())))
+            nearest = &s;
+    }
+    const QRect work = nearest->work.isValid() ? nearest->work : nearest->whole;
+    QRect placed(window.topLeft(), QSize(std::min(window.width(), work.width()), std::min(window.height(), work.height())));
+    placed.moveLeft(std::clamp(placed.left(), work.left(), work.right() - placed.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), work.top(), work.bottom() - placed.height() + 1));
+    return placed;
+}
+
 TwipsRect WindowGeometry::Read() const {
-    // Unchanged since it was applied: the very values given. The window manager's frame, added
-    // after the window was placed, changes neither the position nor the client size.
-    if (m_Applied && m_Window.pos() == m_Applied->position && m_Window.size() == m_Applied->client)
-        return m_Applied->twips;
-    const QRect outer = m_Window.frameGeometry();
+    // Unchanged since it was applied: the very values given.
+    const QRect client = m_Window.geometry();
+    if (m_Applied && client == m_Applied->client) return m_Applied->twips;
     const double dpiX = m_Window.logicalDpiX();
     const double dpiY = m_Window.logicalDpiY();
-    return {ToTwips(outer.x(), dpiX), ToTwips(outer.y(), dpiY), ToTwips(outer.width(), dpiX),
-            ToTwips(outer.height(), dpiY)};
+    return {ToTwips(client.x(), dpiX), ToTwips(client.y(), dpiY), ToTwips(client.width(), dpiX),
+            ToTwips(client.height(), dpiY)};
 }
 
 void WindowGeometry::Apply(const TwipsRect& rect) {
     const double dpiX = m_Window.logicalDpiX();
     const double dpiY = m_Window.logicalDpiY();
-    // The frame around the client area, as far as it is known yet (none before the first show).
-    const QRect outer = m_Window.frameGeometry();
-    const QRect client = m_Window.geometry();
-    const int frameWidth = std::max(0, outer.width() - client.width());
-    const int frameHeight = std::max(0, outer.height() - client.height());
-    m_Window.move(ToPixels(rect.left, dpiX), ToPixels(rect.top, dpiY));
-    m_Window.resize(std::max(1, ToPixels(rect.width, dpiX) - frameWidth),
-                    std::max(1, ToPixels(rect.height, dpiY) - frameHeight));
-    m_Applied = Applied{rect, m_Window.pos(), m_Window.size()};
+    m_Window.setGeometry(ToPixels(rect.left, dpiX), ToPixels(rect.top, dpiY), std::max(1, ToPixels(rect.width, dpiX)),
+                         std::max(1, ToPixels(rect.height, dpiY)));
+    m_Applied = Applied{rect, m_Window.geometry()};
+}
+
+void WindowGeometry::ApplyOnScreen(const TwipsRect& rect) {
+    const double dpiX = m_Window.logicalDpiX();
+    const double dpiY = m_Window.logicalDpiY();
+    const QRect wanted(ToPixels(rect.left, dpiX), ToPixels(rect.top, dpiY), std::max(1, ToPixels(rect.width, dpiX)),
+                       std::max(1, ToPixels(rect.height, dpiY)));
+    std::vector<ScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back({screen->geometry(), screen->availableGeometry()});
+    const QRect placed = PlaceOnScreens(wanted, screens);
+    if (placed == wanted) {
+        Apply(rect);
+        return;
+    }
+    // The new place is the window's own: it reads back as a move, so the closing saves it.
+    m_Window.setGeometry(placed);
+    m_Applied.reset();
 }
 
 }  // namespace orv

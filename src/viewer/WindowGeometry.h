@@ -1,13 +1,17 @@
 #pragma once
-// The one accessor through which a viewer window is moved, sized and read: the outer frame of
-// the window, in twips held as 32-bit values. A window that nobody moved or sized reads back
-// exactly the values it was given (pixels and twips do not convert back and forth exactly, so
-// the accessor remembers what it applied), while a move or a size change of even one pixel
-// reads as new values.
+// The one accessor through which a viewer window is moved, sized and read: the window's client
+// area (its place on the screen and its size, without the window manager's frame), in twips
+// held as 32-bit values. The same rectangle is read and applied, so a window closed and opened
+// again comes back as it was, with or without a window manager and whatever its frame. A window
+// that nobody moved or sized reads back exactly the values it was given (pixels and twips do not
+// convert back and forth exactly, so the accessor remembers what it applied), while a move or a
+// size change of even one pixel reads as new values.
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -21,21 +25,36 @@ struct TwipsRect {
     bool operator==(const TwipsRect&) const = default;
 };
 
+// A screen as the placement sees it: its whole area and the part that windows may use.
+struct ScreenArea {
+    QRect whole;
+    QRect work;
+};
+
+// Where a window (client area, pixels) is placed on these screens. A window whose top edge (where
+// its title bar hangs) lies on the screens, from its left corner to its right, keeps its place
+// exactly. Any other comes onto the screen nearest to it (the one it overlaps most, else the one
+// whose centre is closest), whole: inside that screen's work area, made smaller only where it is
+// larger than that area. With no screens the place stays.
+QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens);
+
 class WindowGeometry {
 public:
     explicit WindowGeometry(QWidget& window) : m_Window(window) {}
 
-    // The outer frame in twips.
+    // The client area in twips.
     TwipsRect Read() const;
-    // Moves and sizes the window so that its outer frame is the rectangle.
+    // Moves and sizes the window so that its client area is the rectangle.
     void Apply(const TwipsRect& rect);
+    // As Apply, for a stored place: a place that is off every screen of this desktop is moved
+    // onto the nearest screen (PlaceOnScreens).
+    void ApplyOnScreen(const TwipsRect& rect);
 
 private:
     QWidget& m_Window;
     struct Applied {
         TwipsRect twips;
-        QPoint position;  // the frame's top left corner in pixels, as the window took it
-        QSize client;     // the client size in pixels, as the window took it
+        QRect client;  // the client area in pixels, as the window took it
     };
     std::optional<Applied> m_Applied;
 };

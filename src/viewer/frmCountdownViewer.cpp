@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "display/ElasticPanel.h"
+#include "display/frmAlarm.h"
 #include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
 #include "display/modCountdown.h"
@@ -21,6 +22,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/X11WindowState.h"
 #include "display/QtTranslateForm.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsMessage.h"
@@ -199,7 +201,7 @@ void frmCountdownViewer::setCountdown(std::shared_ptr<clsCountdown> countdown) {
     // The window moves itself to the stored geometry; the resize that follows lays it out.
     Relay(e.FormSizeChanged, "FormSizeChanged", [this] {
         const clsForm& form = Countdown().Form();
-        m_Geometry.Apply({form.Left(), form.Top(), form.Width(), form.Height()});
+        m_Geometry.ApplyOnScreen({form.Left(), form.Top(), form.Width(), form.Height()});
     });
     Relay(e.EventDateChange, "EventDateChange", [&host] { ve::EventDateChange(host); });
     Relay(e.EventDateDataChanged, "EventDateDataChanged", [&host] { mc::EventDateDataChanged(host); });
@@ -358,9 +360,35 @@ void frmCountdownViewer::resizeEvent(QResizeEvent* event) {
     if (!isMinimized() && m_clsCountdown) mc::ArrangeLayout(*this);
 }
 
+void frmCountdownViewer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The borderless window has no task bar button (read by the window manager as it maps it).
+    if (m_bBorderless) platform::x11::SetNetWmState(*this, "_NET_WM_STATE_SKIP_TASKBAR", true);
+}
+
 void frmCountdownViewer::closeEvent(QCloseEvent* event) {
-    SaveAsClosing();
+    // The window manager's close button, the menu's Close and the end of the session: the
+    // program ends with its countdown window, whatever else is open.
+    CloseProgram();
     event->accept();
+}
+
+void frmCountdownViewer::SaveKeepingOpen() {
+    if (m_bClosed || m_bEnding) return;
+    SaveAsClosing();
+    m_bClosed = false;
+    m_pTimer->start();
+}
+
+void frmCountdownViewer::CloseProgram() {
+    if (m_bEnding) return;
+    m_bEnding = true;
+    SaveAsClosing();
+    // The alarm window refuses every close but its Ok button's: Ok stops the sound and unloads it.
+    if (frmAlarm* alarm = frmAlarm::Loaded()) alarm->Command1_Click();
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != this && other->isVisible()) other->close();
+    EndProgram();
 }
 
 void frmCountdownViewer::SaveAsClosing() {
@@ -448,8 +476,7 @@ void frmCountdownViewer::popMenuShowBorder_Click() {
     });
     Guarded(label, [&] { platform::notifier().MsgBox("You will need to restart program for changes to take effect."); });
     // The program ends, saving a changed countdown as closing the window does.
-    SaveAsClosing();
-    EndProgram();
+    CloseProgram();
 }
 
 namespace {

@@ -45,6 +45,14 @@ public:
     // changed, the save. Run once, by the first of closing the window, the menu's Close and
     // Show Border, and the end of the desktop session; later calls do nothing.
     void SaveAsClosing();
+    // The closing steps run now, but the window stays: it ticks on and runs them again at its
+    // next close (a session end that may still be cancelled, a designer that did not start).
+    void SaveKeepingOpen();
+    // Closes the program, whichever way the countdown window is closed: the closing steps (a
+    // changed countdown saved once), every other window of the program closed (the alarm window
+    // with its sound, help, about and the dialogs) and the end of the program. Later calls do
+    // nothing.
+    void CloseProgram();
 
     // The popup menu and its commands (the menu items' object names are the command names).
     QMenu& popMenuStartup() { return *m_pMenu; }
@@ -72,8 +80,8 @@ public:
     void StatusBar1_PanelClick(const std::string& key);
     // Makes a click on any panel of the status bar, now or later, run StatusBar1_PanelClick.
     void ConnectStatusBarCommands();
-    // Ends the program, saving a changed countdown as closing the window does.
-    void SaveAndEndProgram();
+    // Ends the program, saving a changed countdown as closing the window does (CloseProgram).
+    void SaveAndEndProgram() { CloseProgram(); }
 
     // The window geometry accessor (outer frame, twips).
     WindowGeometry& Geometry() { return m_Geometry; }
@@ -97,8 +105,8 @@ public:
     // Every display panel, in stacking order.
     std::vector<ElasticPanel*> Panels() const;
 
-    // Runs when the program is to end at once after the menu's Show Border (the program's main
-    // installs the quit; tests record it).
+    // Runs when the program is to end, as the last step of CloseProgram (the program's main
+    // installs the end of its event loop; tests record it).
     std::function<void()> onEndProgram;
     // Told the name of every countdown event the window relays, as it relays it (for tests).
     std::function<void(const char* event)> relayLog;
@@ -108,6 +116,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenu();
@@ -134,6 +143,7 @@ private:
     WindowGeometry m_Geometry{*this};
     std::vector<std::function<void()>> m_Disconnects;
     bool m_bClosed = false;
+    bool m_bEnding = false;
 };
 
 // The borderless viewer window.

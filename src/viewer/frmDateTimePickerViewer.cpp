@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "display/QtTranslateForm.h"
+#include "display/modForm.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/modTranslation.h"
@@ -101,6 +102,11 @@ void frmDateTimePickerViewer::Open(frmCountdownViewer& owner) {
     frmDateTimePickerViewer& dialog = Load();
     dialog.m_pOwner = &owner;
     step([&] { dialog.setPickers(eventDate); });
+    // Transient for the viewer window: a window manager keeps it above that window, also when
+    // that window stays on top.
+    step([&] {
+        if (!dialog.isVisible()) modForm::SetOpener(dialog, owner);
+    });
     step([&] { dialog.show(); });
     step([&] {
         dialog.activateWindow();

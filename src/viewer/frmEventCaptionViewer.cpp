@@ -8,6 +8,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/qt/QtText.h"
 #include "display/QtTranslateForm.h"
+#include "display/modForm.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/modTranslation.h"
@@ -80,6 +81,11 @@ void frmEventCaptionViewer::Open(frmCountdownViewer& owner) {
     step([&] { caption = owner.Countdown().OrvaneEvent().Caption(); });
     frmEventCaptionViewer& dialog = Load();
     dialog.m_pOwner = &owner;
+    // Transient for the viewer window: a window manager keeps it above that window, also when
+    // that window stays on top.
+    step([&] {
+        if (!dialog.isVisible()) modForm::SetOpener(dialog, owner);
+    });
     step([&] { dialog.show(); });
     step([&] { dialog.m_pText->setText(platform::ToQ(caption)); });
     step([&] {

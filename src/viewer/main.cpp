@@ -1,30 +1,19 @@
 // orvane-viewer: shows one countdown in a window of its own.
 #include <QApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
-#include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "display/EndProgram.h"
 #include "stores/StoresStorage.h"
 #include "platform/AppInfo.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
+#include "platform/qt/TerminationSignal.h"
 #include "support/modTranslation.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/modOrvaneViewer.h"
-
-namespace {
-
-int gSignalPipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-    const char byte = 1;
-    (void)!::write(gSignalPipe[1], &byte, 1);
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -32,10 +21,20 @@ int main(int argc, char* argv[]) {
     orv::InstallStores();
     orv::modTranslation::InstallTranslation();
     platform::setProgramFolder(orv::modOrvaneViewer::FindProgramFolder(platform::ProgramFolder()));
+    namespace viewer = orv::modOrvaneViewer;
+
+    // A polite request to end (SIGTERM, as a log-out sends it). Until the countdown window runs,
+    // it comes while a box of the start is open (nothing else runs the event loop then): the
+    // program ends on the spot, before it claims, unpacks or loads anything further; only the
+    // working folder it may hold already is given back. Later it closes the countdown window.
+    std::function<void()> onTerminate = [] {
+        viewer::ReleaseWorkingFolder();
+        std::_Exit(0);
+    };
+    platform::OnTerminationSignal([&onTerminate] { onTerminate(); });
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    namespace viewer = orv::modOrvaneViewer;
     const viewer::StartResult start = viewer::Main(viewer::CommandLineOf(arguments));
     if (start == viewer::StartResult::EndProgram) {
         viewer::ReleaseWorkingFolder();
@@ -48,32 +47,21 @@ int main(int argc, char* argv[]) {
     } else {
         window = std::make_unique<orv::frmCountdownViewer>();
     }
-    window->onEndProgram = [] { QApplication::quit(); };
-
-    // The end of the desktop session, and a polite request to end (SIGTERM, as a log-out sends
-    // it), save a changed countdown as closing the window does.
+    // The program ends when its countdown window closes, whatever else is open: the event loop
+    // (and any dialog's loop inside it) ends at once, with no window asked whether it may close.
+    window->onEndProgram = [] { QCoreApplication::exit(0); };
+    // The startup options dialog's Shutdown closes the program the same way.
+    orv::setEndProgram([&window] { window->CloseProgram(); });
+    // The session manager asks for the user's data first; the session may still be cancelled, so
+    // the window saves and runs on. The session's end then closes the window.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                     [&window](QSessionManager&) { window->SaveAsClosing(); });
-    std::unique_ptr<QSocketNotifier> terminate;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) == 0) {
-        terminate = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
-        QObject::connect(terminate.get(), &QSocketNotifier::activated, &app, [&window] {
-            char byte = 0;
-            (void)!::read(gSignalPipe[0], &byte, 1);
-            window->close();
-            QApplication::quit();
-        });
-        struct sigaction action {};
-        action.sa_handler = OnTerminate;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::sigaction(SIGINT, &action, nullptr);
-    }
+                     [&window](QSessionManager&) { window->SaveKeepingOpen(); });
 
     window->Form_Load();
     window->show();
+    onTerminate = [&window] { window->CloseProgram(); };
     const int result = QApplication::exec();
+    orv::setEndProgram({});
     window.reset();
     viewer::ReleaseWorkingFolder();
     return result;

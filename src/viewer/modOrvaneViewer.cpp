@@ -47,6 +47,14 @@ bool Check(const std::function<bool()>& test) { return platform::GuardedTest(kLa
 
 bool FileExists(const std::string& path) { return clsZTFileUtilities().FileExists(path); }
 
+// A path from the command line, taken from the folder the program was started in: the settings,
+// the screen saver and a later start from elsewhere must find the same file.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(path), ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 void ShowMessage(const std::string& text, platform::MsgIcon icon) {
     platform::MsgStyle style;
     style.icon = icon;
@@ -104,6 +112,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
     if (!sCommandLine.empty()) {
         std::string candidate = sCommandLine;
         if (candidate.front() == '"') std::erase(candidate, '"');
+        if (!candidate.empty()) candidate = AbsolutePath(candidate);
         if (FileExists(candidate)) {
             gsCommandFileName = candidate;
             StartupWizard();

@@ -139,6 +139,20 @@ TEST_F(MainTest, ATemplateUnderACyrillicFolderIsRecordedByteForByteForTheNextSta
     orv::modOrvaneViewer::ReleaseWorkingFolder();
 }
 
+TEST_F(MainTest, ARelativePathIsTakenFromTheStartingFolderAndStoredWhole) {
+    // Started in the folder above the template, with the path as a user types it.
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    for (const std::string& typed : {std::string("my files/Birthday Party.QC6"), std::string("\"./my files/Birthday Party.QC6\"")}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(Main(typed), StartResult::ShowBordered);
+        EXPECT_EQ(orv::gsTemplateFileName, named.string());
+        EXPECT_EQ(State().LastOpenTemplate(), named.string());
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+    fs::current_path(before);
+}
+
 TEST_F(MainTest, TheOpenDialogIsAskedOnlyWhenThereIsNothingElse) {
     MakeTemplate(DefaultTemplate());
     Main("");

@@ -22,6 +22,7 @@
 #include "stores/clsMessages.h"
 #include "display/modCountdown.h"
 #include "viewer/EngineRelay.h"
+#include "viewer/WindowGeometry.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/modShellLink.h"
 
@@ -333,10 +334,71 @@ TEST_F(WindowTest, CloseAndShowBorderSaveAChangedCountdownAsClosingDoes) {
         frm.reset();
         orv::modOrvaneViewer::ReleaseWorkingFolder();
     }
-    // Show Border in the bordered window stores "False", tells the user and ends the program.
+    // Show Border in the bordered window stores "False" and tells the user; both end the program.
     EXPECT_FALSE(State().ShowBorder());
     EXPECT_TRUE(BoxShown("You will need to restart program for changes to take effect."));
+    EXPECT_EQ(ended, 2);
+}
+
+TEST_F(WindowTest, ClosingTheWindowClosesTheAlarmWindowAndEveryOtherAndEndsTheProgram) {
+    Open();
+    frm->show();
+    frm->popMenuChangeLayout_Click();
+    frm->MenuItem("popMenuPlayAlarm").trigger();
+    ASSERT_NE(orv::frmAlarm::Loaded(), nullptr);
+    QWidget other;
+    other.show();
+    // The alarm window refuses to close by itself: closing the countdown window closes it too.
+    EXPECT_TRUE(frm->close());
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    EXPECT_FALSE(other.isVisible());
     EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Reread()->ViewFormat(), 2);
+    // Whatever asks again, the program closes once.
+    frm->CloseProgram();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(WindowTest, ASaveThatKeepsTheWindowOpenLeavesItTickingAndSavingAtItsClose) {
+    // The session manager's request to save may be followed by a cancelled log-out.
+    Open();
+    frm->show();
+    frm->popMenuChangeLayout_Click();
+    frm->SaveKeepingOpen();
+    EXPECT_EQ(Reread()->ViewFormat(), 2);
+    EXPECT_TRUE(frm->Timer1().isActive());
+    frm->popMenuChangeInterval_Click();
+    frm->close();
+    EXPECT_EQ(Reread()->IntervalPosition(), 2);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(PlaceOnScreens, APlaceOffEveryScreenComesOntoTheNearestWholeAndAnyOtherStays) {
+    using orv::ScreenArea;
+    // Two screens side by side, the work areas without a panel along the bottom.
+    const std::vector<ScreenArea> two = {{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740)},
+                                         {QRect(1024, 0, 1280, 1024), QRect(1024, 0, 1280, 1000)}};
+    const std::vector<ScreenArea> one = {two.front()};
+    struct Case {
+        const char* name;
+        std::vector<ScreenArea> screens;
+        QRect window, placed;
+    };
+    const std::vector<Case> cases = {
+        {"on the first screen", two, QRect(100, 100, 600, 400), QRect(100, 100, 600, 400)},
+        {"across both screens", two, QRect(800, 50, 600, 400), QRect(800, 50, 600, 400)},
+        {"on the second screen", two, QRect(1700, 600, 604, 400), QRect(1700, 600, 604, 400)},
+        {"second screen gone", one, QRect(1700, 600, 604, 400), QRect(420, 340, 604, 400)},
+        {"title bar hanging off the right", one, QRect(966, 100, 604, 400), QRect(420, 100, 604, 400)},
+        {"title bar above the top", one, QRect(100, -30, 600, 400), QRect(100, 0, 600, 400)},
+        {"far to the left and up", two, QRect(-5000, -5000, 600, 400), QRect(0, 0, 600, 400)},
+        {"larger than the screen", one, QRect(3000, 0, 2000, 1000), QRect(0, 0, 1024, 740)},
+        {"no screens", {}, QRect(5000, 5000, 10, 10), QRect(5000, 5000, 10, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(orv::PlaceOnScreens(c.window, c.screens), c.placed);
+    }
 }
 
 // ---- menu commands ----------------------------------------------------------------------------

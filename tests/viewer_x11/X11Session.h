@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <csignal>
 #include <thread>
 #include <unistd.h>
 
@@ -116,13 +117,43 @@ inline QProcessEnvironment HomeEnvironment(const XServer& x, const fs::path& hom
     return env;
 }
 
-// The viewer, started on a display with its own home (XDG folders inside `home`).
+// A window manager (openbox) on a display, for the tests of frames, stacking, focus and the
+// program's end: running once it has announced itself on the root window.
+class WindowManager {
+public:
+    WindowManager(const XServer& x, const fs::path& home) {
+        process_.setProcessEnvironment(HomeEnvironment(x, home));
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start("openbox", {"--sm-disable"});
+        if (!process_.waitForStarted(10000)) return;
+        running_ = WaitFor([&] {
+            if (process_.state() != QProcess::Running) return true;
+            const auto check = x.Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            return check && check->find("window id") != std::string::npos;
+        }) && process_.state() == QProcess::Running;
+    }
+    ~WindowManager() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished();
+    }
+    bool Running() const { return running_; }
+
+private:
+    QProcess process_;
+    bool running_ = false;
+};
+
+// The viewer, started on a display with its own home (XDG folders inside `home`), from the
+// folder `workingFolder` (the test's own when empty).
 class Viewer {
 public:
-    Viewer(const XServer& x, const fs::path& home, const QStringList& args, const std::string& program = ORV_VIEWER)
+    Viewer(const XServer& x, const fs::path& home, const QStringList& args, const std::string& program = ORV_VIEWER,
+           const fs::path& workingFolder = {})
         : x_(x) {
         process_.setProcessEnvironment(HomeEnvironment(x, home));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!workingFolder.empty()) process_.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
         process_.start(QString::fromStdString(program), args);
         process_.waitForStarted(10000);
     }
@@ -157,6 +188,13 @@ public:
         return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit;
     }
     bool WaitForExit() { return process_.waitForFinished(60000); }
+    // Sends SIGTERM and returns at once.
+    void SendTerminate() { ::kill(static_cast<pid_t>(Pid()), SIGTERM); }
+    // True when the program ends by itself, normally and with status 0, within `bound`.
+    bool EndsWithin(std::chrono::milliseconds bound) {
+        return process_.waitForFinished(static_cast<int>(bound.count())) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == 0;
+    }
 
 private:
     const XServer& x_;
@@ -168,18 +206,24 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The client area's place on the screen, as xwininfo gives it (under a window manager
+// `xdotool getwindowgeometry` adds the frame's offset to the place).
 inline std::optional<Geometry> WindowGeometry(const XServer& x, const std::string& id) {
-    const auto out = x.Tool("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(id)});
+    const auto out = x.Tool("xwininfo", {"-id", QString::fromStdString(id)});
     if (!out) return std::nullopt;
     Geometry g;
+    int found = 0;
     for (const QString& line : QString::fromStdString(*out).split('\n')) {
-        const auto kv = line.split('=');
+        const auto kv = line.split(':');
         if (kv.size() != 2) continue;
-        if (kv[0] == "X") g.x = kv[1].toInt();
-        if (kv[0] == "Y") g.y = kv[1].toInt();
-        if (kv[0] == "WIDTH") g.width = kv[1].toInt();
-        if (kv[0] == "HEIGHT") g.height = kv[1].toInt();
+        const QString key = kv[0].trimmed();
+        const int value = kv[1].trimmed().toInt();
+        if (key == "Absolute upper-left X") { g.x = value; ++found; }
+        if (key == "Absolute upper-left Y") { g.y = value; ++found; }
+        if (key == "Width") { g.width = value; ++found; }
+        if (key == "Height") { g.height = value; ++found; }
     }
+    if (found != 4) return std::nullopt;
     return g;
 }
 

@@ -17,7 +17,7 @@ namespace x11test {
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"})
+        for (const char* tool : {"Xvfb", "xdotool", "import", "xprop", "xwininfo"})
             if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
         x = std::make_unique<XServer>();
         if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
@@ -38,6 +38,30 @@ protected:
     fs::path root = temp.path();
     fs::path home = root / "home";
     std::unique_ptr<XServer> x;
+};
+
+// The desktops a window test runs on: the bare X server, and the same under a window manager.
+enum class Desktop { NoWindowManager, Openbox };
+
+inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
+    return info.param == Desktop::Openbox ? "Openbox" : "NoWindowManager";
+}
+
+// A window test that runs once per desktop: instantiate a suite derived from it with
+// INSTANTIATE_TEST_SUITE_P(Desktops, Suite, ::testing::Values(Desktop::NoWindowManager,
+// Desktop::Openbox), DesktopName).
+class DesktopTest : public X11Test, public ::testing::WithParamInterface<Desktop> {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped() || GetParam() != Desktop::Openbox) return;
+        if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
+        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
+        ASSERT_TRUE(wm->Running()) << "openbox did not start";
+    }
+    bool UnderWindowManager() const { return GetParam() == Desktop::Openbox; }
+
+    std::unique_ptr<WindowManager> wm;
 };
 
 using SpecAdjust = std::function<void(templatebuilder::TemplateSpec&)>;

@@ -218,7 +218,9 @@ TEST_F(CommandsX11Test, TheSoundPanelShowsTheAlarmWindow) {
     // The musical notes are the status bar's first panel, at the left of the window's bottom edge.
     ASSERT_TRUE(Click(id, 10, g->height - 11));
     EXPECT_FALSE(NewWindow(viewer, before).empty()) << "no alarm window";
-    viewer.Terminate();
+    // The open alarm window does not keep the program alive.
+    viewer.SendTerminate();
+    EXPECT_TRUE(viewer.EndsWithin(std::chrono::seconds(30))) << "the program did not end";
 }
 
 }  // namespace

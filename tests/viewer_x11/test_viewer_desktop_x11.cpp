@@ -1,0 +1,322 @@
+// The real orvane-viewer on a desktop: on the bare X server and under a window manager (openbox),
+// its window keeps its size and place from one start to the next, stays on top without changing,
+// comes back onto the screen, stacks its dialogs and its alarm window above itself, and the
+// program ends when its countdown window closes, whatever else is open. Also how both programs
+// take a polite request to end (SIGTERM) while a box of their start is open.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TemplateBuilder.h"
+#include "TemplateFiles.h"
+#include "X11Session.h"
+#include "X11Test.h"
+#include "fakes/TestSupport.h"
+#include "model/clsCountdown.h"
+#include "model/clsForm.h"
+#include "platform/Text.h"
+
+namespace {
+
+using namespace x11test;
+
+// How long a program may take to end once asked: the deadline only bounds a failure.
+constexpr auto kEndBound = std::chrono::seconds(30);
+
+class ViewerDesktopTest : public DesktopTest {
+protected:
+    // A template 600 by 400 pixels (at 96 dots per inch) at 100, 100, or where `adjust` puts it.
+    fs::path MakeTemplate(const std::string& title, const SpecAdjust& adjust = {}) {
+        templatebuilder::TemplateSpec spec;
+        spec.caption = title + " Check";
+        spec.statusBar = false;
+        spec.left = 1500;
+        spec.top = 1500;
+        spec.width = 9000;
+        spec.height = 6000;
+        return BuildFixtureTemplate(title, spec, adjust);
+    }
+
+    std::unique_ptr<orv::clsCountdown> Read(const fs::path& file) {
+        return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks)));
+    }
+
+    fs::path DataFolder() const { return home / "data" / "Orvane Chronelle"; }
+    void WriteState(const std::string& lines) {
+        fs::create_directories(DataFolder());
+        std::ofstream(DataFolder() / "State.ini") << "[Orvane]\r\n" << lines;
+    }
+    std::string State() const { return platform::ReadFileBytes(DataFolder() / "State.ini"); }
+
+    // The viewer's visible windows (by their class: a window manager's own windows have none).
+    QStringList Windows(Viewer& viewer) {
+        const auto out =
+            x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--class", "^orvane-viewer$"});
+        return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
+    }
+    // A window of the viewer that was not there before (empty when none came).
+    std::string NewWindow(Viewer& viewer, const QStringList& before) {
+        std::string id;
+        WaitFor([&] {
+            for (const QString& w : Windows(viewer))
+                if (!before.contains(w)) {
+                    id = w.toStdString();
+                    return true;
+                }
+            return false;
+        });
+        return id;
+    }
+    // Opens the popup menu on the window's picture and presses the keys.
+    void Menu(Viewer& viewer, const std::string& id, const QStringList& keys) {
+        const QStringList before = Windows(viewer);
+        ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(id), "40", "60", "click", "3"}));
+        ASSERT_FALSE(NewWindow(viewer, before).empty()) << "no menu";
+        ASSERT_TRUE(x->Tool("xdotool", QStringList{"key"} + keys));
+    }
+    // Rings the alarm by the menu's "Demo Alarm" (its second item); the alarm window's id, the
+    // one new window once the menu has gone.
+    std::string OpenAlarm(Viewer& viewer, const std::string& id) {
+        const QStringList before = Windows(viewer);
+        Menu(viewer, id, {"Down", "Down", "Return"});
+        std::string alarm;
+        WaitFor([&] {
+            const QStringList now = Windows(viewer);
+            if (now.size() != before.size() + 1) return false;
+            for (const QString& w : now)
+                if (!before.contains(w)) alarm = w.toStdString();
+            return true;
+        });
+        return alarm;
+    }
+    std::string Property(const std::string& id, const char* name) {
+        return x->Tool("xprop", {"-id", QString::fromStdString(id), name}).value_or("");
+    }
+
+    int unpacks = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ViewerDesktopTest,
+                         ::testing::Values(Desktop::NoWindowManager, Desktop::Openbox), DesktopName);
+
+bool Same(const Geometry& a, const Geometry& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+std::string Text(const Geometry& g) {
+    std::ostringstream s;
+    s << g.x << "," << g.y << " " << g.width << "x" << g.height;
+    return s.str();
+}
+
+TEST_P(ViewerDesktopTest, MoveCloseReopenCyclesKeepSizeAndPlace) {
+    const fs::path file = MakeTemplate("Cycle");
+    std::optional<Geometry> closedAt;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow("Cycle Check");
+        ASSERT_FALSE(id.empty());
+        // The window manager may still be adding its frame: wait for the place to settle.
+        std::optional<Geometry> g;
+        ASSERT_TRUE(WaitFor([&] {
+            const auto now = WindowGeometry(*x, id);
+            const bool settled = now && g && Same(*now, *g);
+            g = now;
+            return settled && (!closedAt || Same(*g, *closedAt));
+        }, 10s)) << "opened at " << (g ? Text(*g) : "?") << ", closed at " << (closedAt ? Text(*closedAt) : "-");
+        EXPECT_EQ(g->width, 600);
+        EXPECT_EQ(g->height, 400);
+        ASSERT_TRUE(MoveRight(*x, id, 7));
+        closedAt = WindowGeometry(*x, id);
+        ASSERT_TRUE(closedAt);
+        ASSERT_TRUE(viewer.Terminate());
+    }
+    const auto saved = Read(file);
+    EXPECT_EQ(saved->Form().Width(), 9000);
+    EXPECT_EQ(saved->Form().Height(), 6000);
+}
+
+TEST_P(ViewerDesktopTest, StayOnTopKeepsTheWindowAndItsGeometry) {
+    const fs::path file = MakeTemplate("Top");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Top Check");
+    ASSERT_FALSE(id.empty());
+    std::optional<Geometry> before;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto now = WindowGeometry(*x, id);
+        const bool settled = now && before && Same(*now, *before);
+        before = now;
+        return settled;
+    }));
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        // "Stay On Top" is the third item from the bottom.
+        Menu(viewer, id, {"Up", "Up", "Up", "Return"});
+        ASSERT_TRUE(WaitFor([&] { return State().find(on ? "StayOnTop=y" : "StayOnTop=n") != std::string::npos; }));
+        if (UnderWindowManager()) {
+            EXPECT_TRUE(WaitFor([&] { return (Property(id, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") != std::string::npos) == on; }))
+                << Property(id, "_NET_WM_STATE");
+        }
+        EXPECT_EQ(viewer.WaitForWindow("Top Check"), id) << "the window was made again";
+        const auto after = WindowGeometry(*x, id);
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(Same(*after, *before)) << Text(*before) << " became " << Text(*after);
+    }
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+TEST_P(ViewerDesktopTest, APlaceOffTheScreenComesBackOnIt) {
+    // 2000, 1500 pixels: right of and below the 1024 by 768 screen, as a second monitor left it.
+    const fs::path file = MakeTemplate("Away", [](templatebuilder::TemplateSpec& s) {
+        s.left = 30000;
+        s.top = 22500;
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Away Check");
+    ASSERT_FALSE(id.empty());
+    std::optional<Geometry> g;
+    EXPECT_TRUE(WaitFor([&] {
+        g = WindowGeometry(*x, id);
+        return g && g->x >= 0 && g->y >= 0 && g->x + g->width <= 1024 && g->y + g->height <= 768;
+    }, 10s)) << (g ? Text(*g) : "no geometry");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, 600);
+    EXPECT_EQ(g->height, 400);
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+TEST_P(ViewerDesktopTest, TheBorderlessWindowSkipsTheTaskBar) {
+    const fs::path file = MakeTemplate("Bare");
+    WriteState("ShowBorder=False\r\n");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("");
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(WaitFor([&] { return Property(id, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }, 10s))
+        << Property(id, "_NET_WM_STATE");
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+TEST_P(ViewerDesktopTest, TheDateDialogStacksAboveAnOnTopViewer) {
+    const fs::path file = MakeTemplate("Stack");
+    WriteState("StayOnTop=y\r\n");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Stack Check");
+    ASSERT_FALSE(id.empty());
+    const QStringList before = Windows(viewer);
+    Menu(viewer, id, {"t"});  // Even&t Date && Time ...
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList now = Windows(viewer);
+        if (now.size() != before.size() + 1) return false;
+        for (const QString& w : now)
+            if (!before.contains(w)) dialog = w.toStdString();
+        return !dialog.empty();
+    })) << "no dialog";
+    const std::string transientFor = Property(dialog, "WM_TRANSIENT_FOR");
+    const std::string viewerHex = QString("0x%1").arg(QString::fromStdString(id).toULong(), 0, 16).toStdString();
+    EXPECT_NE(transientFor.find(viewerHex), std::string::npos) << transientFor << " (viewer " << viewerHex << ")";
+    if (UnderWindowManager()) {
+        // The window manager's stacking order, bottom to top: the dialog lies above the viewer.
+        EXPECT_TRUE(WaitFor([&] {
+            const std::string stacking = x->Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).value_or("");
+            const std::string dialogHex = QString("0x%1").arg(QString::fromStdString(dialog).toULong(), 0, 16).toStdString();
+            const auto v = stacking.find(viewerHex);
+            const auto d = stacking.find(dialogHex);
+            return v != std::string::npos && d != std::string::npos && d > v;
+        }, 10s));
+    }
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChange) {
+    enum class Route { CloseItem, Sigterm, ShowBorder };
+    const std::vector<std::pair<Route, const char*>> routes = {{Route::CloseItem, "Close item"},
+                                                               {Route::Sigterm, "SIGTERM"},
+                                                               {Route::ShowBorder, "Show Border"}};
+    int n = 0;
+    for (const auto& [route, name] : routes) {
+        SCOPED_TRACE(name);
+        const std::string title = "Ends" + std::to_string(++n);
+        const fs::path file = MakeTemplate(title);
+        WriteState("");
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow(title + " Check");
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(MoveRight(*x, id, 5));
+        ASSERT_FALSE(OpenAlarm(viewer, id).empty()) << "no alarm window";
+        switch (route) {
+            case Route::CloseItem: Menu(viewer, id, {"Up", "Return"}); break;
+            case Route::Sigterm: viewer.SendTerminate(); break;
+            case Route::ShowBorder: {
+                // "Show Border" is the ninth item from the bottom; its box is answered with Return.
+                const QStringList before = Windows(viewer);
+                Menu(viewer, id, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
+                const std::string box = NewWindow(viewer, before);
+                ASSERT_FALSE(box.empty()) << "no box";
+                x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)});
+                x->Tool("xdotool", {"key", "Return"});
+                break;
+            }
+        }
+        EXPECT_TRUE(viewer.EndsWithin(kEndBound)) << "the program did not end";
+        EXPECT_EQ(Read(file)->Form().Left(), 1500 + 75) << "the move before the close was not saved";
+    }
+}
+
+TEST_P(ViewerDesktopTest, EnterClosesAFreshlyOpenedAlarmWindow) {
+    const fs::path file = MakeTemplate("Enter");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Enter Check");
+    ASSERT_FALSE(id.empty());
+    const std::string alarm = OpenAlarm(viewer, id);
+    ASSERT_FALSE(alarm.empty()) << "no alarm window";
+    // Window lists show it under the program's name.
+    EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(alarm)}).value_or(""), "Orvane Chronelle");
+    EXPECT_NE(Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
+    // The keyboard is the alarm window's as soon as it opens: Enter presses Ok.
+    ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
+        << "the alarm window has not got the keyboard";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    EXPECT_TRUE(WaitFor([&] { return !Windows(viewer).contains(QString::fromStdString(alarm)); }, 10s));
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+// ---- a polite request to end while a box of the start is open ----------------------------------
+
+class StartBoxTest : public X11Test {};
+
+TEST_F(StartBoxTest, TheViewerEndsBeforeItUnpacksOrLoadsAnything) {
+    // A file that is not there: the start says so in a box, and would then open the default
+    // template of the program folder.
+    Viewer viewer(*x, home, {QString::fromStdString((root / "missing.QC6").string())});
+    ASSERT_FALSE(viewer.WaitForWindow("Orvane Chronelle (Viewer)").empty()) << "no box";
+    viewer.SendTerminate();
+    EXPECT_TRUE(viewer.EndsWithin(kEndBound));
+    const fs::path data = home / "data" / "Orvane Chronelle";
+    if (fs::exists(data / "Temp")) {
+        EXPECT_TRUE(fs::is_empty(data / "Temp")) << "something was unpacked";
+    }
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
+    if (fs::exists(data / "State.ini")) {
+        EXPECT_EQ(platform::ReadFileBytes(data / "State.ini").find("LastOpenTemplate"), std::string::npos);
+    }
+}
+
+TEST_F(StartBoxTest, TheScreenSaverEndsBeforeItClaimsUnpacksOrLoadsAnything) {
+    // The viewer never chose a countdown: the screen saver says so in a box, and would then
+    // show the demo countdown of the program folder.
+    const fs::path data = home / "data" / "Orvane Chronelle";
+    fs::create_directories(data);
+    std::ofstream(data / "State.ini") << "[Orvane]\r\nAppPath=" << (fs::path(ORV_BUILD_DIR) / "data").string()
+                                      << "\r\nLastOpenTemplate=\r\n";
+    Viewer saver(*x, home, {"/s"}, ORV_SCREENSAVER);
+    ASSERT_FALSE(saver.WaitForWindow("SCRNSAVE: Orvane Chronelle Scree").empty()) << "no box";
+    saver.SendTerminate();
+    EXPECT_TRUE(saver.EndsWithin(kEndBound));
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("Temp")) << "a working folder was claimed: " << entry.path();
+}
+
+}  // namespace
