@@ -157,6 +157,8 @@ public:
         return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit;
     }
     bool WaitForExit() { return process_.waitForFinished(60000); }
+    // Asks the viewer to end as a log-out does, without waiting: its closing may ask questions.
+    void RequestEnd() { process_.terminate(); }
 
 private:
     const XServer& x_;
