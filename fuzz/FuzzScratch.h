@@ -47,15 +47,6 @@ inline fakes::RecordingNotifier*& shownBoxes() {
     std::abort();
 }
 
-// A file written in Windows-1252 whose bytes also make valid UTF-8 with a multi-byte sequence
-// ("Ã©" written as C3 A9) reads back as UTF-8: the text rule's one known ambiguity. The writer
-// chooses Windows-1252 exactly when every character of the text it was given fits, so a file
-// written from such text that reads as UTF-8 is misread, and its round trip is not expected to
-// give the same text. `text` is what the writer was given (in the program's UTF-8).
-inline bool MisreadByTextRule(const std::string& written, const std::string& text) {
-    return platform::FitsWindows1252(text) && platform::EncodingOfBytes(written) == platform::TextEncoding::Utf8;
-}
-
 inline void Check(bool condition, const std::string& what) {
     if (!condition) Fail(what);
 }

@@ -20,21 +20,6 @@ bool SameGeometry(const orv::clsForm& a, const orv::clsForm& b) {
            a.Height() == b.Height() && a.State() == b.State() && a.LeftOpen() == b.LeftOpen();
 }
 
-// The unscrambled text of a record file, its lines joined by line feeds.
-std::string PlainText(const std::string& bytes) {
-    std::string plain;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        plain += orv::modDecryption::UnscrambleBytes(std::string_view(bytes).substr(start, end - start));
-        plain += '\n';
-        start = bytes.find_first_not_of("\r\n", end);
-        if (start == std::string::npos) break;
-    }
-    return plain;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::clsForm again;
     fuzz::Call("FindByName", [&] { found = again.FindByName(form.Name()); });
     fuzz::Check(found == -1 && s.notifier.boxes.empty(), "a written window-position file does not read back");
-    if (fuzz::MisreadByTextRule(PlainText(fuzz::ReadBytes(form.FormFileName())), form.Name())) return 0;
     fuzz::Check(SameGeometry(form, again), "a window-position file read back gives another window");
     fuzz::Call("DeleteForm", [&] { orv::clsFormDb().DeleteForm(again); });
     fuzz::Check(fuzz::Snapshot(s.root, {s.temp}) == outside, "the window-position file changed files outside the working folder");

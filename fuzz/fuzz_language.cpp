@@ -52,9 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Call("LoadTokens", [&] { second.LoadTokens(); });
     fuzz::Check(s.notifier.boxes.empty(), "a written language file reads with a message: " +
                                               (s.notifier.boxes.empty() ? "" : s.notifier.boxes[0].text));
-    std::string given;
-    for (const auto& [english, translated] : texts) given += english + translated;
-    if (fuzz::MisreadByTextRule(once, given)) return 0;
     fuzz::Check(Texts(second) == texts, "a written language file reads back other texts");
     fuzz::Call("SaveTokens", [&] { second.SaveTokens(); });
     fuzz::Check(fuzz::ReadBytes(file) == once, "a language file read back writes other bytes");

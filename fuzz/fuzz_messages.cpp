@@ -54,9 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(s.notifier.boxes.empty() || first.Messages().Count() == 0,
                 "a written message list reads with a message: " +
                     (s.notifier.boxes.empty() ? "" : s.notifier.boxes[0].text));
-    std::string given;
-    for (const auto& m : first.Messages()) given += m->MessageText();
-    if (fuzz::MisreadByTextRule(once, given)) return 0;
     fuzz::Check(Entries(second) == Entries(first), "a written message list reads back other messages");
     int line = 0;
     for (const auto& m : second.Messages())

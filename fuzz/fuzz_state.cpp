@@ -1,6 +1,7 @@
 // The settings file (State.ini): any bytes as the file. Every key the program reads is read; each
 // value written back reads back as written, and a write leaves the other keys as they were.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -62,6 +63,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(entry.second == expected[entry.first], "writing one key changed the value of " + entry.first);
     }
     fuzz::Check(after.at("LastOpenTemplate") == "Fuzz Countdown", "a value written does not read back");
+
+    // The input's own bytes as a value (a file name's raw bytes may be anything): a value that is
+    // UTF-8 text reads back as written, one that is not is refused; neither changes another key.
+    const std::string raw(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
+    if (raw.find_first_of("\r\n") == std::string::npos && KeepsItsForm(raw)) {
+        const fs::path ini = s.data / "State.ini";
+        const std::string bytesBefore = fuzz::ReadBytes(ini);
+        auto others = ReadAll(db);
+        bool written = false;
+        fuzz::Call("WritePrivateProfileString", [&] {
+            written = orv::IniFile::WritePrivateProfileString(orv::clsStateDb::kSection, "AppPath", raw, ini);
+        });
+        const auto now = ReadAll(db);
+        if (platform::IsValidUtf8(raw)) {
+            fuzz::Check(written, "a value of UTF-8 text could not be written");
+            fuzz::Check(now.at("AppPath") == raw, "a value of UTF-8 text does not read back");
+        } else {
+            fuzz::Check(!written && fuzz::ReadBytes(ini) == bytesBefore, "a value that is not UTF-8 was written");
+        }
+        for (const auto& entry : now) {
+            if (platform::EqualsIgnoreCase(entry.first, "AppPath")) continue;
+            fuzz::Check(entry.second == others[entry.first], "writing a raw value changed the value of " + entry.first);
+        }
+    }
 
     // The export paths the user allowed: a path allowed now is allowed from then on, and so are
     // those allowed before.

@@ -268,11 +268,29 @@ void clsCountdown::RemoveCountdown(const std::string& sCountdownName) {
 
 void clsCountdown::setMode(std::int16_t iNewValue) {
     if (iNewValue == m_iMode) return;
+    const bool wasTimer = m_iMode == 2;
     m_iMode = iNewValue;
     // The end of a timer rings even when the countdown's alarm sound is off. Leaving timer mode
     // does not switch this back.
-    if (m_iMode == 2) m_clsCounter->setAlarmSet(true);
+    if (m_iMode == 2) {
+        m_dteDateModeEventDate = m_clsCounter->EventDate();
+        m_clsCounter->setAlarmSet(true);
+    } else if (wasTimer && m_dteDateModeEventDate) {
+        // The date the countdown counted to before timer mode comes back.
+        const platform::Date kept = *m_dteDateModeEventDate;
+        m_dteDateModeEventDate.reset();
+        m_clsCounter->setEventDate(kept);
+    }
     events.ModeChanged.raise();
+}
+
+platform::Date clsCountdown::DateModeEventDate() const {
+    return m_iMode == 2 && m_dteDateModeEventDate ? *m_dteDateModeEventDate : m_clsCounter->EventDate();
+}
+
+void clsCountdown::setDateModeEventDate(platform::Date d) {
+    if (m_iMode == 2) m_dteDateModeEventDate = d;
+    m_clsCounter->setEventDate(d);
 }
 
 void clsCountdown::SetTimer() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,9 +153,17 @@ public:
     void AutoSet(const clsTimer& lclsTimer);
 
     // 2 is timer mode; any other value counts to the event date. A change raises ModeChanged;
-    // entering mode 2 first sets Counter.AlarmSet.
+    // entering mode 2 first sets Counter.AlarmSet. Timer mode keeps the event date the countdown
+    // counted to before (the timer moves only the counter's date), and leaving timer mode gives
+    // that date back to the counter.
     std::int16_t Mode() const { return m_iMode; }
     void setMode(std::int16_t iNewValue);
+
+    // The event date of counting to a date: the counter's event date, or in timer mode the one
+    // kept from before (which is what the countdown record stores). The setter (the record
+    // reader's) sets the counter's event date and, in timer mode, the kept one too.
+    platform::Date DateModeEventDate() const;
+    void setDateModeEventDate(platform::Date d);
 
     // In timer mode (Mode 2) starts the timer: the event date becomes now (whole seconds) plus
     // the timer's days, hours, minutes and seconds. Otherwise does nothing.
@@ -269,6 +278,7 @@ private:
     std::string m_sTimerInterval;
     std::string m_sTimerString;  // the last text given; the getter reports the timer itself
     std::int16_t m_iMode = 0;
+    std::optional<platform::Date> m_dteDateModeEventDate;  // kept while in timer mode
     bool m_bLoading = false;
 };
 

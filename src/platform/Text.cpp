@@ -110,6 +110,15 @@ bool IsValidUtf8(std::string_view bytes, bool* multiByte) {
     return true;
 }
 
+void RequireUtf8Text(std::string_view text) {
+    if (IsValidUtf8(text)) return;
+    // The text is shown with its stray bytes read as Windows-1252, so the user can tell which
+    // name it is.
+    throw RunTimeError(err::BadFileName, "\"" + Cp1252ToUtf8(text) +
+                                             "\" holds bytes that are not UTF-8 text, so it cannot be stored. "
+                                             "Rename the file (or its folder) with plain letters and try again.");
+}
+
 bool FitsWindows1252(std::string_view utf8) {
     std::size_t pos = AsciiPrefix(utf8);
     while (pos < utf8.size()) {
@@ -125,7 +134,10 @@ bool FitsWindows1252(std::string_view utf8) {
 }
 
 TextEncoding EncodingToWrite(std::string_view utf8) {
-    return FitsWindows1252(utf8) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    if (!FitsWindows1252(utf8)) return TextEncoding::Utf8;
+    // Windows-1252 bytes that happen to make valid UTF-8 ("\xD7\x92" for "×’") would be read
+    // back as UTF-8: such a text is written in UTF-8, which reads back as it was.
+    return EncodingOfBytes(Utf8ToCp1252(utf8)) == TextEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
 TextEncoding EncodingOfBytes(std::string_view bytes) {
@@ -206,7 +218,9 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 
 std::string EncodeTextFile(std::string_view utf8) {
     std::string out;
-    if (!EncodeCp1252(utf8, out, [](std::string&, char32_t) { return false; })) out.assign(utf8);
+    if (!EncodeCp1252(utf8, out, [](std::string&, char32_t) { return false; }) ||
+        EncodingOfBytes(out) == TextEncoding::Utf8)
+        out.assign(utf8);  // beyond Windows-1252, or Windows-1252 bytes that would read as UTF-8
     return out;
 }
 
@@ -298,6 +312,7 @@ std::vector<std::string> ReadTextLines(const fs::path& path) {
 void WriteTextLinesAtomic(const fs::path& path, const std::vector<std::string>& lines, bool flushToDisk) {
     std::string text;
     for (const auto& line : lines) {
+        RequireUtf8Text(line);
         text += line;
         text += "\r\n";
     }

@@ -10,12 +10,14 @@
 //   file in UTF-8, so no character is ever lost.
 // - Reading: a file (for a scrambled record file: its unscrambled text) that is valid UTF-8 and
 //   holds at least one multi-byte sequence is UTF-8; anything else is Windows-1252.
-// A file written in UTF-8 always holds a multi-byte sequence (it has a character beyond
-// Windows-1252), so it is always read back as UTF-8. A Windows-1252 file is misread only when
-// every byte above 127 in it stands in a run UTF-8 accepts: a letter from "Â" to "ô" (C2-F4)
-// directly followed by one to three of the bytes 80-BF (the euro sign, the curly quotes, dashes,
-// "©", "°", "±", ... up to "¿"), as in "Ã©" or "â€™". That is how UTF-8 looks when it is itself
-// misread, not text a user types: no everyday word of a countdown caption has it.
+// - The writer checks its own bytes: when the Windows-1252 form of a text would itself be valid
+//   UTF-8 with a multi-byte sequence (a letter from "Â" to "ô" directly followed by one to three
+//   of the bytes 80-BF, as in "Ã©", "×’" or "Ï»"), it would be read back as UTF-8, so such a
+//   text is written in UTF-8 instead.
+// A file written in UTF-8 always holds a multi-byte sequence (it has a character beyond ASCII),
+// so it is always read back as UTF-8, and every text the writer is given as valid UTF-8 reads
+// back exactly. Bytes that are not valid UTF-8 are not text: they cannot be written so that they
+// read back, and the stores refuse them (see IsValidUtf8).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,6 +38,11 @@ TextEncoding EncodingToWrite(std::string_view utf8);
 TextEncoding EncodingOfBytes(std::string_view bytes);
 // Valid UTF-8; `multiByte` (when given) tells whether it holds a sequence of two bytes or more.
 bool IsValidUtf8(std::string_view bytes, bool* multiByte = nullptr);
+// Throws RunTimeError 52 (bad file name) with a description that says so when the text is not
+// valid UTF-8: such bytes (a file name's raw bytes, which Linux allows) cannot be written by the
+// rule above so that they read back, and writing them would change how the rest of the file
+// reads. Every store that writes text calls it before it writes anything.
+void RequireUtf8Text(std::string_view text);
 // The text as bytes of the encoding, and back. UTF-8 is passed through as it stands.
 std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);

@@ -179,6 +179,9 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    // Bytes that are not UTF-8 text cannot be stored so that they read back, and the file they
+    // stood in would no longer read as UTF-8, changing every other key's text.
+    if (!platform::IsValidUtf8(section) || !platform::IsValidUtf8(key) || !platform::IsValidUtf8(value)) return false;
     const std::string sectionBytes = std::string(Trim(section));
     const std::string keyBytes = std::string(Trim(key));
     if (keyBytes.empty() || keyBytes.find('=') != std::string::npos) return false;

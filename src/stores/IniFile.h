@@ -28,8 +28,9 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     const std::filesystem::path& file);
 
 // Stores `value` under `key` in `section`. False when nothing could be stored: the folder is
-// missing, the file cannot be read or replaced, or a name or the value holds a line break (which
-// would add lines of its own to the file); the old file then stays as it was.
+// missing, the file cannot be read or replaced, a name or the value holds a line break (which
+// would add lines of its own to the file) or is not valid UTF-8 (which could not be read back);
+// the old file then stays as it was.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file);
 

@@ -157,7 +157,7 @@ private:
         Step([&] { c.EventDate().setVisible(true); });
         Step([&] { c.EventDate().setFont("Arial"); });
         Step([&] { c.EventDate().setFontsize(10.0f); });
-        Step([&] { c.Counter().setEventDate(platform::Now()); });
+        Step([&] { c.setDateModeEventDate(platform::Now()); });
         Step([&] { c.EventDate().setBackColor(kSysWindow); });
         Step([&] { c.EventDate().setFontItalic(0); });
         Step([&] { c.EventDate().setFontBold(0); });
@@ -378,11 +378,12 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
     std::vector<std::string> lines;
     lines.reserve(116);
     // Each line is a step of its own: a line that cannot be built or scrambled (longer than a
-    // line may be) is left out after its error box.
+    // line may be, or bytes that are not UTF-8 text) is left out after its error box.
     const auto add = [&](const std::function<std::string()>& plain) {
         platform::Guarded(noLabel, [&] {
             std::string line = plain();
             modDecryption::RequireLineLength(line);
+            platform::RequireUtf8Text(line);
             lines.push_back(std::move(line));
         });
     };

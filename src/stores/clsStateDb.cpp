@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/ErrorBox.h"
+#include "platform/Text.h"
 #include "stores/IniFile.h"
 #include "support/Globals.h"
 
@@ -21,9 +22,13 @@ std::string clsStateDb::sMaintainState(std::int32_t iGetorSet, const std::string
     std::string result;
     switch (iGetorSet) {
         case 0:
-            // A write that fails is not reported: the settings simply keep their old values.
+            // A write that fails is not reported: the settings simply keep their old values. A
+            // value that is not UTF-8 text (a file name's raw bytes) is refused with a box: it
+            // could not be read back.
             result = "True";
             platform::Guarded(label, [&] {
+                platform::RequireUtf8Text(szItem);
+                platform::RequireUtf8Text(szDefault);
                 (void)IniFile::WritePrivateProfileString(kSection, szItem, szDefault, m_sDatabaseLocation);
             });
             break;

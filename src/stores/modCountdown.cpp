@@ -1,14 +1,79 @@
 #include "stores/modCountdown.h"
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <system_error>
 
 #include "model/clsCountdown.h"
 #include "platform/Convert.h"
 #include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
+#include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsState.h"
 
 namespace orv::modCountdown {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::optional<TemplateStamp>>& Opened() {
+    static std::map<std::string, std::optional<TemplateStamp>> opened;
+    return opened;
+}
+
+// The path under which a file is remembered: the same file named two ways is one entry.
+std::string Key(const std::string& path) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(path, ec);
+    return ec ? path : canonical.string();
+}
+
+// Writes the template file; false when the writer failed (it has said why).
+bool Join(clsCountdown& countdown, const std::string& file) {
+    return ModJoinsSkins::JoinTemplateFile(file, "0", "0", "", countdown.CountdownFileName(),
+                                           countdown.EventImage().FileName(), countdown.Counter().AlarmFileName(),
+                                           countdown.AdvertiserLogo().FileName());
+}
+
+}  // namespace
+
+std::optional<TemplateStamp> StampOf(const std::string& sTemplateFileName) {
+    std::error_code ec;
+    const fs::path path(sTemplateFileName);
+    TemplateStamp stamp;
+    stamp.size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileBytes(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    // FNV-1a over the bytes: a file rewritten within the clock's step at the same size differs.
+    std::uint64_t digest = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 0x100000001b3ULL;
+    }
+    stamp.digest = digest;
+    return stamp;
+}
+
+void RememberOpenedTemplate(const std::string& sTemplateFileName) {
+    Opened()[Key(sTemplateFileName)] = StampOf(sTemplateFileName);
+}
+
+bool ChangedSinceOpened(const std::string& sTemplateFileName) {
+    const auto it = Opened().find(Key(sTemplateFileName));
+    return it != Opened().end() && it->second != StampOf(sTemplateFileName);
+}
 
 void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
     (void)bFlag;
@@ -34,19 +99,50 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
     std::int16_t written = -1;
     const bool recordWritten = step([&] { written = countdown.Update(); }) && written == 0;
 
+    std::string saved = window.Countdown().Template().FileName();
     if (recordWritten) {
-        step([&] {
-            ModJoinsSkins::JoinTemplateFile(window.Countdown().Template().FileName(), "0", "0", "",
-                                            countdown.CountdownFileName(), countdown.EventImage().FileName(),
-                                            countdown.Counter().AlarmFileName(),
-                                            countdown.AdvertiserLogo().FileName());
-        });
+        std::string target = saved;
+        // Another program (a second viewer on the same file) saved the template since it was
+        // opened here: replacing it would lose that program's changes without a word.
+        bool replace = true;
+        if (platform::GuardedTest(label, [&] { return ChangedSinceOpened(target); })) {
+            platform::MsgStyle style;
+            style.buttons = platform::MsgButtons::YesNo;
+            style.icon = platform::MsgIcon::Exclamation;
+            style.defaultButton = 2;
+            step([&] {
+                replace = platform::notifier().MsgBox(
+                              platform::TranslateText("The countdown file") + "\r\n" + target + "\r\n" +
+                                  platform::TranslateText(
+                                      "has been changed by another program since this countdown was opened.") +
+                                  "\r\n\r\n" +
+                                  platform::TranslateText(
+                                      "Replace it with this countdown? Choose No to keep that file and save this "
+                                      "countdown as another file."),
+                              style) == platform::MsgResult::Yes;
+            });
+        }
+        bool joined = false;
+        if (replace) step([&] { joined = Join(countdown, target); });
+        // A file that cannot be written (its box has been shown) or that is kept: the user may
+        // choose another one, until one is written or the user cancels.
+        while (!joined) {
+            std::optional<std::string> other;
+            step([&] { other = window.AskOtherTemplateFile(target); });
+            if (!other || other->empty()) break;
+            target = *other;
+            step([&] { joined = Join(countdown, target); });
+        }
+        if (joined) {
+            saved = target;
+            step([&] { RememberOpenedTemplate(target); });
+        }
     }
 
     step([&] {
         clsState state;
         state.Refresh();
-        state.setLastOpenTemplate(window.Countdown().Template().FileName());
+        state.setLastOpenTemplate(saved);
         state.Update();
     });
 }

@@ -3,6 +3,8 @@
 // writes the countdown record, rebuilds the template file from the record and the member files of
 // the Temp folder, and records the template file as the last one opened.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace orv {
 class clsCountdown;
@@ -25,13 +27,43 @@ public:
     // The window's own countdown (the same one the save is given); the template path is read
     // through it.
     virtual clsCountdown& Countdown() = 0;
+    // Asks the user for another template file to save the countdown in, when its own template
+    // file cannot be written or is kept for the other program that changed it: the path chosen,
+    // or nullopt when the user cancels (the changes are then dropped, as the user chose). A
+    // window that cannot ask answers nullopt.
+    virtual std::optional<std::string> AskOtherTemplateFile(const std::string& sTemplateFileName) {
+        (void)sTemplateFileName;
+        return std::nullopt;
+    }
 };
+
+// What a template file held when this program opened it (or last saved it): its size, its
+// modification time and a digest of its bytes. A file that is not there has no stamp.
+struct TemplateStamp {
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds of the file clock
+    std::uint64_t digest = 0;
+    bool operator==(const TemplateStamp&) const = default;
+};
+std::optional<TemplateStamp> StampOf(const std::string& sTemplateFileName);
+// Remembers the template file as this program opens it; the save asks before replacing it when
+// it has changed on disk since (another viewer saved it). A file never remembered counts as
+// unchanged.
+void RememberOpenedTemplate(const std::string& sTemplateFileName);
+bool ChangedSinceOpened(const std::string& sTemplateFileName);
 
 // Called by a viewer window's unload when its countdown is dirty and the window has been sized;
 // bFlag is not read (the windows pass true). Each step that fails shows the standard error box
 // ("CountdownSave ") and the next step follows, except that a record that could not be written
 // (already reported) is never packed: the template file is not rebuilt then, but it is still
 // stored as the last one opened.
+// The user's work is not lost without asking:
+// - When the template file has changed on disk since it was opened, a box asks whether to
+//   replace it (Yes) or to keep the other program's file and save this countdown as another file
+//   (No, the default).
+// - When the template file cannot be written (after the writer's error box), or the user keeps
+//   the other file, the window asks for another file (AskOtherTemplateFile) until one is written
+//   or the user cancels. The file written is the one stored as the last one opened.
 void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag);
 
 }  // namespace orv::modCountdown

@@ -66,7 +66,7 @@ std::vector<Element> MakeElements() {
          GET(c.Counter().AlarmFileName()), W::Text},
         {"CountDirection", K::Integer, {SET(c.Counter().setCountDirection(I(v)))},
          GET(c.Counter().CountDirection()), W::Number},
-        {"EventDate", K::Date, {SET(c.Counter().setEventDate(D(v)))}, GET(c.Counter().EventDate()), W::DateTime},
+        {"EventDate", K::Date, {SET(c.setDateModeEventDate(D(v)))}, GET(c.DateModeEventDate()), W::DateTime},
         {"SaveFileName", K::Text, {SET(c.Counter().setSaveFileName(S(v)))}, GET(c.Counter().SaveFileName()), W::Text},
         {"SaveFormat", K::Trimmed, {SET(c.Counter().setSaveFormat(S(v)))}, GET(c.Counter().SaveFormat()), W::Text},
         {"SaveToFile", K::Truth, {SET(c.Counter().setSaveToFile(B(v)))}, GET(c.Counter().SaveToFile()), W::Flag},

@@ -48,6 +48,7 @@ std::string ScrambledFileBytes(const std::vector<std::string>& plainLines) {
     std::string text;
     for (const std::string& line : plainLines) {
         RequireLineLength(line);
+        platform::RequireUtf8Text(line);
         text += line;
         text += "\r\n";
     }

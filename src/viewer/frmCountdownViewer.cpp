@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
+#include <string>
 
 #include "display/ElasticPanel.h"
 #include "display/frmAlarm.h"
@@ -29,6 +31,7 @@
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
 #include "stores/modCountdown.h"
+#include "stores/qt/frmSaveTemplateAs.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 #include "support/clsZTFileUtilities.h"
@@ -70,6 +73,9 @@ public:
         if (iNewValue == 0) m_frm.setWindowState(Qt::WindowNoState);
     }
     clsCountdown& Countdown() override { return m_frm.Countdown(); }
+    std::optional<std::string> AskOtherTemplateFile(const std::string& sTemplateFileName) override {
+        return frmSaveTemplateAs::Ask(sTemplateFileName, &m_frm);
+    }
 
 private:
     frmCountdownViewer& m_frm;
@@ -305,15 +311,17 @@ void frmCountdownViewer::Form_Load() {
     step([&] { MenuItem("popMenuChangeInterval").setVisible(intervalItem); });
     step([&] { MenuItem("dash3").setVisible(layoutItem || intervalItem); });
     step([&] { MenuItem("mnuShowTimerToolbar").setChecked(Countdown().Mode() == 2); });
+    // In timer mode the count waits for Start, from before the first tick: a timer that was never
+    // started (or is all zeros) does not ring on opening. A countdown to a date is never left
+    // paused: a pause would move its event date by the time since the load when timer mode is
+    // entered.
+    step([&] {
+        if (Countdown().Mode() == 2 && !Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+    });
     step([&] { Timer1_Timer(); });
     step([&] { m_pTimer->setInterval(kTickMilliseconds); });
     step([&] { mc::UpdateIntervals(*this); });
     step([&] { IsStartupOn(); });
-    // In timer mode the count waits for Start. A countdown to a date is never left paused: a
-    // pause would move its event date by the time since the load when timer mode is entered.
-    step([&] {
-        if (Countdown().Mode() == 2 && !Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
-    });
     giFormResized = 0;
     step([&] { Countdown().Template().setDirty(false); });
     step([&] { fileUtilities.ztKill(WorkingFolder() + "/startup.txt"); });

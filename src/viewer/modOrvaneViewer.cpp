@@ -1,6 +1,8 @@
 #include "viewer/modOrvaneViewer.h"
 
 #include <QProcess>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 
 #include "platform/AppInfo.h"
@@ -13,6 +15,7 @@
 #include "platform/qt/QtText.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsState.h"
+#include "stores/modCountdown.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 #include "support/clsToken.h"
@@ -95,15 +98,44 @@ void StartupWizard() {
 // Why a path named on the command line shows no countdown: it names a folder, or nothing.
 std::string NoTemplateAt(const std::string& path) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return T("This is a folder, not a Countdown file:") + "\r\n" + path;
-    return T("The Countdown file could not be found:") + "\r\n" + path;
+    if (fs::is_directory(path, ec)) return T("This is a folder, not a Countdown file:") + "
+" + path;
+    return T("The Countdown file could not be found:") + "
+" + path;
 }
 
-// Unpacks a template file; false when it cannot be read (the unpacking said why).
+// Unpacks a template file; false when it cannot be read (the unpacking said why). What the file
+// holds now is remembered, so the save can tell when another program has changed it since.
 bool Unpack(const std::string& path) {
     bool unpacked = false;
+    Step([&] { modCountdown::RememberOpenedTemplate(path); });
     Step([&] { unpacked = ModJoinsSkins::SplitTemplateFile(path, false); });
     return unpacked;
+}
+
+// The program folder's own templates are never written: in their place the user works on a
+// copy in the Countdowns folder of the per-user data folder, made when first needed. Any other
+// path is returned as it is, and so is a shipped one whose copy cannot be made (the box says why).
+std::string UserTemplate(const std::string& path) {
+    std::error_code ec;
+    const fs::path given = fs::weakly_canonical(path, ec);
+    if (ec) return path;
+    for (const char* shipped : {"Default.QC6", "Demo.QC6"}) {
+        const fs::path own = fs::weakly_canonical(fs::path(gsAppPath) / "Templates" / shipped, ec);
+        if (ec || given != own) continue;
+        const fs::path copy = fs::path(gsAppDataPath) / "Countdowns" / shipped;
+        if (fs::exists(copy, ec)) return copy.string();
+        bool made = false;
+        Step([&] {
+            fs::create_directories(copy.parent_path());
+            fs::copy_file(own, copy);
+            // The copy is the user's own file, whatever the installed one allows.
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+            made = true;
+        });
+        return made ? copy.string() : path;
+    }
+    return path;
 }
 
 // The template chosen from the command line, the default template or the open dialog, unpacked;
@@ -114,6 +146,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
         if (candidate.front() == '"') std::erase(candidate, '"');
         if (!candidate.empty()) candidate = AbsolutePath(candidate);
         if (FileExists(candidate)) {
+            candidate = UserTemplate(candidate);
             gsCommandFileName = candidate;
             StartupWizard();
             if (Unpack(candidate)) return candidate;
@@ -123,8 +156,9 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
         // Go on as if no file had been named.
     }
 
-    const std::string defaultTemplate = gsAppPath + "/Templates/Default" + ".QC6";
-    if (FileExists(defaultTemplate)) {
+    const std::string shippedDefault = gsAppPath + "/Templates/Default" + ".QC6";
+    if (FileExists(shippedDefault)) {
+        const std::string defaultTemplate = UserTemplate(shippedDefault);
         gsCommandFileName = defaultTemplate;
         StartupWizard();
         if (Unpack(defaultTemplate)) return defaultTemplate;
@@ -139,6 +173,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
         Step([] { viewerdialogs::ShowAbout(nullptr); });
         return std::nullopt;
     }
+    if (FileExists(gsTemplateFileName)) gsTemplateFileName = UserTemplate(gsTemplateFileName);
     if (FileExists(gsTemplateFileName) && Unpack(gsTemplateFileName)) return gsTemplateFileName;
     ShowMessage(T("Cannot locate a Countdown. Please contact Orvane Rudedezezoz, LLC. This program cannot continue."),
                 platform::MsgIcon::None);

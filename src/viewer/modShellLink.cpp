@@ -98,6 +98,8 @@ bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, c
     text += "Exec=" + DesktopExecValue(exec) + "\n";
     if (!sWorkingFolder.empty()) text += "Path=" + EscapeString(sWorkingFolder) + "\n";
     if (!sIconFile.empty()) text += "Icon=" + EscapeString(sIconFile) + "\n";
+    // A desktop entry is UTF-8 text: a path whose bytes are not could not be read back.
+    if (!platform::IsValidUtf8(text)) return false;
     try {
         platform::WriteFileAtomic(sShortcut, text, true);
     } catch (...) {

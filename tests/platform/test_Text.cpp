@@ -227,9 +227,12 @@ TEST(TextRule, WritesWindows1252WhenEveryCharacterFitsElseUtf8) {
         EXPECT_EQ(platform::EncodeTextFile(c.text), c.bytes) << c.text;
         EXPECT_EQ(platform::DecodeTextFile(c.bytes), c.text) << c.text;
     }
-    // Text that is not UTF-8 at all is written as it stands (nothing is replaced by "?").
+    // Text that is not UTF-8 at all is written as it stands (nothing is replaced by "?"); the
+    // stores refuse it before it gets here.
     EXPECT_FALSE(platform::FitsWindows1252("caf\xE9"));
     EXPECT_EQ(platform::EncodeTextFile("caf\xE9"), "caf\xE9");
+    EXPECT_NO_THROW(platform::RequireUtf8Text("caf\u00E9 \u042E"));
+    EXPECT_THROW(platform::RequireUtf8Text("caf\xE9"), platform::RunTimeError);
 }
 
 TEST(TextRule, ReadsUtf8OnlyWhenValidWithAMultiByteSequence) {
@@ -272,5 +275,30 @@ TEST(TextRule, EverydayWesternWordsAreNeverTakenForUtf8) {
     for (const auto& m : misread) {
         const std::string bytes = platform::Utf8ToCp1252(m.typed);
         EXPECT_EQ(platform::DecodeTextFile(bytes), m.read) << m.typed;
+        // The writer never writes such bytes: it writes the text in UTF-8, which reads back.
+        EXPECT_EQ(platform::EncodingToWrite(m.typed), platform::TextEncoding::Utf8) << m.typed;
+        EXPECT_EQ(platform::EncodeTextFile(m.typed), m.typed);
+        EXPECT_EQ(platform::DecodeTextFile(platform::EncodeTextFile(m.typed)), m.typed);
     }
+}
+
+// Every text the writer is given reads back exactly: all one- and two-character texts of the
+// Windows-1252 letters, which hold every pair that could make UTF-8.
+TEST(TextRule, EveryWindows1252PairReadsBackAsWritten) {
+    std::vector<std::string> letters;
+    for (int b = 0x20; b < 0x100; ++b) {
+        if (b == 0x7F) continue;
+        letters.push_back(platform::Cp1252ToUtf8(std::string(1, static_cast<char>(b))));
+    }
+    int ambiguous = 0;
+    for (const auto& a : letters) {
+        for (const auto& b : letters) {
+            const std::string text = "x" + a + b;
+            const std::string bytes = platform::EncodeTextFile(text);
+            ASSERT_EQ(platform::DecodeTextFile(bytes), text);
+            ASSERT_EQ(platform::EncodingOfBytes(bytes), platform::EncodingToWrite(text)) << text;
+            if (platform::EncodingToWrite(text) == platform::TextEncoding::Utf8) ++ambiguous;
+        }
+    }
+    EXPECT_GT(ambiguous, 0);  // the pairs such as "\u00D7\u2019" were met
 }

@@ -23,7 +23,9 @@
 #include "stores/clsFormDb.h"
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
+#include "stores/IniFile.h"
 #include "stores/clsState.h"
+#include "stores/clsStateDb.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
 #include "support/clsTokens.h"
@@ -46,6 +48,11 @@ const std::vector<Row> kRows = {
     {"Greek", "\u039A\u03B1\u03BB\u03AE \u03C7\u03C1\u03BF\u03BD\u03B9\u03AC", false},
     {"CJK", "\u65B0\u5E74\u5FEB\u4E50", false},
     {"emoji", "Launch \U0001F680 day", false},
+    // Texts that fit Windows-1252 but whose Windows-1252 bytes are valid UTF-8 ("\xD7\x92" is
+    // "\u05D2"): the writer writes them in UTF-8, so they read back as typed.
+    {"Windows-1252 bytes that make UTF-8", "\u00D7\u2019", false},
+    {"Windows-1252 bytes that make UTF-8", "Stra\u00DF\u2019 \u00CF\u00BB", false},
+    {"UTF-8 misread once", "Caf\u00C3\u00A9 \u00E2\u20AC\u2122", false},
 };
 
 // The record files' scrambling: every byte moved up by three.
@@ -170,6 +177,42 @@ TEST_F(TextRoundTrips, EveryStoreKeepsTextOfEveryScript) {
             EXPECT_TRUE(notifier_.boxes.empty()) << store.name << ", " << row.script;
         }
     }
+}
+
+// A value that is not UTF-8 text (a file name's raw bytes) cannot be written so that it reads
+// back: every store refuses it with a box, and the rest of its file reads as before.
+TEST_F(TextRoundTrips, BytesThatAreNotUtf8AreRefusedAndChangeNoOtherText) {
+    const std::string kept = "\u00FF Caf\u00E9";
+    const std::string raw = "/archive/Caf\xE9 \xFF.QC6";
+    for (const Store& store : Stores()) {
+        if (std::string(store.name) == "window positions") continue;  // its text is its file name
+        store.save(kept);
+        const std::string before = fakes::FileBytes(store.file(kept));
+        notifier_.boxes.clear();
+        store.save(raw);
+        EXPECT_FALSE(notifier_.boxes.empty()) << store.name;
+        if (!store.scrambled) {
+            EXPECT_EQ(fakes::FileBytes(store.file(kept)), before) << store.name;
+            EXPECT_EQ(store.load(kept), kept) << store.name;
+        } else {
+            // The record leaves the refused line out and writes the rest as text that reads back.
+            const std::string caption = store.load(kept);
+            EXPECT_TRUE(platform::IsValidUtf8(caption)) << store.name;
+            EXPECT_NE(caption, raw) << store.name;
+        }
+    }
+    // State.ini: the value of another key keeps its text whatever is written beside it.
+    const fs::path ini = dir_ / "data" / "State.ini";
+    orv::clsStateDb().sMaintainState(0, "Other", kept);
+    const std::string iniBefore = fakes::FileBytes(ini);
+    notifier_.boxes.clear();
+    orv::clsState().setLastOpenTemplate(raw);
+    ASSERT_EQ(notifier_.boxes.size(), 1u);
+    EXPECT_NE(notifier_.boxes[0].text.find("not UTF-8"), std::string::npos) << notifier_.boxes[0].text;
+    EXPECT_EQ(orv::clsStateDb().sMaintainState(1, "Other", ""), kept);
+    EXPECT_FALSE(orv::IniFile::WritePrivateProfileString("Orvane", "Other", raw, ini));
+    EXPECT_EQ(orv::clsStateDb().sMaintainState(1, "Other", ""), kept);
+    EXPECT_EQ(fakes::FileBytes(ini), iniBefore);
 }
 
 TEST_F(TextRoundTrips, StateIniOfWesternTextIsByteForByteWhatItWas) {

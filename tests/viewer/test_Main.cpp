@@ -31,6 +31,8 @@ protected:
         fs::create_directories(root / "my files", ec);
     }
     fs::path DefaultTemplate() { return app / "Templates" / "Default.QC6"; }
+    // The user's own copy of the shipped default, which the viewer opens in its place.
+    fs::path UserDefault() { return dataFolder / "Countdowns" / "Default.QC6"; }
     fs::path named;
 };
 
@@ -83,7 +85,7 @@ TEST_F(MainTest, TheTemplateComesFromTheCommandLineTheDefaultOrTheDialog) {
         EXPECT_EQ(Main(commandLine), c.result);
 
         const std::string expected = c.shown == "$" ? named.string()
-                                     : c.shown == "default" ? DefaultTemplate().string()
+                                     : c.shown == "default" ? UserDefault().string()
                                                             : std::string();
         if (c.result == StartResult::EndProgram) {
             // Nothing to show: the last template stays what it was.
@@ -119,9 +121,9 @@ TEST_F(MainTest, ATemplateThatFailsToUnpackIsPassedOverAndNothingOfItIsShown) {
     std::ofstream(dataFolder / "Temp" / "Broken.QCD") << "left over";
 
     EXPECT_EQ(Main(broken.string()), StartResult::ShowBordered);
-    EXPECT_EQ(orv::gsTemplateFileName, DefaultTemplate().string());
+    EXPECT_EQ(orv::gsTemplateFileName, UserDefault().string());
     EXPECT_TRUE(BoxShown("unreadable"));
-    EXPECT_EQ(State().LastOpenTemplate(), DefaultTemplate().string());
+    EXPECT_EQ(State().LastOpenTemplate(), UserDefault().string());
 }
 
 TEST_F(MainTest, ATemplateUnderACyrillicFolderIsRecordedByteForByteForTheNextStart) {

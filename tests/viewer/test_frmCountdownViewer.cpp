@@ -20,6 +20,7 @@
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
+#include "stores/qt/frmSaveTemplateAs.h"
 #include "display/modCountdown.h"
 #include "viewer/EngineRelay.h"
 #include "viewer/WindowGeometry.h"
@@ -55,6 +56,30 @@ protected:
         frm->Form_Load();
     }
 
+    // Starts as Main does on the command line (empty: no file named) and loads the window; the
+    // template file is the one Main chose.
+    void OpenFile(const std::string& commandLine) {
+        ASSERT_EQ(orv::modOrvaneViewer::Main(commandLine), orv::modOrvaneViewer::StartResult::ShowBordered);
+        templateFile = orv::gsTemplateFileName;
+        frm = std::make_unique<frmCountdownViewer>();
+        frm->relayLog = [this](const char* name) { relays.emplace_back(name); };
+        frm->onEndProgram = [this] { ++ended; };
+        frm->Form_Load();
+    }
+    void CloseWindow() {
+        frm.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+    // Answers the save dialog of a template that is not replaced, counting the times it is asked.
+    void AnswerSaveAs(std::optional<fs::path> answer) {
+        orv::frmSaveTemplateAs::setDialogHook([this, answer](const std::string&) -> std::optional<std::string> {
+            ++saveDialogs;
+            if (!answer) return std::nullopt;
+            return answer->string();
+        });
+    }
+    void TearDown() override { orv::frmSaveTemplateAs::setDialogHook(nullptr); }
+
     orv::clsCountdown& Countdown() { return frm->Countdown(); }
     std::string Seconds() { return frm->C1EIntervalsLeft(6).Caption(); }
     std::string TemplateBytes() { return platform::ReadFileBytes(templateFile); }
@@ -80,6 +105,7 @@ protected:
     std::vector<std::string> relays;
     int ended = 0;
     int rereads = 0;
+    int saveDialogs = 0;
 };
 
 std::size_t Count(const std::vector<std::string>& v, const std::string& s) {
@@ -465,6 +491,156 @@ TEST_F(WindowTest, WorkDaysAndTheTimerToolbarToggle) {
     toolbar.trigger();
     EXPECT_EQ(Countdown().Mode(), 1);
     EXPECT_TRUE(frm->tbrTimerBar().isHidden());
+}
+
+// Timer mode moves only the counter: the countdown's own event date comes back when timer mode
+// is left, in the same run and after a save and a reopen in timer mode; a timer that was never
+// started does not ring when the countdown opens.
+TEST_F(WindowTest, TimerModeKeepsTheEventDateThroughASaveAndAReopen) {
+    templatebuilder::TemplateSpec spec;
+    const Date event = Date::FromParts(2101, 1, 1);
+    spec.eventDate = event;
+    Open(spec);
+    frm->show();
+    QAction* toolbar = &frm->MenuItem("mnuShowTimerToolbar");
+    toolbar->trigger();
+    ASSERT_EQ(Countdown().Mode(), 2);
+    toolbar->trigger();
+    EXPECT_EQ(Countdown().Mode(), 1);
+    EXPECT_EQ(Countdown().Counter().EventDate(), event) << "left in the same run";
+
+    toolbar->trigger();
+    frm->SaveAsClosing();
+    EXPECT_EQ(Reread()->Mode(), 2);
+    frm.reset();
+    orv::modOrvaneViewer::ReleaseWorkingFolder();
+
+    // Reopened in timer mode, with the timer all zeros: no alarm.
+    clock.Advance(3600);
+    relays.clear();
+    ASSERT_NE(orv::modOrvaneViewer::Main(templateFile.string()), orv::modOrvaneViewer::StartResult::EndProgram);
+    frm = std::make_unique<frmCountdownViewer>();
+    frm->relayLog = [this](const char* name) { relays.emplace_back(name); };
+    frm->Form_Load();
+    frm->show();
+    frm->Timer1_Timer();
+    EXPECT_EQ(Countdown().Mode(), 2);
+    EXPECT_EQ(Count(relays, "RingAlarm"), 0u) << "a timer never started rang on opening";
+    toolbar = &frm->MenuItem("mnuShowTimerToolbar");
+    toolbar->trigger();
+    EXPECT_EQ(Countdown().Counter().EventDate(), event) << "left after a reopen";
+    frm->SaveAsClosing();
+    const auto saved = Reread();
+    EXPECT_EQ(saved->Mode(), 1);
+    EXPECT_EQ(saved->Counter().EventDate(), event);
+}
+
+// The program folder's templates stay as shipped: the viewer opens, saves and remembers a copy
+// in the user's Countdowns folder, made the first time and used from then on.
+TEST_F(WindowTest, TheShippedTemplatesAreOpenedAsTheUsersOwnCopy) {
+    templatebuilder::TemplateSpec spec;
+    spec.caption = "Shipped";
+    for (const char* name : {"Default.QC6", "Demo.QC6"}) MakeTemplate(app / "Templates" / name, spec);
+    const std::string shippedDefault = platform::ReadFileBytes(app / "Templates" / "Default.QC6");
+    const std::string shippedDemo = platform::ReadFileBytes(app / "Templates" / "Demo.QC6");
+    const struct {
+        std::string commandLine;
+        const char* name;
+    } cases[] = {{"", "Default.QC6"}, {(app / "Templates" / "Demo.QC6").string(), "Demo.QC6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path copy = dataFolder / "Countdowns" / c.name;
+        for (const int layout : {2, 3}) {
+            OpenFile(c.commandLine);
+            EXPECT_EQ(templateFile, copy);
+            EXPECT_EQ(Countdown().ViewFormat(), static_cast<std::int16_t>(layout - 1)) << "the copy keeps the user's last change";
+            frm->show();
+            frm->popMenuChangeLayout_Click();
+            frm->SaveAsClosing();
+            EXPECT_EQ(Reread()->ViewFormat(), static_cast<std::int16_t>(layout));
+            EXPECT_EQ(State().LastOpenTemplate(), copy.string());
+            CloseWindow();
+        }
+    }
+    EXPECT_EQ(platform::ReadFileBytes(app / "Templates" / "Default.QC6"), shippedDefault);
+    EXPECT_EQ(platform::ReadFileBytes(app / "Templates" / "Demo.QC6"), shippedDemo);
+    EXPECT_EQ(saveDialogs, 0);
+}
+
+// A template that cannot be written: after the writer's box, the user may save the countdown as
+// another file; Cancel drops the changes and leaves the file as it was.
+TEST_F(WindowTest, ATemplateThatCannotBeWrittenIsSavedAsAnotherFileOrDroppedOnCancel) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "save as");
+        Open({}, cancel ? "Locked Cancel" : "Locked");
+        const fs::path locked = templateFile;
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string original = TemplateBytes();
+        const fs::path other = root / (cancel ? "cancelled.QC6" : "elsewhere.QC6");
+        AnswerSaveAs(cancel ? std::nullopt : std::optional<fs::path>(other));
+        saveDialogs = 0;
+        notifier.clear();
+        frm->show();
+        frm->popMenuChangeLayout_Click();
+        frm->SaveAsClosing();
+        EXPECT_EQ(notifier.boxes.size(), 1u) << "the writer's box";
+        EXPECT_EQ(saveDialogs, 1);
+        EXPECT_EQ(TemplateBytes(), original);
+        if (cancel) {
+            EXPECT_FALSE(fs::exists(other));
+            EXPECT_EQ(State().LastOpenTemplate(), locked.string());
+        } else {
+            templateFile = other;
+            EXPECT_EQ(Reread()->ViewFormat(), 2);
+            EXPECT_EQ(Reread()->OrvaneEvent().Caption(), "Grand Opening");
+            EXPECT_EQ(State().LastOpenTemplate(), other.string());
+        }
+        CloseWindow();
+    }
+}
+
+// Another viewer saved the same template after this one opened it: this one asks before it
+// replaces that file. No (the default) keeps the other's file and saves this countdown as
+// another file; Yes replaces it.
+TEST_F(WindowTest, ATemplateChangedOnDiskSinceOpenedIsReplacedOnlyWhenTheUserSaysSo) {
+    for (const auto answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
+        const bool keep = answer == platform::MsgResult::No;
+        SCOPED_TRACE(keep ? "keep the other's file" : "replace it");
+        Open({}, keep ? "Shared" : "Shared Replaced");
+        const fs::path shared = templateFile;
+        templatebuilder::TemplateSpec others;
+        others.caption = "The Other's";
+        others.recordName = shared.stem().string() + ".QCD";
+        others.viewFormat = 5;
+        MakeTemplate(shared, others);
+        const std::string theirs = TemplateBytes();
+        const fs::path mine = root / (keep ? "mine.QC6" : "unused.QC6");
+        AnswerSaveAs(mine);
+        saveDialogs = 0;
+        notifier.clear();
+        notifier.answers.push_back(answer);
+        frm->show();
+        frm->popMenuChangeLayout_Click();
+        frm->SaveAsClosing();
+        ASSERT_EQ(notifier.boxes.size(), 1u);
+        EXPECT_NE(notifier.boxes[0].text.find("changed by another program"), std::string::npos);
+        EXPECT_EQ(notifier.boxes[0].style.buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(notifier.boxes[0].style.defaultButton, 2) << "No is the default";
+        if (keep) {
+            EXPECT_EQ(TemplateBytes(), theirs);
+            EXPECT_EQ(saveDialogs, 1);
+            templateFile = mine;
+            EXPECT_EQ(Reread()->ViewFormat(), 2);
+            EXPECT_EQ(Reread()->OrvaneEvent().Caption(), "Grand Opening");
+            EXPECT_EQ(State().LastOpenTemplate(), mine.string());
+        } else {
+            EXPECT_EQ(saveDialogs, 0);
+            EXPECT_FALSE(fs::exists(mine));
+            EXPECT_EQ(Reread()->ViewFormat(), 2);
+            EXPECT_EQ(Reread()->OrvaneEvent().Caption(), "Grand Opening");
+        }
+        CloseWindow();
+    }
 }
 
 TEST_F(WindowTest, StayOnTopFollowsTheSettingAndToggles) {

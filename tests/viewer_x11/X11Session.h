@@ -195,6 +195,8 @@ public:
         return process_.waitForFinished(static_cast<int>(bound.count())) && process_.exitStatus() == QProcess::NormalExit &&
                process_.exitCode() == 0;
     }
+    // Asks the viewer to end as a log-out does, without waiting: its closing may ask questions.
+    void RequestEnd() { process_.terminate(); }
 
 private:
     const XServer& x_;

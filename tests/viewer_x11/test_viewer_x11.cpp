@@ -15,6 +15,7 @@
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
 #include "platform/Text.h"
+#include "stores/IniFile.h"
 #include "stores/ModJoinsSkins.h"
 #include "support/Globals.h"
 
@@ -56,6 +57,40 @@ protected:
     std::string Caption(const fs::path& file) {
         return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks)))->OrvaneEvent().Caption();
     }
+
+    // A visible window of the viewer other than `besides`, once one is mapped; its id or empty.
+    std::string OtherWindow(Viewer& viewer, const std::string& besides) {
+        std::string id;
+        WaitFor([&] {
+            const auto out = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
+            if (!out) return false;
+            for (const QString& w : QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts))
+                if (w.toStdString() != besides) id = w.toStdString();
+            return !id.empty();
+        });
+        return id;
+    }
+    // Presses a key in a window of the viewer (a box or a dialog), which is given the focus.
+    void Press(const std::string& window, const char* key) {
+        x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(window)});
+        x->Tool("xdotool", {"key", key});
+    }
+    // Answers the box that closing shows, then the save dialog that follows it (Return keeps
+    // the name the dialog offers, Escape cancels); returns false when either did not show.
+    bool AnswerBoxThenSaveDialog(Viewer& viewer, const std::string& main, const char* boxKey, const char* dialogKey) {
+        const std::string box = OtherWindow(viewer, main);
+        if (box.empty()) return false;
+        Press(box, boxKey);
+        const std::string dialog = viewer.WaitForWindow(orv_save_dialog_title);
+        if (dialog.empty()) return false;
+        Press(dialog, dialogKey);
+        return true;
+    }
+    fs::path UserData() { return home / "data" / "Orvane Chronelle"; }
+    std::string LastOpenTemplate() {
+        return orv::IniFile::GetPrivateProfileString("Orvane", "LastOpenTemplate", "", 4096, UserData() / "State.ini");
+    }
+    static constexpr const char* orv_save_dialog_title = "Save the Countdown As";
 
     int unpacks = 0;
 };
@@ -179,14 +214,79 @@ TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
 }
 
+// A template file the user may not write: closing shows the writer's box, then offers to save
+// the countdown as another file in the user's Countdowns folder; Cancel leaves everything as it
+// was.
+TEST_F(ViewerX11Test, AReadOnlyTemplateIsSavedAsAnotherFileOrLeftAsItWasOnCancel) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "save as");
+        const std::string title = cancel ? "Kept" : "Locked";
+        const fs::path file = MakeTemplate(title, title + " Check");
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string original = platform::ReadFileBytes(file);
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow(title + " Check");
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(MoveRight(*x, id, 1));
+        viewer.RequestEnd();
+        ASSERT_TRUE(AnswerBoxThenSaveDialog(viewer, id, "Return", cancel ? "Escape" : "Return"));
+        ASSERT_TRUE(viewer.WaitForExit());
+        EXPECT_EQ(platform::ReadFileBytes(file), original);
+        const fs::path copy = UserData() / "Countdowns" / (title + ".QC6");
+        if (cancel) {
+            EXPECT_FALSE(fs::exists(copy));
+            EXPECT_EQ(LastOpenTemplate(), file.string());
+        } else {
+            ASSERT_TRUE(fs::exists(copy));
+            EXPECT_EQ(Caption(copy), title + " Check");
+            EXPECT_EQ(LastOpenTemplate(), copy.string());
+        }
+    }
+}
+
+// Two viewers on one template: the first saves it on closing; the second, closing later, asks
+// before replacing it, and its default keeps the first one's file and saves its own countdown
+// as another file.
+TEST_F(ViewerX11Test, TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
+    const fs::path file = MakeTemplate("Shared", "Shared Check");
+    Viewer first(*x, home, {QString::fromStdString(file.string())});
+    const std::string a = first.WaitForWindow("Shared Check");
+    ASSERT_FALSE(a.empty());
+    Viewer second(*x, home, {QString::fromStdString(file.string())});
+    const std::string b = second.WaitForWindow("Shared Check");
+    ASSERT_FALSE(b.empty());
+
+    ASSERT_TRUE(MoveRight(*x, a, 7));
+    ASSERT_TRUE(first.Terminate());
+    const std::string firstSaved = platform::ReadFileBytes(file);
+
+    ASSERT_TRUE(MoveRight(*x, b, 1));
+    second.RequestEnd();
+    ASSERT_TRUE(AnswerBoxThenSaveDialog(second, b, "Return", "Return"));
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(platform::ReadFileBytes(file), firstSaved) << "the first viewer's save was replaced";
+    const fs::path copy = UserData() / "Countdowns" / "Shared.QC6";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(Caption(copy), "Shared Check");
+    EXPECT_NE(platform::ReadFileBytes(copy), firstSaved);
+    EXPECT_EQ(LastOpenTemplate(), copy.string());
+}
+
 TEST_F(ViewerX11Test, TheShippedDemoOpens) {
     const fs::path demo = fs::path(ORV_BUILD_DIR) / "data" / "Templates" / "Demo.QC6";
     ASSERT_TRUE(fs::exists(demo));
     const std::string original = platform::ReadFileBytes(demo);
     Viewer viewer(*x, home, {QString::fromStdString(demo.string())});
-    EXPECT_FALSE(viewer.WaitForWindow("The Next Century").empty());
-    viewer.Terminate();
+    const std::string id = viewer.WaitForWindow("The Next Century");
+    ASSERT_FALSE(id.empty());
+    // A change is saved in the user's own copy; the shipped file stays as built.
+    ASSERT_TRUE(MoveRight(*x, id, 1));
+    ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(platform::ReadFileBytes(demo), original);
+    const fs::path copy = UserData() / "Countdowns" / "Demo.QC6";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_NE(platform::ReadFileBytes(copy), original);
+    EXPECT_EQ(LastOpenTemplate(), copy.string());
 }
 
 TEST_F(ViewerX11Test, AfterInstallationTheViewerFindsItsOwnFiles) {
