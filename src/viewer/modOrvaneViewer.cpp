@@ -98,10 +98,8 @@ void StartupWizard() {
 // Why a path named on the command line shows no countdown: it names a folder, or nothing.
 std::string NoTemplateAt(const std::string& path) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return T("This is a folder, not a Countdown file:") + "
-" + path;
-    return T("The Countdown file could not be found:") + "
-" + path;
+    if (fs::is_directory(path, ec)) return T("This is a folder, not a Countdown file:") + "\r\n" + path;
+    return T("The Countdown file could not be found:") + "\r\n" + path;
 }
 
 // Unpacks a template file; false when it cannot be read (the unpacking said why). What the file
