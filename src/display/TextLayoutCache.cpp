@@ -17,7 +17,7 @@ namespace {
 constexpr int kNotRepeated = Qt::TextShowMnemonic | Qt::TextHideMnemonic | Qt::TextExpandTabs |
                              Qt::TextJustificationForced | Qt::TextDontPrint | Qt::TextIncludeTrailingSpaces |
                              Qt::TextDontClip | Qt::TextForceRightToLeft | Qt::TextWrapAnywhere |
-                             Qt::TextSingleLine | Qt::AlignJustify | Qt::AlignAbsolute | Qt::TextLongestVariant;
+                             Qt::TextSingleLine | Qt::AlignJustify | Qt::TextLongestVariant;
 
 // Texts of these scripts keep their characters' order on the line, so the n-th zero glyph drawn
 // is the text's n-th digit.
