@@ -367,10 +367,13 @@ TEST_F(CountdownTest, ModeTwoArmsTheCounterAndLeavingItDoesNotDisarm) {
     EXPECT_FALSE(cd().Counter().AlarmSet());
     cd().setMode(2);
     EXPECT_TRUE(cd().Counter().AlarmSet());
-    cd().setMode(2);
+    const Date before = cd().Counter().EventDate();
+    cd().Counter().setEventDate(Date::FromParts(2030, 1, 1));  // the timer moves the counter
     cd().setMode(1);
     EXPECT_TRUE(cd().Counter().AlarmSet());
-    EXPECT_EQ(Take(), (Names{"ModeChanged", "ModeChanged", "ModeChanged"}));
+    // Leaving timer mode gives the counter back the event date it had before.
+    EXPECT_EQ(cd().Counter().EventDate(), before);
+    EXPECT_EQ(Take(), (Names{"ModeChanged", "ModeChanged", "EventDateChange", "EventDateChange", "ModeChanged"}));
 }
 
 TEST_F(CountdownTest, SetTimerWorkedExample) {

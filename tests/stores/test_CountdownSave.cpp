@@ -198,6 +198,8 @@ TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) 
     ASSERT_GT(steps, 4);
     for (int failAt = 1; failAt <= steps; ++failAt) {
         Put(file, oldTemplate);
+        // As the viewer opens it: the file put back is not another program's change.
+        orv::modCountdown::RememberOpenedTemplate(file.string());
         boxes.clear();
         {
             orv::clsState state;
