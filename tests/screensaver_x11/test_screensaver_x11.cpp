@@ -14,7 +14,6 @@
 #include "TemplateBuilder.h"
 #include "X11Session.h"
 #include "X11Test.h"
-#include "WindowManager.h"
 #include "display/LayoutEngine.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
