@@ -282,7 +282,7 @@ TEST_F(MainTest, TheStartInstallsTheTranslationPrompt) {
 }
 
 // A folder named on the command line is called a folder; one without read permission says so.
-// Either way one box, and the default template shows.
+// Either way one box, and the default template shows (the user's own copy of it).
 TEST_F(MainTest, AFolderOrAnUnreadableTemplateIsToldInOneBoxThatSaysWhy) {
     MakeTemplate(DefaultTemplate());
     const fs::path folder = root / "my files";
@@ -299,7 +299,7 @@ TEST_F(MainTest, AFolderOrAnUnreadableTemplateIsToldInOneBoxThatSaysWhy) {
         SCOPED_TRACE(c.path.string());
         notifier.clear();
         EXPECT_EQ(Main(c.path.string()), StartResult::ShowBordered);
-        EXPECT_EQ(orv::gsTemplateFileName, DefaultTemplate().string());
+        EXPECT_EQ(orv::gsTemplateFileName, UserDefault().string());
         ASSERT_EQ(notifier.boxes.size(), 1u) << notifier.boxes.front().text;
         EXPECT_NE(notifier.boxes[0].text.find(c.says), std::string::npos) << notifier.boxes[0].text;
         EXPECT_NE(notifier.boxes[0].text.find(c.path.string()), std::string::npos) << notifier.boxes[0].text;
