@@ -6,24 +6,15 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+#include "platform/qt/X11Connection.h"
+
 namespace orv::x11windows {
 
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp;
-    if (!app) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> Wrap(T* reply) {
-    return Reply<T>(reply, &std::free);
-}
+using platform::x11::Atom;
+using platform::x11::Connection;
+using platform::x11::Wrap;
 
 // The window's title: _NET_WM_NAME (UTF-8) when it has one, else WM_NAME.
 std::optional<std::string> Title(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName) {
@@ -36,12 +27,6 @@ std::optional<std::string> Title(xcb_connection_t* c, xcb_window_t window, xcb_a
         return std::string(bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     }
     return std::nullopt;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
-    auto reply = Wrap(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 std::vector<xcb_window_t> Children(xcb_connection_t* c, xcb_window_t window) {
@@ -72,7 +57,7 @@ std::optional<QSize> WindowSize(std::uint32_t window) {
 bool TopLevelWindowTitled(const std::string& title) {
     xcb_connection_t* c = Connection();
     if (!c) return false;
-    const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME");
+    const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME", true);
     const xcb_setup_t* setup = xcb_get_setup(c);
     for (auto it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it)) {
         for (xcb_window_t top : Children(c, it.data->root)) {

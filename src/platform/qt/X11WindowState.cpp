@@ -10,29 +10,9 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+#include "platform/qt/X11Connection.h"
+
 namespace platform::x11 {
-
-namespace {
-
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp;
-    if (!app) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Wrap(T* reply) {
-    return {reply, &std::free};
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    auto reply = Wrap(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-}  // namespace
 
 bool Available() { return Connection() != nullptr; }
 
