@@ -174,7 +174,7 @@ public:
             const QStringList by = title.empty() ? QStringList{"--classname", "^orvane-viewer$"}
                                                  : QStringList{"--name", "^" + QString::fromStdString(title) + "$"};
             const auto found =
-                x_.Tool("xdotool", QStringList{"search", "--onlyvisible", "--pid", QString::number(Pid())} + by);
+                x_.Tool("xdotool", QStringList{"search", "--all", "--onlyvisible", "--pid", QString::number(Pid())} + by);
             if (!found || found->empty()) return false;
             id = found->substr(0, found->find('\n'));
             return true;
