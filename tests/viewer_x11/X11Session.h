@@ -166,15 +166,26 @@ public:
 
     qint64 Pid() const { return process_.processId(); }
 
-    // The id of the viewer's visible window with this title, once it is mapped.
+    // A pattern that matches `text` as it is: xdotool reads names as extended regular expressions.
+    static QString LiteralPattern(const std::string& text) {
+        QString pattern;
+        for (const QChar c : QString::fromStdString(text)) {
+            if (QStringLiteral(".[]()*+?{}|^$\\").contains(c)) pattern += '\\';
+            pattern += c;
+        }
+        return pattern;
+    }
+
+    // The id of the viewer's visible window with this title (and of no other program), once it is
+    // mapped.
     std::string WaitForWindow(const std::string& title) {
         std::string id;
         WaitFor([&] {
             // A window without a title is found by the program's class name.
             const QStringList by = title.empty() ? QStringList{"--classname", "^orvane-viewer$"}
-                                                 : QStringList{"--name", "^" + QString::fromStdString(title) + "$"};
+                                                 : QStringList{"--name", "^" + LiteralPattern(title) + "$"};
             const auto found =
-                x_.Tool("xdotool", QStringList{"search", "--onlyvisible", "--pid", QString::number(Pid())} + by);
+                x_.Tool("xdotool", QStringList{"search", "--all", "--onlyvisible", "--pid", QString::number(Pid())} + by);
             if (!found || found->empty()) return false;
             id = found->substr(0, found->find('\n'));
             return true;

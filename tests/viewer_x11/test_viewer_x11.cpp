@@ -62,7 +62,7 @@ protected:
     std::string OtherWindow(Viewer& viewer, const std::string& besides) {
         std::string id;
         WaitFor([&] {
-            const auto out = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
+            const auto out = x->Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
             if (!out) return false;
             for (const QString& w : QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts))
                 if (w.toStdString() != besides) id = w.toStdString();
@@ -70,21 +70,28 @@ protected:
         });
         return id;
     }
-    // Presses a key in a window of the viewer (a box or a dialog), which is given the focus.
-    void Press(const std::string& window, const char* key) {
-        x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(window)});
-        x->Tool("xdotool", {"key", key});
+    // Presses a key in a window of the viewer (a box or a dialog) until the window goes: the
+    // window is given the focus first, and a key that came before the window was ready for it is
+    // pressed again; keys sent to the window by its id never reach another one. False when the
+    // window stays.
+    bool Press(const std::string& window, const char* key) {
+        const QString id = QString::fromStdString(window);
+        const auto gone = [&] { return x->Tool("xwininfo", {"-id", id}).value_or("").find("IsViewable") == std::string::npos; };
+        return WaitFor([&] {
+            if (gone()) return true;
+            x->Tool("xdotool", {"windowfocus", "--sync", id}, 5000);
+            x->Tool("xdotool", {"key", "--window", id, key});
+            return WaitFor(gone, 3s);
+        });
     }
     // Answers the box that closing shows, then the save dialog that follows it (Return keeps
     // the name the dialog offers, Escape cancels); returns false when either did not show.
     bool AnswerBoxThenSaveDialog(Viewer& viewer, const std::string& main, const char* boxKey, const char* dialogKey) {
         const std::string box = OtherWindow(viewer, main);
         if (box.empty()) return false;
-        Press(box, boxKey);
+        if (!Press(box, boxKey)) return false;
         const std::string dialog = viewer.WaitForWindow(orv_save_dialog_title);
-        if (dialog.empty()) return false;
-        Press(dialog, dialogKey);
-        return true;
+        return !dialog.empty() && Press(dialog, dialogKey);
     }
     fs::path UserData() { return home / "data" / "Orvane Chronelle"; }
     std::string LastOpenTemplate() {
@@ -214,12 +221,10 @@ TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
 }
 
-// Disabled: the keys sent to the box and the save dialog do not reach them yet under a bare Xvfb;
-// the same sequence is covered on the offscreen platform in test_frmCountdownViewer.cpp.
 // A template file the user may not write: closing shows the writer's box, then offers to save
 // the countdown as another file in the user's Countdowns folder; Cancel leaves everything as it
 // was.
-TEST_F(ViewerX11Test, DISABLED_AReadOnlyTemplateIsSavedAsAnotherFileOrLeftAsItWasOnCancel) {
+TEST_F(ViewerX11Test, AReadOnlyTemplateIsSavedAsAnotherFileOrLeftAsItWasOnCancel) {
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "save as");
         const std::string title = cancel ? "Kept" : "Locked";
@@ -246,11 +251,10 @@ TEST_F(ViewerX11Test, DISABLED_AReadOnlyTemplateIsSavedAsAnotherFileOrLeftAsItWa
     }
 }
 
-// Disabled for the same reason as the read-only case above.
 // Two viewers on one template: the first saves it on closing; the second, closing later, asks
 // before replacing it, and its default keeps the first one's file and saves its own countdown
 // as another file.
-TEST_F(ViewerX11Test, DISABLED_TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
+TEST_F(ViewerX11Test, TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
     const fs::path file = MakeTemplate("Shared", "Shared Check");
     Viewer first(*x, home, {QString::fromStdString(file.string())});
     const std::string a = first.WaitForWindow("Shared Check");
