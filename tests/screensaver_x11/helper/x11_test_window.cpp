@@ -15,6 +15,9 @@
 //   x11_test_window above A B
 //       Exit status 0 when window A stands above window B on the screen: the children of the root
 //       window that hold them (their frames under a window manager) are stacked in that order.
+//   x11_test_window close ID
+//       Asks the window to close as a window manager's close button does: a WM_PROTOCOLS client
+//       message naming WM_DELETE_WINDOW.
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -196,6 +199,20 @@ int Above(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
     return placeA > placeB ? 0 : 1;
 }
 
+int Close(xcb_connection_t* c, int argc, char** argv) {
+    if (argc < 3) return 2;
+    const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom(c, "WM_PROTOCOLS");
+    message.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    return xcb_flush(c) > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +226,7 @@ int main(int argc, char** argv) {
     if (mode == "ping") result = Ping(c, screen, argc, argv);
     if (mode == "toplevels") result = TopLevels(c, screen, argc, argv);
     if (mode == "above") result = Above(c, screen, argc, argv);
+    if (mode == "close") result = Close(c, argc, argv);
     xcb_disconnect(c);
     return result;
 }
