@@ -47,7 +47,9 @@ public:
         int n = 1000 + static_cast<int>(random() % 20000);
         for (int attempt = 0; attempt < 20; ++attempt, ++n) {
             const std::string display = ":" + std::to_string(n);
-            server_.start("Xvfb", {QString::fromStdString(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            // -noreset: by default the server resets when its last client leaves, and a program that
+            // connects during that reset (right after the readiness check below) is refused.
+            server_.start("Xvfb", {QString::fromStdString(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
             if (!server_.waitForStarted(5000)) return;
             const fs::path lock = "/tmp/.X" + std::to_string(n) + "-lock";
             const bool ours = WaitFor([&] { return server_.state() != QProcess::Running || LockHolder(lock) == server_.processId(); }, 10s) &&
