@@ -159,7 +159,16 @@ TEST_F(CommandsX11Test, TheDateDialogFromThePopupMenuChangesTheNumbersAtOnce) {
     ASSERT_TRUE(Click(id, 40, 60, 3));
     ASSERT_FALSE(NewWindow(viewer, windows).empty()) << "no menu";
     x->Tool("xdotool", {"key", "t"});  // Even&t Date && Time ...
-    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == windows.size() + 1; })) << "no dialog";
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList now = Windows(viewer);
+        if (now.size() != windows.size() + 1) return false;
+        for (const QString& w : now)
+            if (!windows.contains(w)) dialog = w.toStdString();
+        return !dialog.empty();
+    })) << "no dialog";
+    // The dialog has the keyboard before the keys go: a key sent while it is still being shown is lost.
+    x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(dialog)});
     // The focus is on the date picker: one step up of its field, then OK by Return.
     x->Tool("xdotool", {"key", "Up", "Return"});
     EXPECT_TRUE(WaitFor([&] { return numbers(x->Screenshot(root / "after.png")) != first; }, 5s))
