@@ -195,6 +195,27 @@ public:
         return id;
     }
 
+    // The ids of the viewer's visible windows, found by the program's class (a window manager's
+    // own windows have none).
+    QStringList VisibleWindows() const {
+        const auto out = x_.Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(Pid()),
+                                             "--classname", "^orvane-viewer$"});
+        return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
+    }
+    // Waits for a visible window of the viewer that was not there before; its id, or empty.
+    std::string NewWindow(const QStringList& before) const {
+        std::string id;
+        WaitFor([&] {
+            for (const QString& w : VisibleWindows())
+                if (!before.contains(w)) {
+                    id = w.toStdString();
+                    return true;
+                }
+            return false;
+        });
+        return id;
+    }
+
     // Asks the viewer to end as a log-out does, and waits for its end.
     bool Terminate() {
         process_.terminate();

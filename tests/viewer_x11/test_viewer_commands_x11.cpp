@@ -48,24 +48,6 @@ protected:
         return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks)));
     }
 
-    // The ids of the viewer's visible windows.
-    QStringList Windows(Viewer& viewer) {
-        const auto out = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
-        return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
-    }
-    // Waits for a window of the viewer that was not there before; its id, or empty.
-    std::string NewWindow(Viewer& viewer, const QStringList& before) {
-        std::string id;
-        WaitFor([&] {
-            for (const QString& w : Windows(viewer))
-                if (!before.contains(w)) {
-                    id = w.toStdString();
-                    return true;
-                }
-            return false;
-        });
-        return id;
-    }
     bool Click(const std::string& window, int x0, int y0, int button = 1) {
         return x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(window), QString::number(x0),
                                    QString::number(y0), "click", QString::number(button)})
@@ -116,11 +98,11 @@ TEST_F(CommandsX11Test, TheDropDownSwitchesAnAmountButtonFromAddingToRemoving) {
     ASSERT_TRUE(d.isValid());
     const int barTop = g->height - 28;
     // The arrow at the right of the D button opens its drop-down; its second item removes.
-    const QStringList before = Windows(viewer);
+    const QStringList before = viewer.VisibleWindows();
     ASSERT_TRUE(Click(id, d.right() - 4, barTop + d.center().y()));
-    ASSERT_FALSE(NewWindow(viewer, before).empty()) << "no drop-down appeared";
+    ASSERT_FALSE(viewer.NewWindow(before).empty()) << "no drop-down appeared";
     x->Tool("xdotool", {"key", "Down", "Down", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == before.size(); }));
+    ASSERT_TRUE(WaitFor([&] { return viewer.VisibleWindows().size() == before.size(); }));
     // From now on a click on the button removes a day: 3, then 2 by the item, 1 and 0 by clicks.
     ASSERT_TRUE(Click(id, d.left() + 12, barTop + d.center().y()));
     ASSERT_TRUE(Click(id, d.left() + 12, barTop + d.center().y()));
@@ -155,13 +137,13 @@ TEST_F(CommandsX11Test, TheDateDialogFromThePopupMenuChangesTheNumbersAtOnce) {
         first = numbers(x->Screenshot(root / "before.png"));
         return !first.isNull() && numbers(x->Screenshot(root / "again.png")) == first;
     }));
-    const QStringList windows = Windows(viewer);
+    const QStringList windows = viewer.VisibleWindows();
     ASSERT_TRUE(Click(id, 40, 60, 3));
-    ASSERT_FALSE(NewWindow(viewer, windows).empty()) << "no menu";
+    ASSERT_FALSE(viewer.NewWindow(windows).empty()) << "no menu";
     x->Tool("xdotool", {"key", "t"});  // Even&t Date && Time ...
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] {
-        const QStringList now = Windows(viewer);
+        const QStringList now = viewer.VisibleWindows();
         if (now.size() != windows.size() + 1) return false;
         for (const QString& w : now)
             if (!windows.contains(w)) dialog = w.toStdString();
@@ -173,7 +155,7 @@ TEST_F(CommandsX11Test, TheDateDialogFromThePopupMenuChangesTheNumbersAtOnce) {
     x->Tool("xdotool", {"key", "Up", "Return"});
     EXPECT_TRUE(WaitFor([&] { return numbers(x->Screenshot(root / "after.png")) != first; }, 5s))
         << "the numbers did not change";
-    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == windows.size(); }));
+    ASSERT_TRUE(WaitFor([&] { return viewer.VisibleWindows().size() == windows.size(); }));
     ASSERT_TRUE(viewer.Terminate());
     const platform::Date after = Read(file)->Counter().EventDate();
     EXPECT_GT(after.Seconds(), before.Seconds()) << "the new date was saved on closing";
@@ -185,14 +167,14 @@ TEST_F(CommandsX11Test, TheCaptionDialogsCancelChangesNothing) {
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     const std::string id = viewer.WaitForWindow("Caption Check");
     ASSERT_FALSE(id.empty());
-    const QStringList windows = Windows(viewer);
+    const QStringList windows = viewer.VisibleWindows();
     ASSERT_TRUE(Click(id, 40, 60, 3));
-    ASSERT_FALSE(NewWindow(viewer, windows).empty()) << "no menu";
+    ASSERT_FALSE(viewer.NewWindow(windows).empty()) << "no menu";
     x->Tool("xdotool", {"key", "e"});  // &Event Caption
     std::string dialog;
     // The dialog is the one new window once the menu has gone: wide and low (a menu is tall).
     ASSERT_TRUE(WaitFor([&] {
-        const QStringList now = Windows(viewer);
+        const QStringList now = viewer.VisibleWindows();
         if (now.size() != windows.size() + 1) return false;
         for (const QString& w : now) {
             if (windows.contains(w)) continue;
@@ -206,7 +188,7 @@ TEST_F(CommandsX11Test, TheCaptionDialogsCancelChangesNothing) {
     ASSERT_TRUE(d);
     // Cancel lies at 4020, 1305 twips (1215 wide, 495 high) in a dialog 6945 by 1890 twips.
     ASSERT_TRUE(Click(dialog, d->width * (4020 + 1215 / 2) / 6945, d->height * (1305 + 495 / 2) / 1890));
-    ASSERT_TRUE(WaitFor([&] { return Windows(viewer).size() == windows.size(); })) << "the dialog stayed";
+    ASSERT_TRUE(WaitFor([&] { return viewer.VisibleWindows().size() == windows.size(); })) << "the dialog stayed";
     EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(id)}).value_or(""), "Caption Check");
     ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(platform::ReadFileBytes(file), original) << "nothing changed, nothing saved";
@@ -223,10 +205,10 @@ TEST_F(CommandsX11Test, TheSoundPanelShowsTheAlarmWindow) {
     ASSERT_FALSE(id.empty());
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
-    const QStringList before = Windows(viewer);
+    const QStringList before = viewer.VisibleWindows();
     // The musical notes are the status bar's first panel, at the left of the window's bottom edge.
     ASSERT_TRUE(Click(id, 10, g->height - 11));
-    EXPECT_FALSE(NewWindow(viewer, before).empty()) << "no alarm window";
+    EXPECT_FALSE(viewer.NewWindow(before).empty()) << "no alarm window";
     // The open alarm window does not keep the program alive.
     viewer.SendTerminate();
     EXPECT_TRUE(viewer.EndsWithin(std::chrono::seconds(30))) << "the program did not end";

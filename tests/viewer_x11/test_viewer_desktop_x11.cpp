@@ -49,40 +49,21 @@ protected:
     }
     std::string State() const { return platform::ReadFileBytes(DataFolder() / "State.ini"); }
 
-    // The viewer's visible windows (by their class: a window manager's own windows have none).
-    QStringList Windows(Viewer& viewer) {
-        const auto out =
-            x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--class", "^orvane-viewer$"});
-        return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
-    }
-    // A window of the viewer that was not there before (empty when none came).
-    std::string NewWindow(Viewer& viewer, const QStringList& before) {
-        std::string id;
-        WaitFor([&] {
-            for (const QString& w : Windows(viewer))
-                if (!before.contains(w)) {
-                    id = w.toStdString();
-                    return true;
-                }
-            return false;
-        });
-        return id;
-    }
     // Opens the popup menu on the window's picture and presses the keys.
     void Menu(Viewer& viewer, const std::string& id, const QStringList& keys) {
-        const QStringList before = Windows(viewer);
+        const QStringList before = viewer.VisibleWindows();
         ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(id), "40", "60", "click", "3"}));
-        ASSERT_FALSE(NewWindow(viewer, before).empty()) << "no menu";
+        ASSERT_FALSE(viewer.NewWindow(before).empty()) << "no menu";
         ASSERT_TRUE(x->Tool("xdotool", QStringList{"key"} + keys));
     }
     // Rings the alarm by the menu's "Demo Alarm" (its second item); the alarm window's id, the
     // one new window once the menu has gone.
     std::string OpenAlarm(Viewer& viewer, const std::string& id) {
-        const QStringList before = Windows(viewer);
+        const QStringList before = viewer.VisibleWindows();
         Menu(viewer, id, {"Down", "Down", "Return"});
         std::string alarm;
         WaitFor([&] {
-            const QStringList now = Windows(viewer);
+            const QStringList now = viewer.VisibleWindows();
             if (now.size() != before.size() + 1) return false;
             for (const QString& w : now)
                 if (!before.contains(w)) alarm = w.toStdString();
@@ -203,11 +184,11 @@ TEST_P(ViewerDesktopTest, TheDateDialogStacksAboveAnOnTopViewer) {
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     const std::string id = viewer.WaitForWindow("Stack Check");
     ASSERT_FALSE(id.empty());
-    const QStringList before = Windows(viewer);
+    const QStringList before = viewer.VisibleWindows();
     Menu(viewer, id, {"t"});  // Even&t Date && Time ...
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] {
-        const QStringList now = Windows(viewer);
+        const QStringList now = viewer.VisibleWindows();
         if (now.size() != before.size() + 1) return false;
         for (const QString& w : now)
             if (!before.contains(w)) dialog = w.toStdString();
@@ -259,9 +240,9 @@ TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChang
             case Route::Sigterm: viewer.SendTerminate(); break;
             case Route::ShowBorder: {
                 // "Show Border" is the ninth item from the bottom; its box is answered with Return.
-                const QStringList before = Windows(viewer);
+                const QStringList before = viewer.VisibleWindows();
                 Menu(viewer, id, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
-                const std::string box = NewWindow(viewer, before);
+                const std::string box = viewer.NewWindow(before);
                 ASSERT_FALSE(box.empty()) << "no box";
                 x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)});
                 x->Tool("xdotool", {"key", "Return"});
@@ -287,7 +268,7 @@ TEST_P(ViewerDesktopTest, EnterClosesAFreshlyOpenedAlarmWindow) {
     ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
         << "the alarm window has not got the keyboard";
     ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
-    EXPECT_TRUE(WaitFor([&] { return !Windows(viewer).contains(QString::fromStdString(alarm)); }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(alarm)); }, 10s));
     ASSERT_TRUE(viewer.Terminate());
 }
 
