@@ -219,10 +219,6 @@ TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChang
     int n = 0;
     for (const auto& [route, name] : routes) {
         SCOPED_TRACE(name);
-        // The window manager's close while the alarm window is open is still lost at times (always
-        // under openbox, now and then without a window manager): the countdown window never sees
-        // it. Until that is found, this route is left out rather than made to pass by chance.
-        if (route == Route::DeleteWindow) continue;
         const std::string title = "Ends" + std::to_string(++n);
         const fs::path file = MakeTemplate(title);
         WriteState("");

@@ -209,8 +209,14 @@ int Close(xcb_connection_t* c, int argc, char** argv) {
     message.type = Atom(c, "WM_PROTOCOLS");
     message.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    return xcb_flush(c) > 0 ? 0 : 1;
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    // Checked: the server has taken the request (or refused it) before this program ends.
+    if (xcb_generic_error_t* error = xcb_request_check(c, sent)) {
+        std::free(error);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
