@@ -210,6 +210,44 @@ TEST_P(ViewerDesktopTest, TheDateDialogStacksAboveAnOnTopViewer) {
     ASSERT_TRUE(viewer.Terminate());
 }
 
+TEST_P(ViewerDesktopTest, AnAlarmAtStartStacksAboveAnOnTopViewer) {
+    // The event has passed and the alarm sound is on: the alarm rings at the first tick, before
+    // the countdown window is shown.
+    const fs::path file = MakeTemplate("Rung", [](templatebuilder::TemplateSpec& s) {
+        s.eventDate = platform::Date::FromParts(2001, 1, 1);
+        s.customize = [](orv::clsCountdown& c) { c.Counter().setAlarmSound(true); };
+    });
+    const auto hex = [](const std::string& id) {
+        return QString("0x%1").arg(QString::fromStdString(id).toULong(), 0, 16).toStdString();
+    };
+    // The bordered window, and the borderless one (made with other window flags).
+    for (const char* border : {"True", "False"}) {
+        SCOPED_TRACE(border);
+        WriteState(std::string("StayOnTop=y\r\nShowBorder=") + border + "\r\n");
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string alarm = viewer.WaitForWindow("Orvane Chronelle");
+        ASSERT_FALSE(alarm.empty()) << "no alarm window";
+        // The countdown window: the other one (the borderless window has no title).
+        std::string id;
+        ASSERT_TRUE(WaitFor([&] {
+            for (const QString& w : viewer.VisibleWindows())
+                if (w.toStdString() != alarm) id = w.toStdString();
+            return !id.empty();
+        })) << "no countdown window";
+        const std::string transientFor = Property(alarm, "WM_TRANSIENT_FOR");
+        EXPECT_NE(transientFor.find(hex(id)), std::string::npos) << transientFor << " (viewer " << hex(id) << ")";
+        if (UnderWindowManager()) {
+            EXPECT_TRUE(WaitFor([&] {
+                const std::string stacking = x->Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).value_or("");
+                const auto v = stacking.find(hex(id));
+                const auto a = stacking.find(hex(alarm));
+                return v != std::string::npos && a != std::string::npos && a > v;
+            }, 10s)) << "the alarm window lies under the viewer";
+        }
+        ASSERT_TRUE(viewer.Terminate());
+    }
+}
+
 TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChange) {
     enum class Route { CloseItem, DeleteWindow, Sigterm, ShowBorder };
     const std::vector<std::pair<Route, const char*>> routes = {{Route::CloseItem, "Close item"},
