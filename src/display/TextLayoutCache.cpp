@@ -122,7 +122,8 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
     // The digits a shared layout draws in place of its zeros; empty when the text is its own key.
     QString digits;
     QString key = text;
-    if (*m_tabular && OnlyLeftToRightScripts(text)) {
+    const bool shared = *m_tabular && OnlyLeftToRightScripts(text);
+    if (shared) {
         key = DigitsAsZeros(text);
         if (key != text)
             for (const QChar ch : text)
@@ -132,7 +133,8 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
     if (found == m_layouts.cend()) {
         if (m_layouts.size() >= m_most) m_layouts.clear();
         Laid laid = Lay(key, font, r.size(), wrap);
-        if (!digits.isEmpty()) KeepRuns(laid, digits.size());
+        // Kept for the texts of this key to come too when the first one is all zeros ("00").
+        if (const qsizetype zeros = shared ? key.count(u'0') : 0; zeros > 0) KeepRuns(laid, zeros);
         found = m_layouts.insert(key, std::move(laid));
     }
     if (!digits.isEmpty() && !found->runs) {

@@ -199,7 +199,7 @@ TEST(Ticks, RepaintOnlyTheChangedDigitsAndLeaveTheWindowAsAFullRepaint) {
     seconds->setAppearance(1);
     seconds->setBackColor(0x00402010);
     seconds->setForeColor(0x0000FFFF);
-    seconds->setCaption("07");
+    seconds->setCaption("00");  // the layout of "00" serves the numbers to come
     auto* bar = new QStatusBar(&window);
     bar->setGeometry(0, 270, 1000, 30);
     orv::AddStatusBarPanels(*bar);
@@ -219,8 +219,8 @@ TEST(Ticks, RepaintOnlyTheChangedDigitsAndLeaveTheWindowAsAFullRepaint) {
         bool partial;  // only some digits changed, in texts no wider than before
     } ticks[] = {
         // The first tick after the window is shown finds the bar's own first repaint still due.
-        {"08", "10:42:08 PM", false},  {"09", "10:42:09 PM", true},  {"10", "10:42:10 PM", true},
-        {"59", "10:42:59 PM", true},  {"00", "10:43:00 PM", true},  {"7", "9:59:59 AM", false},
+        {"01", "10:42:08 PM", false}, {"02", "10:42:09 PM", true},    {"10", "10:42:10 PM", true},
+        {"59", "10:42:59 PM", true},  {"00", "10:43:00 PM", true},    {"7", "9:59:59 AM", false},
         {"1234", "10:00:00 AM", false}, {"1235", "10:00:01 AM", true},
     };
     for (const auto& tick : ticks) {
