@@ -3,7 +3,10 @@
 # rewritten once a second), side by side in one run on an Xvfb server of its own:
 #   1. process start to the first painted frame (median of 9 starts each);
 #   2. CPU time used in one idle, ticking minute, and the resident memory after that minute;
-#   3. instructions per tick: callgrind over a 30-second window after start-up, divided by 30.
+#   3. instructions per tick: callgrind over 30 seconds of idle ticking, divided by 30. Counting
+#      starts once the window is shown, start-up has settled and a minute has passed, in which
+#      the font engine renders each digit at each of its places once for good: the figure is
+#      the tick as it runs for weeks. ORV_BENCH_WARM_UP=<seconds> sets that minute otherwise.
 # Usage: bash bench/viewer/run-viewer-bench.sh [build folder configured with -DORV_BUILD_BENCH=ON]
 set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
@@ -21,6 +24,25 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work XDG_DATA_HOME=$work/data 
        XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
 mkdir -p "$work/run" && chmod 700 "$work/run"
 
+# The same to the nanosecond: the scheduler's run time of every thread (a minute of idle ticking
+# is only a few clock ticks, too coarse to compare).
+runtime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
+# Waits until a process shows a window (bounded, for a machine under load) and its start-up has
+# settled: two seconds in a row in which it used less than a third of a processor.
+wait_started() {
+  local pid=$1
+  if ! timeout 180 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+    echo "no window from process $pid within 180 s" >&2; return 1
+  fi
+  local quiet=0 a b
+  for _ in $(seq 120); do
+    a=$(runtime "$pid"); sleep 1; b=$(runtime "$pid")
+    if [ $(( b - a )) -lt 333000 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    [ $quiet -ge 2 ] && return 0
+  done
+  echo "process $pid still busy after two minutes" >&2; return 1
+}
+
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.2f", a / b }'; }
 
@@ -33,13 +55,10 @@ printf "viewer %.1f ms  floor %.1f ms  ratio %s (target <= 1.35)\n" "$(echo "$v1
 
 echo "== one idle minute"
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# The same to the nanosecond: the scheduler's run time of every thread (a minute of idle ticking
-# is only a few clock ticks, too coarse to compare).
-runtime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 "$viewer" "$demo" & vp=$!
 "$floor" & fp=$!
-sleep 5
+wait_started $vp; wait_started $fp
 v0=$(ticks $vp); f0=$(ticks $fp); vu0=$(runtime $vp); fu0=$(runtime $fp)
 sleep 55
 v2=$(ticks $vp); f2=$(ticks $fp); vu2=$(runtime $vp); fu2=$(runtime $fp); vr=$(rss $vp); fr=$(rss $fp)
@@ -49,12 +68,14 @@ echo "CPU per minute (scheduler run time): viewer $(( (vu2 - vu0) * 60 / 55 / 10
 echo "RSS after a minute: viewer ${vr} kB  floor ${fr} kB  ratio $(ratio "$vr" "$fr") (target <= 1.3)"
 kill $vp $fp; wait $vp $fp 2>/dev/null || true
 
-echo "== instructions per tick (callgrind, 30 s after start-up)"
+warm=${ORV_BENCH_WARM_UP:-60}
+echo "== instructions per tick (callgrind, 30 s, counted ${warm} s after start-up settled)"
 per_tick() {  # program and arguments; prints instructions per second of ticking
   local out="$work/callgrind.$RANDOM"
   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" "$@" >/dev/null 2>&1 &
   local pid=$!
-  sleep 15   # start-up under valgrind
+  wait_started $pid
+  sleep "$warm"
   callgrind_control -i on $pid >/dev/null 2>&1
   sleep 30
   callgrind_control -i off $pid >/dev/null 2>&1

@@ -97,9 +97,18 @@ ElasticPanel::ElasticPanel(QWidget* parent)
 void ElasticPanel::setCaption(const std::string& sNewValue) {
     ++m_Writes.Caption;
     if (sNewValue == m_sCaption) return;
+    const QString before = PaintText();
+    // The font the caption was last painted in; texts of one key are painted in one font.
+    const std::optional<QFont> painted = m_FitFont;
     m_sCaption = sNewValue;
     m_FitFont.reset();
-    update();
+    const QRect area = ContentRect();
+    if (!painted || before.isEmpty() || m_sCaption.empty() || area.width() <= 0 || area.height() <= 0) {
+        update();
+        return;
+    }
+    // A number moving on by one repaints the places of the digits that changed.
+    update(m_Layouts.ChangedArea(*painted, logicalDpiY(), area, kCaptionFlags, before, PaintText()));
 }
 
 void ElasticPanel::setPicture(const QPixmap& newValue) {

@@ -43,6 +43,9 @@ StatusBarPanel::StatusBarPanel(Style style, const std::string& key, QWidget* par
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     if (m_Style != Style::Text) {
+        // A new text repaints the panel alone: it fills its own background, with the window's
+        // brush that the bar would otherwise paint behind it.
+        setAutoFillBackground(true);
         // The control keeps its date and time current by itself.
         m_Timer = new QTimer(this);
         m_Timer->setInterval(1000);
@@ -60,10 +63,14 @@ void StatusBarPanel::setText(const std::string& sNewValue) {
     }
     // The date's panel is told the same text every second: nothing to repaint.
     if (sNewValue == m_sText && !m_OwnText.isEmpty()) return;
+    const QString before = m_OwnText;
     m_sText = sNewValue;
     m_OwnText = platform::ToQ(sNewValue);
     MakeRoomFor(m_OwnText);
-    update(contentsRect());
+    // A clock moving on by a second repaints the places of the digits that changed.
+    int flags = 0;
+    const QRect area = TextArea(m_OwnText, flags);
+    update(isEnabled() ? m_Layouts.ChangedArea(font(), logicalDpiY(), area, flags, before, m_OwnText) : contentsRect());
 }
 
 // The size a label of this frame, font, margin, indent and alignment asks for the text on one line.
@@ -110,17 +117,11 @@ QSize StatusBarPanel::minimumSizeHint() const {
     return m_OwnHint;
 }
 
-void StatusBarPanel::paintEvent(QPaintEvent* event) {
-    if (!PaintsOwnText()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    // As a label paints plain text: the frame, then the text in the contents less the margin and
-    // the indent (half an x beside a frame).
-    QPainter painter(this);
-    drawFrame(&painter);
+QRect StatusBarPanel::TextArea(const QString& text, int& flags) const {
+    // As a label places plain text: in the contents less the margin and the indent (half an x
+    // beside a frame).
     QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const Qt::LayoutDirection direction = m_OwnText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
     int m = indent();
     if (m < 0 && frameWidth() > 0) m = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
@@ -130,10 +131,23 @@ void StatusBarPanel::paintEvent(QPaintEvent* event) {
         if (align & Qt::AlignTop) area.setTop(area.top() + m);
         if (align & Qt::AlignBottom) area.setBottom(area.bottom() - m);
     }
+    flags = static_cast<int>(align) | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    return area;
+}
+
+void StatusBarPanel::paintEvent(QPaintEvent* event) {
+    if (!PaintsOwnText()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // As a label paints plain text: the frame, then the text.
+    QPainter painter(this);
+    // A new text repaints the contents alone; the frame is drawn when it is part of the repaint.
+    if (!contentsRect().contains(event->rect())) drawFrame(&painter);
+    int flags = 0;
+    const QRect area = TextArea(m_OwnText, flags);
     QStyleOption option;
     option.initFrom(this);
-    const int flags = static_cast<int>(align) |
-                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     if (!isEnabled()) {
         style()->drawItemText(&painter, area, flags, option.palette, false, m_OwnText, foregroundRole());
         return;

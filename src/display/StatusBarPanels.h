@@ -54,6 +54,8 @@ private:
     // asking the bar for a new layout, unless it is wider than any before.
     bool PaintsOwnText() const { return m_Style != Style::Text; }
     QSize TextSize(const QString& text) const;
+    // Where a text is drawn, and the flags it is drawn with.
+    QRect TextArea(const QString& text, int& flags) const;
     void MakeRoomFor(const QString& text);
     // The timer's refresh: a date panel formats its date again only on a new day.
     void RefreshOnTick();

@@ -38,11 +38,15 @@ void TextLayoutCache::KeepRuns(Laid& laid, qsizetype zeros) {
         std::vector<Run> runs;
         for (const QGlyphRun& glyphs : laid.layout->lineAt(i).glyphRuns()) {
             Run run{glyphs, {}};
-            const QList<quint32> digits = glyphs.rawFont().glyphIndexesForString(QStringLiteral("0123456789"));
+            const QRawFont raw = glyphs.rawFont();
+            const QList<quint32> digits = raw.glyphIndexesForString(QStringLiteral("0123456789"));
             if (digits.size() != 10) return;
             for (std::size_t d = 0; d < 10; ++d) {
                 run.digits[d] = digits[static_cast<qsizetype>(d)];
                 if (run.digits[d] == 0) return;
+                const QRectF ink = raw.boundingRect(run.digits[d]);
+                run.inkLeft = d == 0 ? ink.left() : qMin(run.inkLeft, ink.left());
+                run.inkRight = d == 0 ? ink.right() : qMax(run.inkRight, ink.right());
             }
             for (const quint32 glyph : glyphs.glyphIndexes())
                 if (glyph == run.digits[0]) ++seen;
@@ -118,7 +122,8 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
     // The digits a shared layout draws in place of its zeros; empty when the text is its own key.
     QString digits;
     QString key = text;
-    if (*m_tabular && OnlyLeftToRightScripts(text)) {
+    const bool shared = *m_tabular && OnlyLeftToRightScripts(text);
+    if (shared) {
         key = DigitsAsZeros(text);
         if (key != text)
             for (const QChar ch : text)
@@ -128,7 +133,8 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
     if (found == m_layouts.cend()) {
         if (m_layouts.size() >= m_most) m_layouts.clear();
         Laid laid = Lay(key, font, r.size(), wrap);
-        if (!digits.isEmpty()) KeepRuns(laid, digits.size());
+        // Kept for the texts of this key to come too when the first one is all zeros ("00").
+        if (const qsizetype zeros = shared ? key.count(u'0') : 0; zeros > 0) KeepRuns(laid, zeros);
         found = m_layouts.insert(key, std::move(laid));
     }
     if (!digits.isEmpty() && !found->runs) {
@@ -141,6 +147,72 @@ void TextLayoutCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
         }
     }
     DrawLines(painter, r, flags, *found, digits);
+}
+
+QRect TextLayoutCache::ChangedArea(const QFont& font, int dpi, const QRect& rect, int flags, const QString& before,
+                                   const QString& after) const {
+    if (before == after) return {};
+    if (!m_tabular || !*m_tabular || !(font == m_font) || dpi != m_dpi || QSizeF(rect.size()) != m_size ||
+        flags != m_flags || before.size() != after.size() || !OnlyLeftToRightScripts(before) ||
+        !OnlyLeftToRightScripts(after))
+        return rect;
+    const QString key = DigitsAsZeros(after);
+    if (DigitsAsZeros(before) != key) return rect;
+    const auto found = m_layouts.constFind(key);
+    if (found == m_layouts.cend() || !found->runs) return rect;
+    // The places, counted among the digits, of the first and the last digit that differ.
+    qsizetype first = -1;
+    qsizetype last = -1;
+    qsizetype place = 0;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after[i] < u'0' || after[i] > u'9') continue;
+        if (before[i] != after[i]) {
+            if (first < 0) first = place;
+            last = place;
+        }
+        ++place;
+    }
+    if (first < 0) return {};
+    const QRectF r(rect);
+    const Laid& laid = *found;
+    qreal left = r.right();
+    qreal right = r.left();
+    place = 0;
+    for (int i = 0; i < laid.layout->lineCount(); ++i) {
+        const QPointF origin = LineOrigin(r, flags, laid, laid.layout->lineAt(i));
+        for (const Run& run : (*laid.runs)[static_cast<std::size_t>(i)]) {
+            const QList<quint32> glyphs = run.glyphs.glyphIndexes();
+            const QList<QPointF> positions = run.glyphs.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+                if (glyphs[g] != run.digits[0]) continue;
+                if (place >= first && place <= last) {
+                    left = qMin(left, origin.x() + positions[g].x() + run.inkLeft);
+                    right = qMax(right, origin.x() + positions[g].x() + run.inkRight);
+                }
+                ++place;
+            }
+        }
+    }
+    if (right < left) return rect;
+    // Two pixels more on either side for the smoothing of the glyphs' edges and their hinting.
+    const int x0 = qFloor(left) - 2;
+    const int x1 = qCeil(right) + 2;
+    return QRect(x0, rect.top(), x1 - x0, rect.height()).intersected(rect);
+}
+
+QPointF TextLayoutCache::LineOrigin(const QRectF& r, int flags, const Laid& laid, const QTextLine& line) {
+    qreal yoff = 0;
+    if (flags & Qt::AlignBottom)
+        yoff = r.height() - laid.height;
+    else if (flags & Qt::AlignVCenter)
+        yoff = (r.height() - laid.height) / 2;
+    const qreal advance = line.horizontalAdvance();
+    qreal x = 0;
+    if (flags & Qt::AlignRight)
+        x = r.width() - advance;
+    else if (flags & Qt::AlignHCenter)
+        x = (r.width() - advance) / 2;
+    return {r.x() + x, r.y() + yoff};
 }
 
 void TextLayoutCache::DrawLines(QPainter& painter, const QRectF& r, int flags, const Laid& laid,
@@ -164,13 +236,7 @@ void TextLayoutCache::DrawLines(QPainter& painter, const QRectF& r, int flags, c
     qsizetype next = 0;  // the next digit to draw
     for (int i = 0; i < laid.layout->lineCount(); ++i) {
         const QTextLine line = laid.layout->lineAt(i);
-        const qreal advance = line.horizontalAdvance();
-        qreal x = 0;
-        if (flags & Qt::AlignRight)
-            x = r.width() - advance;
-        else if (flags & Qt::AlignHCenter)
-            x = (r.width() - advance) / 2;
-        const QPointF origin(r.x() + x, r.y() + yoff);
+        const QPointF origin = LineOrigin(r, flags, laid, line);
         if (digits.isEmpty()) {
             line.draw(&painter, origin);
             continue;

@@ -24,6 +24,7 @@
 class QPainter;
 class QRect;
 class QTextLayout;
+class QTextLine;
 
 namespace orv {
 
@@ -37,14 +38,23 @@ public:
     // As painter.drawText(rect, flags, text), with the painter's font and pen.
     void Draw(QPainter& painter, const QRect& rect, int flags, const QString& text);
     void Clear();
+    // The part of rect that drawing `after` changes where `before` was drawn last, with the font,
+    // device resolution, rectangle size and flags of the last drawing: around the digits that
+    // differ when the two texts share one kept layout, else all of rect (empty for equal texts).
+    // A panel repaints only this part when its text moves on by a second.
+    QRect ChangedArea(const QFont& font, int dpi, const QRect& rect, int flags, const QString& before,
+                      const QString& after) const;
     // How many layouts are kept.
     qsizetype Size() const { return m_layouts.size(); }
 
 private:
-    // One line's glyphs, with the glyph of each digit in the run's font.
+    // One line's glyphs, with the glyph of each digit in the run's font, and how far the digits'
+    // ink reaches to either side of a glyph's position.
     struct Run {
         QGlyphRun glyphs;
         std::array<quint32, 10> digits{};
+        qreal inkLeft = 0;
+        qreal inkRight = 0;
     };
     struct Laid {
         std::shared_ptr<QTextLayout> layout;
@@ -57,6 +67,8 @@ private:
     Laid Lay(const QString& text, const QFont& font, const QSizeF& size, bool wrap) const;
     static void KeepRuns(Laid& laid, qsizetype zeros);
     void DrawLines(QPainter& painter, const QRectF& r, int flags, const Laid& laid, const QString& digits) const;
+    // Where a line of a kept layout is drawn in r.
+    static QPointF LineOrigin(const QRectF& r, int flags, const Laid& laid, const QTextLine& line);
 
     qsizetype m_most;
     QHash<QString, Laid> m_layouts;

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 
 #include "SecondHalfFixture.h"
 #include "display/Colours.h"
@@ -168,6 +170,79 @@ TEST_F(SecondHalfTest, AHostWithAPictureALogoAndTheStatusBar) {
         for (int x = notesRect.left(); x <= notesRect.right(); ++x)
             if (grab.pixelColor(x, y).lightness() < 60) ++dark;
     EXPECT_GT(dark, 15);
+}
+
+// Records the rectangles that a widget's paint events repaint.
+class PaintedRects : public QObject {
+public:
+    std::vector<QRect> rects;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+// What the window's backing store holds: every repaint so far, as the screen shows it.
+QImage OnScreen(QWidget& window) {
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A number panel and the status bar clock move on by a second at a time: each repaints the places
+// of the digits that changed, and the window then looks as if painted anew.
+TEST(Ticks, RepaintOnlyTheChangedDigitsAndLeaveTheWindowAsAFullRepaint) {
+    QWidget window;
+    window.resize(1000, 300);
+    auto* seconds = new orv::ElasticPanel(&window);
+    seconds->Move(0, 0, 6000, 3000);
+    seconds->setFontName("DejaVu Sans");
+    seconds->setFontsize(60);
+    seconds->setAppearance(1);
+    seconds->setBackColor(0x00402010);
+    seconds->setForeColor(0x0000FFFF);
+    seconds->setCaption("00");  // the layout of "00" serves the numbers to come
+    auto* bar = new QStatusBar(&window);
+    bar->setGeometry(0, 270, 1000, 30);
+    orv::AddStatusBarPanels(*bar);
+    orv::StatusBarPanel& clock = orv::StatusBarPanelAt(*bar, 5);
+    clock.setText("10:42:07 PM");
+    window.show();
+    QApplication::processEvents();
+    PaintedRects secondsPaints;
+    PaintedRects clockPaints;
+    PaintedRects barPaints;
+    seconds->installEventFilter(&secondsPaints);
+    clock.installEventFilter(&clockPaints);
+    bar->installEventFilter(&barPaints);
+    const struct {
+        const char* seconds;
+        const char* clock;
+        bool partial;  // only some digits changed, in texts no wider than before
+    } ticks[] = {
+        // The first tick after the window is shown finds the bar's own first repaint still due.
+        {"01", "10:42:08 PM", false}, {"02", "10:42:09 PM", true},    {"10", "10:42:10 PM", true},
+        {"59", "10:42:59 PM", true},  {"00", "10:43:00 PM", true},    {"7", "9:59:59 AM", false},
+        {"1234", "10:00:00 AM", false}, {"1235", "10:00:01 AM", true},
+    };
+    for (const auto& tick : ticks) {
+        secondsPaints.rects.clear();
+        clockPaints.rects.clear();
+        barPaints.rects.clear();
+        seconds->setCaption(tick.seconds);
+        clock.setText(tick.clock);
+        QApplication::processEvents();
+        ASSERT_FALSE(secondsPaints.rects.empty()) << tick.seconds;
+        ASSERT_FALSE(clockPaints.rects.empty()) << tick.clock;
+        if (tick.partial) {
+            for (const QRect& r : secondsPaints.rects) EXPECT_LT(r.width(), seconds->width() / 2) << tick.seconds;
+            for (const QRect& r : clockPaints.rects) EXPECT_LT(r.width(), clock.width() / 2) << tick.clock;
+            // The clock fills its own background: the bar behind it is not repainted.
+            EXPECT_TRUE(barPaints.rects.empty()) << tick.clock;
+        }
+        // What the window shows after these repaints is what it shows painted anew as a whole.
+        const QImage shown = OnScreen(window);
+        window.repaint();
+        EXPECT_EQ(shown, OnScreen(window)) << tick.seconds << " " << tick.clock;
+    }
 }
 
 }  // namespace

@@ -136,6 +136,9 @@ TEST_F(SecondHalfTest, TheClockPanelsLayTheBarOutOnlyForAWiderText) {
     bar.removeEventFilter(&requests);
 }
 
+// A widget's look: a clock panel fills its own background, so its grab has no alpha channel.
+QImage Look(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
 // A clock panel paints its text itself, exactly as a label of its frame, font and alignment.
 TEST_F(SecondHalfTest, TheClockPanelsPaintTheirTextAsALabel) {
     for (const auto style : {orv::StatusBarPanel::Style::Date, orv::StatusBarPanel::Style::Time}) {
@@ -151,12 +154,12 @@ TEST_F(SecondHalfTest, TheClockPanelsPaintTheirTextAsALabel) {
         label.setMinimumWidth(50);
         label.setText("12:34:56 PM");
         label.resize(panel.size());
-        EXPECT_EQ(panel.grab().toImage(), label.grab().toImage()) << static_cast<int>(style);
+        EXPECT_EQ(Look(panel), Look(label)) << static_cast<int>(style);
         // New texts each second, drawn from the layout kept for their digits' places.
         for (const char* text : {"1:07:09 AM", "10:00:00 PM", "11:59:58 PM", "3.4.2025", "12:34:56 PM"}) {
             panel.setText(text);
             label.setText(text);
-            EXPECT_EQ(panel.grab().toImage(), label.grab().toImage()) << static_cast<int>(style) << " " << text;
+            EXPECT_EQ(Look(panel), Look(label)) << static_cast<int>(style) << " " << text;
         }
         EXPECT_GE(panel.sizeHint().width(), label.sizeHint().width()) << static_cast<int>(style);
         EXPECT_EQ(panel.sizeHint().height(), label.sizeHint().height()) << static_cast<int>(style);

@@ -67,22 +67,22 @@ char DecimalSeparatorOf(const QString& s) {
 
 QtLocaleFormats::QtLocaleFormats() : QtLocaleFormats(QLocale::system()) {}
 
-QtLocaleFormats::QtLocaleFormats(const QLocale& locale) : locale_(EffectiveLocale(locale)) {}
-
-QString QtLocaleFormats::ShortDatePattern() const {
-    QString p = locale_.dateFormat(QLocale::ShortFormat);
+QtLocaleFormats::QtLocaleFormats(const QLocale& locale) : locale_(EffectiveLocale(locale)) {
     // The desktop's short date shows the year with four digits.
-    return RewriteRuns(p, [](QChar c, qsizetype n) {
+    shortDatePattern_ = RewriteRuns(locale_.dateFormat(QLocale::ShortFormat), [](QChar c, qsizetype n) {
         if (c == u'y' && n == 2) return QString(4, c);
         return QString(n, c);
     });
+    longTimePattern_ = WithoutZone(locale_.timeFormat(QLocale::LongFormat));
 }
 
-QString QtLocaleFormats::LongTimePattern() const { return WithoutZone(locale_.timeFormat(QLocale::LongFormat)); }
+QString QtLocaleFormats::ShortDatePattern() const { return shortDatePattern_; }
 
-std::string QtLocaleFormats::ShortDate(Date d) { return FromQ(locale_.toString(ToQDate(d), ShortDatePattern())); }
+QString QtLocaleFormats::LongTimePattern() const { return longTimePattern_; }
 
-std::string QtLocaleFormats::LongTime(Date d) { return FromQ(locale_.toString(ToQTime(d), LongTimePattern())); }
+std::string QtLocaleFormats::ShortDate(Date d) { return FromQ(locale_.toString(ToQDate(d), shortDatePattern_)); }
+
+std::string QtLocaleFormats::LongTime(Date d) { return FromQ(locale_.toString(ToQTime(d), longTimePattern_)); }
 
 std::string QtLocaleFormats::MonthName(int month, bool abbreviated) {
     if (month < 1 || month > 12) return {};

@@ -27,6 +27,9 @@ public:
 
 private:
     QLocale locale_;
+    // The patterns, made once: the clock formats its time every second.
+    QString shortDatePattern_;
+    QString longTimePattern_;
 };
 
 }  // namespace platform
