@@ -309,12 +309,10 @@ void SaveCountdownToFile(const clsCountdown& countdown) {
 void SaveCountdownToFile(const clsCountdown& countdown, const std::string& target) {
     const std::filesystem::path path(target);
     if (path.empty()) platform::Raise(platform::err::BadFileName);
-    // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        platform::Raise(platform::err::PathFileAccess);
-    platform::WriteFileAtomic(path, SaveFileBytes(countdown), /*flushToDisk=*/false);
+    // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone
+    // (the safe write's one look at the target tells, at every save).
+    platform::WriteFileAtomic(path, SaveFileBytes(countdown), /*flushToDisk=*/false,
+                              platform::Replaceable::OnlyARegularFile);
 }
 
 }  // namespace orv::modCounter
