@@ -13,8 +13,9 @@
 // A file saved every second pays for little beyond the write and the rename: one look at the
 // target per save (what it is, and its permissions). The permissions are given to the temporary
 // file as it is made; they are set again afterwards only where the process's file creation mask
-// (or the folder's default access list) was seen to take some of them away, which is remembered
-// per file for the run.
+// (or the folder's default access list) was seen to take some of them away. That is remembered
+// per file and permissions for the run (the program never changes its creation mask), and so is
+// the temporary name, which the next save of the file uses again once it is free.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
