@@ -1,7 +1,9 @@
 // The status export runs on every tick of both programs. One export of the HTML page (the largest
 // format: all six units and a logo) is measured against the least any safe replacement costs: the
 // same bytes written to a fresh temporary file beside the target and renamed over it. Run both in
-// one process and compare their times, in an empty folder and in one of 50,000 other files.
+// one process and compare their times, in an empty folder and in one of 50,000 other files. The
+// export is measured twice: the save alone, and the whole call the tick makes (the allowed path
+// looked up, then the save).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "model/clsCountdown.h"
 #include "model/modCounter.h"
 #include "platform/Date.h"
+#include "stores/StatusExport.h"
 #include "support/Globals.h"
 
 namespace {
@@ -89,6 +92,24 @@ void BM_ExportHtmlPage(benchmark::State& state) {
                             static_cast<std::int64_t>(fs::file_size(target)));
 }
 BENCHMARK(BM_ExportHtmlPage)->Arg(0)->Arg(50000);
+
+// The tick's own call, with the path allowed in a State.ini of the bench's folder.
+void BM_ExportOnTick(benchmark::State& state) {
+    const fs::path folder = Folder(state.range(0));
+    const fs::path target = folder / "tick.html";
+    const fs::path stateFile = folder / "State.ini";
+    orv::clsCountdown c;
+    FillCountdown(c, target);
+    if (!orv::ExportPathAllowance(stateFile).Allow(orv::ExportFullPath(target.string()))) {
+        state.SkipWithError("the path could not be allowed");
+        return;
+    }
+    orv::StatusExport exporter(orv::ExportQuestion::NeverAsk, stateFile);
+    for (auto _ : state) exporter.Tick(c);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(target)));
+}
+BENCHMARK(BM_ExportOnTick)->Arg(0)->Arg(50000);
 
 void BM_BareWriteAndRename(benchmark::State& state) {
     const fs::path target = Folder(state.range(0)) / "bare.html";

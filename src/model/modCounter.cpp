@@ -1,7 +1,6 @@
 #include "model/modCounter.h"
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -279,10 +278,16 @@ std::string WrapBoldItalic(std::int16_t bold, std::int16_t italic, const std::st
 }
 
 std::string ColorToHtml(std::int32_t colour) {
+    // "#RRGGBB" from a colour stored as 0x00BBGGRR. Built by hand: the export writes a dozen of
+    // these every second, and a formatted print of each cost a third of building the page.
+    static constexpr char kHex[] = "0123456789ABCDEF";
     const auto bits = static_cast<std::uint32_t>(colour);
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(bits & 0xFFu),
-                  static_cast<unsigned>((bits >> 8) & 0xFFu), static_cast<unsigned>((bits >> 16) & 0xFFu));
+    std::string text(7, '#');
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t byte = (bits >> (8 * i)) & 0xFFu;
+        text[static_cast<std::size_t>(1 + 2 * i)] = kHex[byte >> 4];
+        text[static_cast<std::size_t>(2 + 2 * i)] = kHex[byte & 0xFu];
+    }
     return text;
 }
 
@@ -309,12 +314,10 @@ void SaveCountdownToFile(const clsCountdown& countdown) {
 void SaveCountdownToFile(const clsCountdown& countdown, const std::string& target) {
     const std::filesystem::path path(target);
     if (path.empty()) platform::Raise(platform::err::BadFileName);
-    // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        platform::Raise(platform::err::PathFileAccess);
-    platform::WriteFileAtomic(path, SaveFileBytes(countdown), /*flushToDisk=*/false);
+    // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone
+    // (the safe write's one look at the target tells, at every save).
+    platform::WriteFileAtomic(path, SaveFileBytes(countdown), /*flushToDisk=*/false,
+                              platform::Replaceable::OnlyARegularFile);
 }
 
 }  // namespace orv::modCounter

@@ -41,6 +41,8 @@ SaveFormatKind FormatOf(std::string_view saveFormat);
 // The open export file: its lines (UTF-8), each ended by CR LF, until the file is written.
 class SaveFile {
 public:
+    // Room for the largest format (the HTML page, about 2 KB) without growing on the way.
+    SaveFile() { m_text.reserve(4096); }
     void PrintLine(std::string_view line) {
         m_text.append(line);
         m_text.append("\r\n");

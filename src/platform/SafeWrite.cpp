@@ -1,6 +1,7 @@
 #include "platform/SafeWrite.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/RunTimeError.h"
@@ -29,11 +31,33 @@ testing::WriteStepHook& Hook() {
     return hook;
 }
 
-// The start every temporary name of the target's has: "." + the target's name cut short so that
-// it always fits + ".tmp-".
+// The process's id, asked of the system once and again in a forked child (a save needs it twice,
+// and on some machines the call costs as much as a small write).
+std::atomic<pid_t>& CachedProcessId() {
+    static std::atomic<pid_t> pid{0};
+    return pid;
+}
+
+void ReadProcessId() { CachedProcessId().store(::getpid(), std::memory_order_relaxed); }
+
+pid_t ThisProcess() {
+    static const bool watched = [] {
+        ReadProcessId();
+        (void)::pthread_atfork(nullptr, nullptr, &ReadProcessId);
+        return true;
+    }();
+    (void)watched;
+    return CachedProcessId().load(std::memory_order_relaxed);
+}
+
+// The target's name cut short so that a temporary name built on it always fits.
+std::string_view ShortName(std::string_view name) { return name.substr(0, 40); }
+
+// The start every temporary name of the target's has: "." + the target's short name + ".tmp-".
 std::string TemporaryPrefix(const fs::path& target) {
+    const std::string name = target.filename().string();
     std::string prefix = ".";
-    prefix.append(target.filename().string(), 0, 40).append(".tmp-");
+    prefix.append(ShortName(name)).append(".tmp-");
     return prefix;
 }
 
@@ -44,7 +68,7 @@ std::string UniqueSuffix() {
         return static_cast<unsigned long>(rd());
     }();
     const auto ticks = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(seed ^ ticks) + "-" +
+    return std::to_string(static_cast<long>(ThisProcess())) + "-" + std::to_string(seed ^ ticks) + "-" +
            std::to_string(++counter);
 }
 
@@ -63,28 +87,84 @@ void RemoveOrphans(const fs::path& folder, const fs::path& target) {
                          [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const long pid = std::stol(rest.substr(0, dash));
-        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        if (pid <= 0 || pid == static_cast<long>(ThisProcess())) continue;
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
     }
 }
 
-// Whether this is the first safe write of the file in this process. Only that write looks through
-// the folder for what killed writers left: listing a large folder costs milliseconds, and a file
-// saved once a second would pay that at every save. A forked child is a run of its own and starts
-// with an empty list.
-bool FirstWriteInThisRun(const fs::path& target) {
-    std::error_code ec;
-    fs::path absolute = target.is_absolute() ? target : fs::absolute(target, ec);
-    if (ec) return true;
-    static std::mutex mutex;
-    static pid_t owner = 0;
-    static std::set<std::string> written;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (owner != ::getpid()) {
-        written.clear();
-        owner = ::getpid();
+// Whether an absolute path already has its lexically normal form: no empty, "." or ".." part.
+bool IsPlainAbsolute(std::string_view text) {
+    if (text.empty() || text.front() != '/') return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t next = text.find('/', at + 1);
+        if (next == std::string_view::npos) next = text.size();
+        const std::string_view part = text.substr(at + 1, next - at - 1);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = next;
     }
-    return written.insert(absolute.lexically_normal().string()).second;
+    return true;
+}
+
+// The name a file is remembered by for the run: absolute and lexically normal. Empty when it
+// cannot be made (the file is then treated as never written before).
+std::string RunKey(const fs::path& target) {
+    if (IsPlainAbsolute(target.native())) return target.native();
+    std::error_code ec;
+    const fs::path absolute = target.is_absolute() ? target : fs::absolute(target, ec);
+    if (ec) return {};
+    return absolute.lexically_normal().string();
+}
+
+// What this run knows of the files it has written. A forked child is a run of its own and starts
+// knowing nothing.
+class RunMemory {
+public:
+    struct File {
+        // The temporary name the last write of the file used: free again once that write ended.
+        // Reusing it keeps a folder from gathering a new name at every save (in a memory file
+        // system's large folder each new name costs as much again as the write).
+        std::string temporary;
+        // Whether a temporary file made beside the file with these permissions was seen to get
+        // them whole (nothing taken away by the creation mask or the folder's default access list).
+        bool modeSeen = false;
+        mode_t mode = 0;
+        bool modeKept = false;
+    };
+
+    // What is known of the file; first is set when this is the run's first safe write of it. Only
+    // that write looks through the folder for what killed writers left: listing a large folder
+    // costs milliseconds, and a file saved once a second would pay that at every save.
+    File Recall(const std::string& key, bool& first) {
+        first = true;
+        if (key.empty()) return {};
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto [it, inserted] = Files().try_emplace(key);
+        first = inserted;
+        return it->second;
+    }
+    void Remember(const std::string& key, const File& file) {
+        if (key.empty()) return;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Files()[key] = file;
+    }
+
+private:
+    std::unordered_map<std::string, File>& Files() {
+        if (owner_ != ThisProcess()) {
+            files_.clear();
+            owner_ = ThisProcess();
+        }
+        return files_;
+    }
+    std::mutex mutex_;
+    pid_t owner_ = 0;
+    std::unordered_map<std::string, File> files_;
+};
+
+RunMemory& Run() {
+    static RunMemory memory;
+    return memory;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -126,12 +206,16 @@ const char* WriteStepName(WriteStep step) {
 }
 
 fs::path TemporaryPathBeside(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    return folder / (TemporaryPrefix(target) + UniqueSuffix());
+    // Built as text: the folder part of the target as it is written, then the temporary's name.
+    const std::string& text = target.native();
+    const std::size_t slash = text.rfind('/');
+    std::string name = slash == std::string::npos ? std::string("./") : text.substr(0, slash + 1);
+    name.append(".").append(ShortName(std::string_view(text).substr(slash + 1))).append(".tmp-");
+    name.append(UniqueSuffix());
+    return fs::path(std::move(name));
 }
 
-SafeFile::SafeFile(const fs::path& given, bool followLink) {
+SafeFile::SafeFile(const fs::path& given, bool followLink, Replaceable replaceable) {
     if (given.empty() || !given.has_filename()) throw FileError(err::BadFileName, 0);
     target_ = given;
     // One look at the target: a link, a folder, a file (whose permissions the new one keeps) or nothing.
@@ -143,26 +227,58 @@ SafeFile::SafeFile(const fs::path& given, bool followLink) {
         if (!ec) target_ = resolved;
         known = ::stat(target_.c_str(), &old) == 0;
     }
-    fs::path folder = target_.parent_path();
-    if (folder.empty()) folder = ".";
-    struct stat folderStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
-        throw FileError(err::PathNotFound, ENOENT);
+    // A target that was found shows its folder is there; only a missing one needs the folder looked at.
+    if (!known) {
+        fs::path folder = target_.parent_path();
+        if (folder.empty()) folder = ".";
+        struct stat folderStatus {};
+        if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
+            throw FileError(err::PathNotFound, ENOENT);
+    }
     if (known && S_ISDIR(old.st_mode)) throw FileError(err::PathFileAccess, EISDIR);
+    if (known && replaceable == Replaceable::OnlyARegularFile && !S_ISREG(old.st_mode))
+        throw FileError(err::PathFileAccess, 0);
     replacing_ = known;
 
     Step(WriteStep::Open);
-    if (FirstWriteInThisRun(target_)) RemoveOrphans(folder, target_);
-    temp_ = TemporaryPathBeside(target_);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string key = RunKey(target_);
+    bool first = false;
+    const RunMemory::File before = Run().Recall(key, first);
+    if (first) {
+        fs::path folder = target_.parent_path();
+        RemoveOrphans(folder.empty() ? fs::path(".") : folder, target_);
+    }
+    // A replaced file keeps its permissions: the temporary file is made with them, and they are
+    // set again only where making it was seen to take some away.
+    const bool keepMode = replacing_ && S_ISREG(old.st_mode);
+    const mode_t mode = old.st_mode & 07777;
+    const mode_t createMode = keepMode ? (mode & 0777) : 0666;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    std::string name = before.temporary.empty() ? TemporaryPathBeside(target_).native() : before.temporary;
+    fd_ = ::open(name.c_str(), kFlags, createMode);
+    if (fd_ < 0 && errno == EEXIST && !before.temporary.empty()) {
+        // The name of the last write is taken (the same file written in another thread): a fresh one.
+        name = TemporaryPathBeside(target_).native();
+        fd_ = ::open(name.c_str(), kFlags, createMode);
+    }
     if (fd_ < 0) {
         const int error = errno;
-        temp_.clear();
         finished_ = true;
         RaiseSystemError(error, target_);
     }
-    // A replaced file keeps its permissions.
-    if (replacing_ && S_ISREG(old.st_mode)) (void)::fchmod(fd_, old.st_mode & 07777);
+    temp_ = name;
+    RunMemory::File after = before;
+    after.temporary = std::move(name);
+    if (keepMode && !(before.modeSeen && before.mode == mode)) {
+        struct stat made {};
+        after.modeSeen = true;
+        after.mode = mode;
+        after.modeKept = ::fstat(fd_, &made) == 0 && (made.st_mode & 07777) == mode;
+    }
+    if (keepMode && !after.modeKept) (void)::fchmod(fd_, mode);
+    if (first || after.temporary != before.temporary || after.modeSeen != before.modeSeen ||
+        after.mode != before.mode || after.modeKept != before.modeKept)
+        Run().Remember(key, after);
 }
 
 SafeFile::~SafeFile() { Abandon(); }
@@ -234,8 +350,8 @@ void SafeFile::Commit(bool flushToDisk) {
     }
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes, bool flushToDisk) {
-    SafeFile file(path);
+void WriteFileAtomic(const fs::path& path, std::string_view bytes, bool flushToDisk, Replaceable replaceable) {
+    SafeFile file(path, true, replaceable);
     file.Write(bytes);
     file.Commit(flushToDisk);
 }

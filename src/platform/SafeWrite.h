@@ -9,6 +9,13 @@
 // process's first safe write of the same file removes those of writers that are gone. Later writes
 // of that file in the same process do not look through the folder again, so a save costs the same
 // in a folder of many files as in an empty one.
+//
+// A file saved every second pays for little beyond the write and the rename: one look at the
+// target per save (what it is, and its permissions). The permissions are given to the temporary
+// file as it is made; they are set again afterwards only where the process's file creation mask
+// (or the folder's default access list) was seen to take some of them away. That is remembered
+// per file and permissions for the run (the program never changes its creation mask), and so is
+// the temporary name, which the next save of the file uses again once it is free.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,13 +27,21 @@ namespace platform {
 enum class WriteStep { Open, Write, Flush, Close, Rename };
 const char* WriteStepName(WriteStep step);
 
+// What a safe write may replace. A folder is never replaced.
+enum class Replaceable {
+    AnyButAFolder,     // a file, or a pipe, socket or device of that name
+    OnlyARegularFile,  // a file; anything else of that name is refused with 75 and left alone
+};
+
 class SafeFile {
 public:
     // Opens a fresh temporary file beside the target. A target that is a link is followed (the file
     // it points at is replaced, the link stays) unless followLink is false (the link itself is
     // replaced). Throws FileError: 52 for an empty name, 76 for a missing folder, 75 for a folder
-    // in the target's place, and the mapped number of a failed open.
-    explicit SafeFile(const std::filesystem::path& target, bool followLink = true);
+    // (or, with OnlyARegularFile, anything but a file) in the target's place, and the mapped
+    // number of a failed open.
+    explicit SafeFile(const std::filesystem::path& target, bool followLink = true,
+                      Replaceable replaceable = Replaceable::AnyButAFolder);
     // Abandons the write unless it was committed.
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
@@ -62,7 +77,8 @@ private:
 
 // Replaces a file whole with the bytes through a SafeFile. On failure the old file stays and a
 // FileError carries the run time's number.
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool flushToDisk = true);
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool flushToDisk = true,
+                     Replaceable replaceable = Replaceable::AnyButAFolder);
 
 // A fresh, unused name for a temporary file in the same folder as target (hidden, starting with
 // target's own name, then ".tmp-" and the writing process's id).

@@ -316,6 +316,53 @@ TEST_F(ExportTest, OnlyARegularFileOrANewOneIsReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
+// The export saves every second; whatever the user puts in the file's place between two saves is
+// looked at again by the next one, however many saves of that file went before.
+TEST_F(ExportTest, WhatTakesTheFilesPlaceBetweenSavesIsLookedAtAgain) {
+    cd_->Counter().setSaveFormat("3");
+    const std::string line4 = "New Year 1/1/2007 in 0 Years, 0 Months, 15 Days, 6 Hours, 30 Minutes, 4 Seconds\r\n";
+    const auto saveTwice = [&] {
+        SetResults(0, 0, 15, 6, 30, 5);
+        mc::SaveCountdownToFile(*cd_);
+        SetResults(0, 0, 15, 6, 30, 4);
+        mc::SaveCountdownToFile(*cd_);
+    };
+    const auto refused = [&] { return fakes::ErrorOf([&] { mc::SaveCountdownToFile(*cd_); }); };
+    saveTwice();
+    // A folder, a named pipe and a link to a pipe are refused and left as they are.
+    fs::remove(Target());
+    fs::create_directory(Target());
+    EXPECT_EQ(refused(), platform::err::PathFileAccess);
+    EXPECT_TRUE(fs::is_directory(Target()));
+    fs::remove(Target());
+    ASSERT_EQ(::mkfifo(Target().c_str(), 0600), 0);
+    EXPECT_EQ(refused(), platform::err::PathFileAccess);
+    EXPECT_TRUE(fs::is_fifo(Target()));
+    const fs::path pipe = dir_.path() / "pipe";
+    fs::rename(Target(), pipe);
+    fs::create_symlink(pipe, Target());
+    EXPECT_EQ(refused(), platform::err::PathFileAccess);
+    EXPECT_TRUE(fs::is_symlink(Target()));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    fs::remove(Target());
+    fs::remove(pipe);
+    // A link to a file: the file it points at is replaced and the link stays.
+    const fs::path real = dir_.path() / "real.txt";
+    std::ofstream(real) << "theirs";
+    fs::create_symlink(real, Target());
+    saveTwice();
+    EXPECT_TRUE(fs::is_symlink(Target()));
+    EXPECT_EQ(fakes::FileBytes(real), line4);
+    // A file again, with other permissions than the one before: they are kept.
+    fs::remove(Target());
+    std::ofstream(Target()) << "theirs";
+    fs::permissions(Target(), fs::perms(0604));
+    saveTwice();
+    EXPECT_EQ(fakes::FileBytes(Target()), line4);
+    EXPECT_EQ(fs::status(Target()).permissions() & fs::perms::all, fs::perms(0604));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
+}
+
 TEST_F(ExportTest, AReaderNeverSeesTheFileMissingEmptyOrPartial) {
     cd_->Counter().setSaveFormat("1");
     mc::SaveCountdownToFile(*cd_);

@@ -2,6 +2,7 @@
 // system calls, and the numbers they carry.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,54 @@ TEST_F(SafeWrite, OnlyARunsFirstWriteOfAFileLooksForLeftovers) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Get(file), "three");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"data.txt", "other.txt"}));
+}
+
+// The temporary file is made with the replaced file's permissions; where the creation mask takes
+// some of them away they are set again. Each row changes the permissions of the same file, which
+// is saved twice with them; the mask is set for each group of rows and the file named for it.
+TEST_F(SafeWrite, EverySaveKeepsThePermissionsWhateverTheCreationMaskTakes) {
+    const ::mode_t maskBefore = ::umask(022);
+    for (const ::mode_t mask : {::mode_t{022}, ::mode_t{077}}) {
+        ::umask(mask);
+        const fs::path file = dir / ("mask-" + std::to_string(mask) + ".txt");
+        Put(file, "first");
+        for (const unsigned mode : {0644u, 0666u, 0640u, 0600u, 0444u, 0755u, 0u, 02750u, 0644u}) {
+            fs::permissions(file, fs::perms(mode));
+            for (const char* bytes : {"one", "two"}) {
+                platform::WriteFileAtomic(file, bytes, false);
+                EXPECT_EQ(Get(file), bytes);
+                struct stat now {};
+                ASSERT_EQ(::stat(file.c_str(), &now), 0);
+                EXPECT_EQ(now.st_mode & 07777, mode) << "mask " << std::oct << mask << ", mode " << mode;
+            }
+        }
+        // A new file is made as any file is, under the mask.
+        const fs::path fresh = dir / ("new-" + std::to_string(mask) + ".txt");
+        platform::WriteFileAtomic(fresh, "new", false);
+        EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms(0666 & ~mask));
+    }
+    ::umask(maskBefore);
+    EXPECT_EQ(Entries().size(), 4u);
+}
+
+// A save of a file while another save of it is still open (another thread, or a writer nested in
+// one) takes a name of its own; both end as they would alone.
+TEST_F(SafeWrite, TwoOpenSavesOfOneFileNeverShareATemporary) {
+    const fs::path file = dir / "data.txt";
+    platform::WriteFileAtomic(file, "first");
+    platform::WriteFileAtomic(file, "second");
+    SafeFile open(file);
+    open.Write("outer");
+    SafeFile inner(file);
+    EXPECT_NE(inner.TemporaryPath(), open.TemporaryPath());
+    inner.Write("inner");
+    inner.Commit(false);
+    EXPECT_EQ(Get(file), "inner");
+    open.Commit(false);
+    EXPECT_EQ(Get(file), "outer");
+    platform::WriteFileAtomic(file, "third");
+    EXPECT_EQ(Get(file), "third");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
 }
 
 TEST_F(SafeWrite, RefusalsCarryTheRunTimesNumbers) {
