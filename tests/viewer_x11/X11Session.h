@@ -49,7 +49,9 @@ public:
             const std::string display = ":" + std::to_string(n);
             // -noreset: by default the server resets when its last client leaves, and a program that
             // connects during that reset (right after the readiness check below) is refused.
-            server_.start("Xvfb", {QString::fromStdString(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+            // -r: no key repeats. On a busy machine a key a test presses can stay down past the
+            // repeat delay, and its repeats then answer the next box or dialog as well.
+            server_.start("Xvfb", {QString::fromStdString(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", "-r"});
             if (!server_.waitForStarted(5000)) return;
             const fs::path lock = "/tmp/.X" + std::to_string(n) + "-lock";
             const bool ours = WaitFor([&] { return server_.state() != QProcess::Running || LockHolder(lock) == server_.processId(); }, 10s) &&
