@@ -247,8 +247,12 @@ Request ReadCommandLine(const std::vector<std::string>& arguments, const std::op
         request.hosted = true;
         return request;
     }
+    // XScreenSaver's own settings and hack descriptions write the options with two dashes.
+    const auto isOption = [](const std::string& argument, std::string_view name) {
+        return argument == std::string("-").append(name) || argument == std::string("--").append(name);
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "-window-id") {
+        if (isOption(arguments[i], "window-id")) {
             request.branch = Branch::HostWindow;
             if (i + 1 < arguments.size()) request.window = ParseWindowId(arguments[i + 1]);
             request.hosted = true;
@@ -256,7 +260,7 @@ Request ReadCommandLine(const std::vector<std::string>& arguments, const std::op
         }
     }
     for (const std::string& argument : arguments) {
-        if (argument == "-root") {
+        if (isOption(argument, "root")) {
             request.branch = Branch::FullScreen;
             request.hosted = true;
             return request;

@@ -7,7 +7,8 @@
 //
 // The command line is the Windows screen-saver one ("/s", "/p ID", "/c", "/a"; only its first two
 // characters count) or what X11 screen-saver hosts pass: "-root" (full screen), "-window-id ID"
-// and the environment variable XSCREENSAVER_WINDOW (a window to draw in; the variable wins over
+// (each also with two dashes, "--root", as XScreenSaver's settings write them) and the
+// environment variable XSCREENSAVER_WINDOW (a window to draw in; the variable wins over
 // any argument). A window number is a decimal number ("0x" hex too in the X11 forms) that fits a
 // window id; with no such number there is nothing to draw in and the program ends at once.
 #include <cstdint>

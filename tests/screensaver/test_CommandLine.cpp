@@ -122,6 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-window-id", "0x"}, {}, Branch::HostWindow, {}},
         Case{{"-window-id", "0x1ffffffff"}, {}, Branch::HostWindow, {}},
         Case{{"-window-id", "window"}, {}, Branch::HostWindow, {}},
+        // The same with two dashes, as XScreenSaver's settings write them; other spellings are
+        // unknown arguments.
+        Case{{"--root"}, {}, Branch::FullScreen, {}},
+        Case{{"--window-id", "0x2a00007"}, {}, Branch::HostWindow, kHostWindow},
+        Case{{"--root", "--window-id", "44040199"}, {}, Branch::HostWindow, kHostWindow},
+        Case{{"--window-id"}, {}, Branch::HostWindow, {}},
+        Case{{"---root"}, {}, Branch::Nothing, {}},
+        Case{{"--Root"}, {}, Branch::Nothing, {}},
+        Case{{"--root=1"}, {}, Branch::Nothing, {}},
+        Case{{"--window-id=0x2a00007"}, {}, Branch::Nothing, {}},
+        Case{{"--help"}, {}, Branch::Nothing, {}},
         // The host's variable wins over any argument.
         Case{{}, "0x2a00007", Branch::HostWindow, kHostWindow},
         Case{{"-root"}, "44040199", Branch::HostWindow, kHostWindow},
@@ -135,6 +146,8 @@ TEST(CommandLineHosted, HostsAndThePreviewAreHostedTheUsersOwnStartsAreNot) {
     for (const auto& [args, variable, hosted] : std::vector<std::tuple<std::vector<std::string>, std::optional<std::string>, bool>>{
              {{"-root"}, {}, true},
              {{"-window-id", "0x2a00007"}, {}, true},
+             {{"--root"}, {}, true},
+             {{"--window-id", "0x2a00007"}, {}, true},
              {{"/s"}, std::string("0x2a00007"), true},
              {{"/p", "1234"}, {}, true},
              {{"/p"}, {}, true},

@@ -225,7 +225,8 @@ TEST_F(MainTest, NothingBranchesOpenNoWindowAndWriteNothing) {
     WriteState(Existing("Before.QC6"));
     const std::string state = StateText();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"/a"}, {"/x"}, {"-help"}, {"/p"}, {"/p", "99999999999"}, {"/p", "1234"}, {"-window-id", "0x2a00007"}}) {
+             {"/a"}, {"/x"}, {"-help"}, {"--help"}, {"---root"}, {"/p"}, {"/p", "99999999999"}, {"/p", "1234"},
+             {"-window-id", "0x2a00007"}, {"--window-id", "0x2a00007"}}) {
         EXPECT_EQ(saver::Main(args, {}), Outcome::End) << args.front();
         EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
         EXPECT_EQ(saver::PreviewWindow(), nullptr);

@@ -385,6 +385,34 @@ TEST_P(HostWindowTest, TheCountdownFillsTheHostsWindowFollowsItsSizeIgnoresInput
 INSTANTIATE_TEST_SUITE_P(Forms, HostWindowTest, ::testing::Values(false, true),
                          [](const auto& p) { return std::string(p.param ? "Variable" : "WindowId"); });
 
+// XScreenSaver's own settings and hack descriptions write the host's options with two dashes.
+TEST_F(ScreenSaverX11Test, TwoDashedRootShowsTheCountdownFullScreen) {
+    RememberTemplate(MakeTemplate("Dashes", "Dashes"));
+    Saver saver(*x, home, {"--root"});
+    const std::string id = saver.WaitForWindow();
+    ASSERT_FALSE(id.empty()) << "--root showed nothing";
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, 1024);
+    EXPECT_EQ(g->height, 768);
+    EXPECT_TRUE(WaitForPixels({{Inside(Plan(1024, 768).Image), kRedPixel}}));
+    EXPECT_TRUE(saver.Terminate());
+}
+
+TEST_F(ScreenSaverX11Test, TwoDashedWindowIdDrawsTheCountdownInsideThatWindow) {
+    RememberTemplate(MakeTemplate("Dashes", "Dashes"));
+    const QPoint origin(50, 60);
+    ParentWindow parent(*x, kParentColour, origin.x(), origin.y(), 400, 300);
+    ASSERT_FALSE(parent.Id().empty());
+    ASSERT_TRUE(WaitForPixels({{origin + QPoint(200, 150), kParentPixel}}));
+    Saver saver(*x, home, {"--window-id", parent.IdText()});
+    const auto plan = Plan(400, 300);
+    EXPECT_TRUE(WaitForPixels({{Inside(plan.Image, origin), kRedPixel}, {Inside(*plan.EventCaption, origin), kBluePixel}}))
+        << "nothing drawn in the window";
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(saver.Terminate());
+}
+
 TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplateWithItsOwnMembers) {
     const auto [alpha, beta, alphaPicture, betaPicture] = TemplatesSharingMemberNames(
         root, [&](const std::string& title, const std::string& caption, const SpecAdjust& adjust) {
