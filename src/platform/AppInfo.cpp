@@ -27,11 +27,16 @@ std::filesystem::path ProgramFolder() {
 
 void setProgramFolder(std::filesystem::path folder) { ProgramFolderOverride() = std::move(folder); }
 
-std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder) {
+std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder,
+                                        const std::vector<std::filesystem::path>& elsewhere) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const fs::path& candidate : {executableFolder / "data", executableFolder / ".." / "share" / "orvane-chronelle"}) {
-        if (fs::exists(candidate / "Templates" / "Default.QC6", ec)) return fs::weakly_canonical(candidate, ec);
+    std::vector<fs::path> candidates{executableFolder / "data", executableFolder / ".." / "share" / "orvane-chronelle"};
+    candidates.insert(candidates.end(), elsewhere.begin(), elsewhere.end());
+    for (const fs::path& candidate : candidates) {
+        std::error_code ec;
+        if (candidate.empty() || !fs::exists(candidate / "Templates" / "Default.QC6", ec)) continue;
+        const fs::path found = fs::weakly_canonical(candidate, ec);
+        return ec ? candidate : found;
     }
     return executableFolder;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,9 +20,11 @@ std::filesystem::path ProgramFolder();
 void setProgramFolder(std::filesystem::path folder);  // empty restores the executable's folder
 
 // The folder of the programs' own files (templates, sounds, help, language files), for an
-// executable in `executableFolder`: "data" beside it in the build folder, or
-// "../share/orvane-chronelle" after installation; the executable's own folder when neither holds
-// the default template.
-std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder);
+// executable in `executableFolder`: "data" beside it in the build folder,
+// "../share/orvane-chronelle" after installation, or else the first of `elsewhere` (the places a
+// distribution may keep it when it puts a program in a folder of its own, such as a screen saver
+// in libexec/xscreensaver); the executable's own folder when none holds the default template.
+std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder,
+                                        const std::vector<std::filesystem::path>& elsewhere = {});
 
 }  // namespace platform

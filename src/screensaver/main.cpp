@@ -8,6 +8,7 @@
 
 #include "stores/StoresStorage.h"
 #include "platform/AppInfo.h"
+#include "platform/qt/InstalledFolders.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
@@ -29,8 +30,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::installQtServices(platform::kScreenSaverBoxTitle);
     // The programs' own files (the demo template, the alarm sound) beside the build's program or
-    // in the installed share folder.
-    platform::setProgramFolder(platform::FindProgramFolder(platform::ProgramFolder()));
+    // in the installed share folder, also when a distribution keeps this program elsewhere.
+    platform::setProgramFolder(platform::FindProgramFolder(platform::ProgramFolder(), platform::InstalledProgramFolders()));
     orv::InstallStores();
     orv::modTranslation::InstallTranslation();
     // A screen-saver host ends the program with SIGTERM: it ends quietly, saving nothing.

@@ -8,6 +8,7 @@
 #include "display/EndProgram.h"
 #include "stores/StoresStorage.h"
 #include "platform/AppInfo.h"
+#include "platform/qt/InstalledFolders.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
@@ -20,7 +21,8 @@ int main(int argc, char* argv[]) {
     platform::installQtServices(platform::kViewerBoxTitle);
     orv::InstallStores();
     orv::modTranslation::InstallTranslation();
-    platform::setProgramFolder(orv::modOrvaneViewer::FindProgramFolder(platform::ProgramFolder()));
+    platform::setProgramFolder(
+        orv::modOrvaneViewer::FindProgramFolder(platform::ProgramFolder(), platform::InstalledProgramFolders()));
     namespace viewer = orv::modOrvaneViewer;
 
     // A polite request to end (SIGTERM, as a log-out sends it). Until the countdown window runs,

@@ -244,7 +244,9 @@ std::string CommandLineOf(const std::vector<std::string>& arguments) {
     return line;
 }
 
-fs::path FindProgramFolder(const fs::path& executableFolder) { return platform::FindProgramFolder(executableFolder); }
+fs::path FindProgramFolder(const fs::path& executableFolder, const std::vector<fs::path>& elsewhere) {
+    return platform::FindProgramFolder(executableFolder, elsewhere);
+}
 
 double ShellFile(const std::string& sCommandLine, std::int16_t iWindowStyle) {
     switch (iWindowStyle) {

@@ -36,10 +36,11 @@ StartResult Main(const std::string& sCommandLine);
 std::string CommandLineOf(const std::vector<std::string>& arguments);
 
 // The folder of the program's own files (templates, sounds, help, language files), for an
-// executable in `executableFolder`: "data" beside it in the build folder, or
-// "../share/orvane-chronelle" after installation; the executable's own folder when neither holds
-// the default template.
-std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder);
+// executable in `executableFolder`: "data" beside it in the build folder,
+// "../share/orvane-chronelle" after installation, else the first of `elsewhere` that holds the
+// default template (platform::FindProgramFolder); the executable's own folder when none does.
+std::filesystem::path FindProgramFolder(const std::filesystem::path& executableFolder,
+                                        const std::vector<std::filesystem::path>& elsewhere = {});
 
 // Starts a program from a command line (its path, a blank, its arguments, nothing quoted: the
 // path ends at the first blank followed by a file that exists, else at the first blank) with a

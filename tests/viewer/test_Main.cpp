@@ -318,18 +318,35 @@ TEST(CommandLineOf, JoinsTheArgumentsWithSingleBlanks) {
 
 TEST(FindProgramFolder, FindsDataBesideTheProgramOrTheInstalledShareFolder) {
     fakes::TempFolder temp{"orv-appfolder"};
+    const auto programFolder = [](const fs::path& folder) {
+        fs::create_directories(folder / "Templates");
+        std::ofstream(folder / "Templates" / "Default.QC6") << "x";
+        return fs::weakly_canonical(folder);
+    };
     const fs::path build = temp.path() / "build";
-    fs::create_directories(build / "data" / "Templates");
-    std::ofstream(build / "data" / "Templates" / "Default.QC6") << "x";
-    EXPECT_EQ(orv::modOrvaneViewer::FindProgramFolder(build), fs::weakly_canonical(build / "data"));
-
+    const fs::path data = programFolder(build / "data");
     const fs::path prefix = temp.path() / "usr";
     fs::create_directories(prefix / "bin");
-    fs::create_directories(prefix / "share" / "orvane-chronelle" / "Templates");
-    std::ofstream(prefix / "share" / "orvane-chronelle" / "Templates" / "Default.QC6") << "x";
-    EXPECT_EQ(orv::modOrvaneViewer::FindProgramFolder(prefix / "bin"),
-              fs::weakly_canonical(prefix / "share" / "orvane-chronelle"));
-    EXPECT_EQ(orv::modOrvaneViewer::FindProgramFolder(temp.path()), temp.path());
+    const fs::path share = programFolder(prefix / "share" / "orvane-chronelle");
+    // A distribution's places: one without the default template, then two that hold it.
+    const fs::path empty = temp.path() / "xdg-empty" / "orvane-chronelle";
+    fs::create_directories(empty);
+    const fs::path xdg = programFolder(temp.path() / "xdg" / "orvane-chronelle");
+    const fs::path later = programFolder(temp.path() / "later" / "orvane-chronelle");
+    const fs::path libexec = prefix / "libexec" / "xscreensaver";
+    fs::create_directories(libexec);
+
+    using orv::modOrvaneViewer::FindProgramFolder;
+    EXPECT_EQ(FindProgramFolder(build), data);
+    EXPECT_EQ(FindProgramFolder(prefix / "bin"), share);
+    EXPECT_EQ(FindProgramFolder(temp.path()), temp.path());
+    // The folder beside the program comes before the distribution's places.
+    EXPECT_EQ(FindProgramFolder(build, {xdg}), data);
+    EXPECT_EQ(FindProgramFolder(prefix / "bin", {xdg}), share);
+    // A program kept elsewhere takes the first place that holds the default template.
+    EXPECT_EQ(FindProgramFolder(libexec, {fs::path(), temp.path() / "missing", empty, xdg, later}), xdg);
+    EXPECT_EQ(FindProgramFolder(libexec, {later, xdg}), later);
+    EXPECT_EQ(FindProgramFolder(libexec, {empty}), libexec);
 }
 
 TEST(ShellFile, StartsOnlyForTheKnownWindowStyles) {
