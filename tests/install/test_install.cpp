@@ -1,7 +1,10 @@
 // `cmake --install` into a prefix of its own, and what a Linux desktop makes of the result: the
 // viewer's desktop entry, its icon, the template type that opens with it, and the screen saver's
 // settings description, checked with the validators and tools Debian has.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "DesktopEntry.h"
+#include "X11Session.h"
 #include "fakes/RunTool.h"
 #include "fakes/TestSupport.h"
 
@@ -58,16 +63,51 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+// The installed files' list that `cmake --install` writes into the build folder is the same file
+// for every install from it: an install and the copy of its list hold this lock, so installs into
+// other prefixes at the same time keep their own lists.
+class InstallLock {
+public:
+    InstallLock() : fd_(::open((fs::path(ORV_BUILD_DIR) / "install-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~InstallLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InstallLock(const InstallLock&) = delete;
+    InstallLock& operator=(const InstallLock&) = delete;
+
+private:
+    int fd_;
+};
+
 class Installed : public ::testing::Test {
 protected:
-    Installed() {
+    explicit Installed(const std::string& prefixName = "prefix") : prefix(temp.path() / prefixName) {
+        InstallLock lock;
         const auto run = RunTool(ORV_CMAKE_COMMAND, {"--install", ORV_BUILD_DIR, "--prefix", QString::fromStdString(prefix.string())},
                                  QProcessEnvironment::systemEnvironment(), 120000);
         installed = run.ran && run.exitCode == 0;
         installLog = run.output;
+        std::error_code ec;
+        fs::copy_file(fs::path(ORV_BUILD_DIR) / "install_manifest.txt", manifest, ec);
+        if (ec) {
+            installed = false;
+            installLog += "\nno install_manifest.txt: " + ec.message();
+        }
     }
 
     void SetUp() override { ASSERT_TRUE(installed) << installLog; }
+
+    // The installed files, as the install listed them.
+    std::vector<fs::path> ManifestFiles() const {
+        std::vector<fs::path> files;
+        std::ifstream in(manifest);
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty()) files.emplace_back(line);
+        return files;
+    }
 
     fs::path Share() const { return prefix / "share"; }
 
@@ -94,7 +134,8 @@ protected:
     }
 
     fakes::TempFolder temp{"orv-install"};
-    fs::path prefix = temp.path() / "prefix";
+    fs::path prefix;
+    fs::path manifest = temp.path() / "install_manifest.txt";
     bool installed = false;
     std::string installLog;
 };
@@ -111,7 +152,20 @@ TEST_F(Installed, PutsTheProgramsTheirFilesAndTheDesktopFilesInPlace) {
                              "icons/hicolor/scalable/apps/orvane-chronelle.svg", "mime/packages/orvane-chronelle.xml",
                              "xscreensaver/config/orvane-screensaver.xml"})
         EXPECT_TRUE(fs::is_regular_file(Share() / file)) << file;
-    EXPECT_TRUE(fs::is_directory(Share() / "orvane-chronelle" / "Countdowns"));
+    // The program folder's Countdowns folder is not installed: nothing uses it (the one a viewer
+    // run from the build folder makes there stays behind too).
+    EXPECT_FALSE(fs::exists(Share() / "orvane-chronelle" / "Countdowns"));
+    // Every file the install put in place is in its list, for the uninstall.
+    const auto listed = ManifestFiles();
+    for (const auto& e : fs::recursive_directory_iterator(prefix)) {
+        if (!e.is_regular_file()) continue;
+        // The caches the install refreshes are not its files.
+        const fs::path relative = fs::relative(e.path(), Share());
+        if (relative.begin() != relative.end() && *relative.begin() == "mime" && relative.parent_path() != "mime/packages")
+            continue;
+        if (relative == "applications/mimeinfo.cache") continue;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), e.path()), listed.end()) << e.path();
+    }
 }
 
 TEST_F(Installed, EveryDesktopEntryPassesTheValidator) {
@@ -132,11 +186,13 @@ TEST_F(Installed, TheViewersEntryStartsTheInstalledViewerOnAFileWithItsIconAndTy
     ASSERT_TRUE(keys.contains("Exec"));
     EXPECT_EQ(keys.at("Type"), "Application");
     EXPECT_EQ(keys.at("Name"), "Orvane Chronelle");
-    // The installed program, handed one file.
-    const auto exec = Words(keys.at("Exec"));
+    // The installed program by its full path (whatever PATH holds), handed one file.
+    const auto exec = viewertest::ParseExec(keys.at("Exec"));
     ASSERT_EQ(exec.size(), 2u) << keys.at("Exec");
-    EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / fs::path(exec[0]).filename())) << exec[0];
+    EXPECT_EQ(exec[0], (prefix / "bin" / "orvane-viewer").string());
     EXPECT_EQ(exec[1], "%f");
+    ASSERT_TRUE(keys.contains("TryExec"));
+    EXPECT_EQ(keys.at("TryExec"), exec[0]);
     // Its icon is in the hicolor theme, by name.
     ASSERT_TRUE(keys.contains("Icon"));
     const std::string icon = keys.at("Icon");
@@ -148,6 +204,42 @@ TEST_F(Installed, TheViewersEntryStartsTheInstalledViewerOnAFileWithItsIconAndTy
     ASSERT_TRUE(keys.contains("Categories"));
     const auto categories = ListValue(keys.at("Categories"));
     EXPECT_TRUE(std::find(categories.begin(), categories.end(), "Utility") != categories.end()) << keys.at("Categories");
+}
+
+// A desktop entry's string value as the desktop reads it (\\, \s, \n, \t, \r).
+std::string DesktopString(const std::string& value) {
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char n = value[++i];
+            text += n == 's' ? ' ' : n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
+        } else {
+            text += value[i];
+        }
+    }
+    return text;
+}
+
+// Installed under a prefix whose path holds blanks and characters that the desktop's launcher
+// reads specially: the menu entry still names the installed viewer, as one argument.
+class InstalledUnderAnOddPrefix : public Installed {
+protected:
+    InstalledUnderAnOddPrefix() : Installed("My Apps & 100% $HOME's \"best\" (`x`)") {}
+};
+
+TEST_F(InstalledUnderAnOddPrefix, TheMenuEntryNamesTheInstalledViewerAsOneArgumentAndPassesTheValidator) {
+    const fs::path entry = Share() / "applications" / "orvane-viewer.desktop";
+    const auto keys = EntryKeys(entry);
+    ASSERT_TRUE(keys.contains("Exec"));
+    const std::string viewer = (prefix / "bin" / "orvane-viewer").string();
+    EXPECT_TRUE(fs::is_regular_file(viewer));
+    EXPECT_EQ(viewertest::ParseExec(keys.at("Exec")), (std::vector<std::string>{viewer, "%f"})) << keys.at("Exec");
+    ASSERT_TRUE(keys.contains("TryExec"));
+    EXPECT_EQ(DesktopString(keys.at("TryExec")), viewer) << keys.at("TryExec");
+    const auto run = RunTool("desktop-file-validate", {QString::fromStdString(entry.string())});
+    ASSERT_TRUE(run.ran) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
 }
 
 TEST_F(Installed, TheMimePackageIsValidXmlOfTheSharedMimeInfoSchema) {
@@ -195,6 +287,63 @@ TEST_F(Installed, AFileManagerTakesATemplateInAnyLetterCaseForTheTemplateTypeAnd
     const auto handlers = RunTool("gio", {"mime", QString::fromStdString(kTemplateType)}, DesktopEnvironment());
     ASSERT_TRUE(handlers.ran) << handlers.output;
     EXPECT_NE(handlers.output.find("orvane-viewer.desktop"), std::string::npos) << handlers.output;
+}
+
+// A template file shows the icon of a document in a file manager, not the program's own icon:
+// the type names one of the generic MIME type icons of the Icon Naming Specification, which every
+// icon theme has.
+TEST_F(Installed, TheTemplateTypeShowsAGenericDocumentIcon) {
+    std::string generic;
+    QFile package(QString::fromStdString((Share() / "mime/packages/orvane-chronelle.xml").string()));
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&package);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("generic-icon"))
+            generic = xml.attributes().value("name").toString().toStdString();
+    const std::vector<std::string> genericIcons{
+        "application-x-executable", "audio-x-generic", "font-x-generic", "image-x-generic", "package-x-generic",
+        "text-html", "text-x-generic", "text-x-generic-template", "text-x-script", "video-x-generic",
+        "x-office-address-book", "x-office-calendar", "x-office-document", "x-office-presentation",
+        "x-office-spreadsheet"};
+    EXPECT_NE(std::find(genericIcons.begin(), genericIcons.end(), generic), genericIcons.end()) << generic;
+    EXPECT_EQ(generic, "x-office-document");
+
+    // The desktop offers that icon for a template file.
+    const fs::path file = temp.path() / "Party.QC6";
+    std::ofstream(file, std::ios::binary) << fakes::FileBytes(Share() / "orvane-chronelle/Templates/Demo.QC6");
+    const auto info = RunTool("gio", {"info", "-a", "standard::icon", QString::fromStdString(file.string())},
+                              DesktopEnvironment());
+    ASSERT_TRUE(info.ran) << info.output;
+    EXPECT_NE(info.output.find(generic), std::string::npos) << info.output;
+}
+
+// The uninstall removes what the install put in place and refreshes the desktop's caches, so
+// a .QC6 file is no longer taken for a countdown nor offered to a viewer that is gone.
+TEST_F(Installed, TheUninstallRemovesEveryInstalledFileAndTheTypeWithIt) {
+    const fs::path file = temp.path() / "files" / "Party.QC6";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << fakes::FileBytes(Share() / "orvane-chronelle/Templates/Demo.QC6");
+    ASSERT_EQ(ContentType(file), kTemplateType);
+    // What a viewer run by root made in the program folder, and a file of the user's there.
+    const fs::path folder = Share() / "orvane-chronelle";
+    fs::create_directories(folder / "Countdowns");
+    fs::create_directories(folder / "Mine");
+    std::ofstream(folder / "Mine" / "Keep.QC6") << "mine";
+
+    const auto run = RunTool(ORV_CMAKE_COMMAND, {"-DORV_MANIFEST=" + QString::fromStdString(manifest.string()), "-P",
+                                                 QString::fromStdString((fs::path(ORV_BUILD_DIR) / "uninstall.cmake").string())});
+    ASSERT_TRUE(run.ran) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto listed = ManifestFiles();
+    ASSERT_FALSE(listed.empty());
+    for (const fs::path& installedFile : listed)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(installedFile))) << installedFile;
+    for (const char* gone : {"Templates", "help", "Countdowns"}) EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+    EXPECT_TRUE(fs::is_regular_file(folder / "Mine" / "Keep.QC6"));
+
+    EXPECT_NE(ContentType(file), kTemplateType);
+    const auto handlers = RunTool("gio", {"mime", QString::fromStdString(kTemplateType)}, DesktopEnvironment());
+    EXPECT_EQ(handlers.output.find("orvane-viewer"), std::string::npos) << handlers.output;
 }
 
 // The XScreenSaver settings description, read as its settings dialog reads it.
@@ -255,6 +404,97 @@ TEST_F(Installed, TheScreenSaverDescriptionNamesTheInstalledHackAsTheReadmeRegis
     EXPECT_EQ(fs::path(words.front()).filename().string(), hack.name);
     words.erase(words.begin());
     EXPECT_EQ(words, Words(hack.arguments)) << registration;
+}
+
+// A distribution keeps the screen saver with the other screen savers (Debian: libexec/xscreensaver),
+// away from bin/ and ../share: the program finds its folder through the XDG data folders, and a
+// new user's first start shows the demo note and then the demo countdown full screen.
+class InstalledScreenSaverElsewhere : public Installed {
+protected:
+    void SetUp() override {
+        Installed::SetUp();
+        for (const char* tool : {"Xvfb", "xdotool"})
+            if (!x11test::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        x = std::make_unique<x11test::XServer>();
+        if (!x->Running()) GTEST_SKIP() << "no Xvfb display could be started";
+    }
+
+    // The id of a visible window of the process whose name matches `pattern`, once there is one;
+    // empty when the program ended first.
+    std::string WaitForWindow(QProcess& program, const QString& pattern) {
+        std::string id;
+        x11test::WaitFor([&] {
+            const auto found = x->Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                                   QString::number(program.processId()), "--name", pattern});
+            if (found && !found->empty()) id = found->substr(0, found->find('\n'));
+            return !id.empty() || (program.state() == QProcess::NotRunning || program.waitForFinished(0));
+        });
+        return id;
+    }
+
+    std::unique_ptr<x11test::XServer> x;
+};
+
+TEST_F(InstalledScreenSaverElsewhere, FindsItsFolderThroughTheXdgDataFoldersAndShowsTheDemo) {
+    const fs::path saver = prefix / "libexec" / "xscreensaver" / "orvane-screensaver";
+    fs::create_directories(saver.parent_path());
+    fs::rename(prefix / "bin" / "orvane-screensaver", saver);
+
+    QProcess program;
+    QProcessEnvironment env = x11test::HomeEnvironment(*x, temp.path() / "home");
+    env.insert("XDG_DATA_DIRS", QString::fromStdString(Share().string()) + ":/usr/share");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QString::fromStdString(saver.string()), {"/s"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const std::string note = WaitForWindow(program, ".");
+    ASSERT_FALSE(note.empty()) << "no window at all";
+    ASSERT_TRUE(x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(note)}));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    const std::string demo = WaitForWindow(program, "^Orvane Chronelle \\[Demo\\]$");
+    EXPECT_FALSE(demo.empty()) << "no demo countdown after the first box";
+    if (!demo.empty()) {
+        const auto g = x11test::WindowGeometry(*x, demo);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->width, 1024);
+    }
+
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(60000));
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+// A distribution builds just the programs: with BUILD_TESTING off the build asks for neither
+// GoogleTest nor Qt Test (both hidden from it here), and what it runs to build the programs and
+// their files compiles and links no test. (The commands are only listed: the programs themselves
+// are the ones this build makes.)
+TEST(BuildWithoutTests, NeedsNeitherGoogleTestNorQtTestAndBuildsJustTheProgramsAndTheirFiles) {
+    fakes::TempFolder temp{"orv-no-tests"};
+    const fs::path build = temp.path() / "build";
+    const auto configure = RunTool(ORV_CMAKE_COMMAND,
+                                   {"-S", ORV_SOURCE_DIR, "-B", QString::fromStdString(build.string()), "-G",
+                                    ORV_CMAKE_GENERATOR, "-DCMAKE_CXX_COMPILER=" ORV_CXX_COMPILER, "-DBUILD_TESTING=OFF",
+                                    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON"},
+                                   QProcessEnvironment::systemEnvironment(), 300000);
+    ASSERT_TRUE(configure.ran) << configure.output;
+    ASSERT_EQ(configure.exitCode, 0) << configure.output;
+    EXPECT_FALSE(fs::exists(build / "tests")) << "the tests are configured";
+
+    // What building the programs' target runs, as the build tool lists it.
+    if (std::string(ORV_CMAKE_GENERATOR) != "Ninja") GTEST_SKIP() << "the build plan is read from Ninja";
+    const auto plan = RunTool(ORV_MAKE_PROGRAM, {"-C", QString::fromStdString(build.string()), "-t", "commands", "programs"});
+    ASSERT_TRUE(plan.ran) << plan.output;
+    ASSERT_EQ(plan.exitCode, 0) << plan.output;
+    for (const char* step : {" -o orvane-viewer ", " -o orvane-screensaver ", "/make_templates "})
+        EXPECT_NE(plan.output.find(step), std::string::npos) << step << "\n" << plan.output.substr(0, 2000);
+    for (const char* test : {"gtest", "Qt6Test", "QtTest", "/tests/"}) {
+        const auto at = plan.output.find(test);
+        EXPECT_EQ(at, std::string::npos) << test << " in ..." << plan.output.substr(at < 300 ? 0 : at - 300, 600);
+    }
 }
 
 }  // namespace
