@@ -83,21 +83,38 @@ private:
 
 class Installed : public ::testing::Test {
 protected:
-    explicit Installed(const std::string& prefixName = "prefix") : prefix(temp.path() / prefixName) {
+    // Installs into temp/prefixName, staged under temp/stageName (DESTDIR) when that is given.
+    explicit Installed(const std::string& prefixName = "prefix", const std::string& stageName = "")
+        : prefix(temp.path() / prefixName) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DESTDIR");
+        if (!stageName.empty()) env.insert("DESTDIR", QString::fromStdString((temp.path() / stageName).string()));
         InstallLock lock;
         const auto run = RunTool(ORV_CMAKE_COMMAND, {"--install", ORV_BUILD_DIR, "--prefix", QString::fromStdString(prefix.string())},
-                                 QProcessEnvironment::systemEnvironment(), 120000);
+                                 env, 120000);
         installed = run.ran && run.exitCode == 0;
         installLog = run.output;
-        std::error_code ec;
-        fs::copy_file(fs::path(ORV_BUILD_DIR) / "install_manifest.txt", manifest, ec);
-        if (ec) {
-            installed = false;
-            installLog += "\nno install_manifest.txt: " + ec.message();
+        // The list, and beside it the DESTDIR the install had.
+        for (const char* file : {"install_manifest.txt", "install_destdir.txt"}) {
+            std::error_code ec;
+            fs::copy_file(fs::path(ORV_BUILD_DIR) / file, manifest.parent_path() / file, ec);
+            if (ec) {
+                installed = false;
+                installLog += std::string("\nno ") + file + ": " + ec.message();
+            }
         }
     }
 
     void SetUp() override { ASSERT_TRUE(installed) << installLog; }
+
+    // The uninstall script of the build, run on this install's list.
+    fakes::ToolRun Uninstall() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DESTDIR");
+        return RunTool(ORV_CMAKE_COMMAND, {"-DORV_MANIFEST=" + QString::fromStdString(manifest.string()), "-P",
+                                           QString::fromStdString((fs::path(ORV_BUILD_DIR) / "uninstall.cmake").string())},
+                       env);
+    }
 
     // The installed files, as the install listed them.
     std::vector<fs::path> ManifestFiles() const {
@@ -330,8 +347,7 @@ TEST_F(Installed, TheUninstallRemovesEveryInstalledFileAndTheTypeWithIt) {
     fs::create_directories(folder / "Mine");
     std::ofstream(folder / "Mine" / "Keep.QC6") << "mine";
 
-    const auto run = RunTool(ORV_CMAKE_COMMAND, {"-DORV_MANIFEST=" + QString::fromStdString(manifest.string()), "-P",
-                                                 QString::fromStdString((fs::path(ORV_BUILD_DIR) / "uninstall.cmake").string())});
+    const auto run = Uninstall();
     ASSERT_TRUE(run.ran) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const auto listed = ManifestFiles();
@@ -344,6 +360,33 @@ TEST_F(Installed, TheUninstallRemovesEveryInstalledFileAndTheTypeWithIt) {
     EXPECT_NE(ContentType(file), kTemplateType);
     const auto handlers = RunTool("gio", {"mime", QString::fromStdString(kTemplateType)}, DesktopEnvironment());
     EXPECT_EQ(handlers.output.find("orvane-viewer"), std::string::npos) << handlers.output;
+}
+
+// A package's install, staged under DESTDIR: the list names the files as they will be installed,
+// and the uninstall removes them from the staging folder, never the same names on this machine
+// (here stand-ins of another install's files).
+class InstalledStaged : public Installed {
+protected:
+    InstalledStaged() : Installed("prefix", "stage") {}
+};
+
+TEST_F(InstalledStaged, TheUninstallRemovesTheStagedFilesNotTheSameNamesOnThisMachine) {
+    const auto listed = ManifestFiles();
+    ASSERT_FALSE(listed.empty());
+    const fs::path stage = temp.path() / "stage";
+    for (const fs::path& file : listed) {
+        ASSERT_TRUE(fs::is_regular_file(stage / file.relative_path())) << file;
+        ASSERT_FALSE(fs::exists(file)) << file;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "another install's file";
+    }
+    const auto run = Uninstall();
+    ASSERT_TRUE(run.ran) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const fs::path& file : listed) {
+        EXPECT_FALSE(fs::exists(stage / file.relative_path())) << file;
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    }
 }
 
 // The XScreenSaver settings description, read as its settings dialog reads it.
