@@ -117,6 +117,16 @@ std::string ReadText(clsRandom& file, std::int64_t offset, std::int64_t length) 
     return ByteArrayToString(file.ReadBytes(static_cast<std::int32_t>(length)), static_cast<std::int32_t>(length));
 }
 
+// Every member lands in the working folder under its own name, and a countdown's names are
+// found there ignoring letter case: two members whose names are the same but for letter case
+// would overwrite each other, or leave it to chance which one a name finds.
+bool NamesCollide(const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+            if (platform::EqualsIgnoreCase(names[i], names[j])) return true;
+    return false;
+}
+
 // Reads the header and the names, and checks that every piece lies inside the file.
 Layout ReadLayout(clsRandom& file) {
     const std::int64_t fileLength = file.FileLength();
@@ -164,6 +174,9 @@ Layout ReadLayout(clsRandom& file) {
     if (imageNameLength > 0) addMember(imageNameLength, imageSize, true);
     if (alarmNameLength > 0) addMember(alarmNameLength, alarmSize, alarmSize > 0);
     if (logoSize > 0) addMember(logoNameLength, logoSize, true);
+    std::vector<std::string> names;
+    for (const Member& m : layout.members) names.push_back(m.name);
+    if (NamesCollide(names)) throw Unreadable{};
     return layout;
 }
 
@@ -352,6 +365,11 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             const Piece image = piece(sImageFileName);
             const Piece alarm = piece(sAlarmFileName);
             const Piece logo = piece(sLogoFileName);
+            // Nor a file whose members share a name (the reader reads a logo only with contents).
+            std::vector<std::string> names{record.name};
+            for (const Piece* p : {&image, &alarm}) if (!p->name.empty()) names.push_back(p->name);
+            if (!logo.name.empty() && logo.size > 0) names.push_back(logo.name);
+            if (NamesCollide(names)) Fail(err::BadFileName);
             clsZTFileUtilities titleUtilities;
             titleUtilities.setKestrinFileName(sCountdownFileName);
             const std::string title = titleUtilities.FileTitle();

@@ -227,6 +227,13 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
              return templates / "t.QC6";
          },
          "Party.QCD", std::string(252, 'p') + ".jpg", 52, false},
+        // The reader refuses a file whose members share a name, letter case aside.
+        {"a picture named like the record",
+         [&] {
+             Put(templates / "t.QC6", "old");
+             return templates / "t.QC6";
+         },
+         "Party.QCD", "party.qcd", 52, false},
     };
     for (const auto& c : cases) {
         boxes.clear();
