@@ -479,8 +479,9 @@ TEST_P(NoMessageListTest, FullScreenTheCountdownShowsWithAtMostOneBox) {
     };
     WaitFor([&] {
         look();
-        return !full.isEmpty() || !saver.Running();
+        return !full.isEmpty() || !saver.Running() || boxes.size() > GetParam().readingBoxes;
     });
+    ASSERT_LE(boxes.size(), GetParam().readingBoxes) << "more boxes than the reading's";
     ASSERT_FALSE(full.isEmpty()) << "no full-screen countdown";
     const auto plan = Plan(1024, 768);
     EXPECT_TRUE(WaitForPixels({{Inside(*plan.EventCaption), kBluePixel}})) << "the countdown does not show";
