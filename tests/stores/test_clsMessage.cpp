@@ -190,7 +190,8 @@ TEST_F(MessageTest, TheBoxNamesTheTemplateThatCarriesTheList) {
         rotation.setTemplateFileName(opened);
         rotation.LoadMessages();
         ASSERT_EQ(notifier_.boxes.size(), 1u);
-        EXPECT_NE(notifier_.boxes[0].text.find("\r\n" + c.where + "\r\n"), std::string::npos) << notifier_.boxes[0].text;
+        EXPECT_NE(notifier_.boxes[0].text.find("\r\n" + c.where + "\r\n"), std::string::npos)
+            << notifier_.boxes[0].text;
     }
 }
 
