@@ -36,10 +36,6 @@ long long SquaredDistance(const QPoint& a, const QPoint& b) {
     return dx * dx + dy * dy;
 }
 
-}  // namespace
-
-namespace {
-
 // The screen a window is on or nearest to: the one it overlaps most, else the one whose centre is
 // closest to the window's.
 const ScreenArea& NearestScreen(const QRect& window, const std::vector<ScreenArea>& screens) {
