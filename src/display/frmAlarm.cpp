@@ -142,7 +142,8 @@ void frmAlarm::Form_Load() {
         const std::string programSound = gsAppPath + "/Alarm.wav";
         std::string problem;
         if (!ownSound.empty() && fu.FileExists(ownSound)) {
-            if (!fu.Play_AviMCI(ownSound)) problem = FailureText("Cannot find a Sound-Device");
+            // Whatever failed (no device, a file the player cannot decode), the player says why.
+            if (!fu.Play_AviMCI(ownSound)) problem = FailureText("The alarm sound could not be played.");
         } else if (fu.FileExists(programSound)) {
             if (!fu.Play_AviMCI(programSound)) problem = FailureText("Alarm sound is missing. So RING RING.");
         } else {

@@ -354,6 +354,8 @@ void EventImageFileNameDataChanged(CountdownHostForm& frm) {
     if (extension == "qmf") {
         gclsMessage = std::make_shared<clsMessage>();
         gclsMessage->setDatabaseLocation(path);
+        // The reading's box names the template the user opened, not its copy in the working folder.
+        Guarded(label, [&] { gclsMessage->setTemplateFileName(frm.Countdown().Template().FileName()); });
         Guarded(label, [&] { gclsMessage->LoadMessages(); });
         Guarded(label, [&] { panel().setPicture(QPixmap()); });
         Guarded(label, [&] { panel().setCaption(""); });
@@ -366,6 +368,9 @@ void EventImageFileNameDataChanged(CountdownHostForm& frm) {
 }
 
 namespace {
+
+// A rotation whose list holds a message to show.
+bool RotationHasMessages() { return gclsMessage && gclsMessage->Messages().Count() > 0; }
 
 clsMessage& Rotation() {
     if (!gclsMessage) platform::Raise(platform::err::ObjectNotSet);
@@ -382,13 +387,14 @@ clsMessage& MessageAtIndex() {
 }  // namespace
 
 bool MessageTurnDue(CountdownHostForm& frm) {
-    if (!frm.m_clsCountdown || !gclsMessage) return false;
+    if (!frm.m_clsCountdown || !RotationHasMessages() || !gvMessageIndex) return false;
     clsZTFileUtilities fu;
     fu.setKestrinFileName(frm.m_clsCountdown->EventImage().FileName());
     return platform::ToLowerAscii(fu.Extension()) == "qmf" && platform::Now() > gclsMessage->TimeNextMessage();
 }
 
 void TurnMessage(CountdownHostForm& frm, const ErrorLabel& label) {
+    if (!RotationHasMessages()) return;
     Guarded(label, [&] {
         frm.c1eImage().setCaption(std::string(platform::TrimBlanks(MessageAtIndex().MessageText())));
     });

@@ -71,12 +71,14 @@ void IntervalsDataChanged(CountdownHostForm& frm, DisplayEngine& engine = Progra
 // the start of a message rotation (extension qmf, any case), nothing at all (swf), or no picture
 // and the caption "Event Image" when the name is empty, no bare file name, or names no file.
 void EventImageFileNameDataChanged(CountdownHostForm& frm);
-// The tick's message step: true when the event picture is a message list file, a rotation exists
-// and its next message is due (now later than TimeNextMessage).
+// The tick's message step: true when the event picture is a message list file, a rotation with
+// at least one message exists and its next message is due (now later than TimeNextMessage).
 bool MessageTurnDue(CountdownHostForm& frm);
 // One turn of the rotation: shows the trimmed text of the message at gvMessageIndex, draws
 // gvMessageIndex anew and sets TimeNextMessage to now plus the minutes of the message drawn.
-// Each step that fails shows the standard error box with the given label.
+// Each step that fails shows the standard error box with the given label. A rotation whose list
+// holds no message has nothing to show: the turn does nothing and shows no box (the reading of
+// the list has told what was wrong with it, once).
 void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label);
 
 // The logo panel's visibility, colour and border (laying the window out when any changed), and

@@ -284,9 +284,12 @@ std::string DemoTemplate() { return gsAppPath + "/Templates/Demo" + ".QC6"; }
 namespace {
 
 // The template file to show: the one the viewer opened last, or the demo template when none was
-// stored (the missing key reads "Default") or the stored one names no file.
+// stored (the missing key reads "Default"), the stored one names no file, or names a file that
+// cannot be read as a template file (the screen saver has nothing else to show, and the user,
+// who did not choose that file just now, gets the demo rather than a box and no screen saver).
 std::string TemplateToShow(const std::string& lastOpen) {
-    if (lastOpen.empty() || !clsZTFileUtilities().FileExists(lastOpen)) return DemoTemplate();
+    if (lastOpen.empty() || !clsZTFileUtilities().FileExists(lastOpen) || !ModJoinsSkins::TemplateRecordName(lastOpen))
+        return DemoTemplate();
     return lastOpen;
 }
 

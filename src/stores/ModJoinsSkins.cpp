@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -117,6 +119,47 @@ std::string ReadText(clsRandom& file, std::int64_t offset, std::int64_t length) 
     return ByteArrayToString(file.ReadBytes(static_cast<std::int32_t>(length)), static_cast<std::int32_t>(length));
 }
 
+// Every member lands in the working folder under its own name, and a countdown's names are
+// found there ignoring letter case: two members whose names are the same but for letter case
+// land on one file (or leave it to chance which one a name finds), so they must be one file. The
+// writer packs a file that the countdown uses twice (one picture as event picture and logo) as
+// two members of one name with the same bytes, which is no conflict. `same(i, j)` tells whether
+// members i and j are the same file.
+bool NamesConflict(const std::vector<std::string>& names, const std::function<bool(std::size_t, std::size_t)>& same) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+            if (platform::EqualsIgnoreCase(names[i], names[j]) && !same(i, j)) return true;
+    return false;
+}
+
+// Whether two files hold the same bytes.
+bool SameFileBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second) return false;
+    std::vector<char> x(64 * 1024), y(64 * 1024);
+    for (;;) {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        const std::streamsize n = first.gcount();
+        if (n != second.gcount() || !std::equal(x.begin(), x.begin() + n, y.begin())) return false;
+        if (n == 0 || !first) return !second || second.peek() == std::char_traits<char>::eof();
+    }
+}
+
+// Whether two pieces of `size` bytes of the file, at `a` and at `b`, hold the same bytes.
+bool SameBytes(clsRandom& file, std::int64_t a, std::int64_t b, std::int64_t size) {
+    constexpr std::int64_t kChunk = 64 * 1024;
+    for (std::int64_t done = 0; done < size; done += kChunk) {
+        const auto count = static_cast<std::int32_t>(std::min(kChunk, size - done));
+        SeekTo(file, a + done);
+        const clsRandom::Bytes first = file.ReadBytes(count);
+        SeekTo(file, b + done);
+        if (file.ReadBytes(count) != first) return false;
+    }
+    return true;
+}
+
 // Reads the header and the names, and checks that every piece lies inside the file.
 Layout ReadLayout(clsRandom& file) {
     const std::int64_t fileLength = file.FileLength();
@@ -164,6 +207,14 @@ Layout ReadLayout(clsRandom& file) {
     if (imageNameLength > 0) addMember(imageNameLength, imageSize, true);
     if (alarmNameLength > 0) addMember(alarmNameLength, alarmSize, alarmSize > 0);
     if (logoSize > 0) addMember(logoNameLength, logoSize, true);
+    std::vector<std::string> names;
+    for (const Member& m : layout.members) names.push_back(m.name);
+    const auto same = [&](std::size_t i, std::size_t j) {
+        const Member& a = layout.members[i];
+        const Member& b = layout.members[j];
+        return a.size == b.size && SameBytes(file, a.offset, b.offset, a.size);
+    };
+    if (NamesConflict(names, same)) throw Unreadable{};
     return layout;
 }
 
@@ -352,6 +403,19 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             const Piece image = piece(sImageFileName);
             const Piece alarm = piece(sAlarmFileName);
             const Piece logo = piece(sLogoFileName);
+            // Nor a file with two members of one name that are not one file (the reader reads a
+            // logo only with contents). Names that find the same file pack the same bytes.
+            std::vector<const Piece*> read{&record};
+            for (const Piece* p : {&image, &alarm}) if (!p->name.empty()) read.push_back(p);
+            if (!logo.name.empty() && logo.size > 0) read.push_back(&logo);
+            std::vector<std::string> names;
+            for (const Piece* p : read) names.push_back(p->name);
+            const auto same = [&](std::size_t i, std::size_t j) {
+                const Piece& a = *read[i];
+                const Piece& b = *read[j];
+                return a.path == b.path || (a.size == b.size && (a.size == 0 || SameFileBytes(a.path, b.path)));
+            };
+            if (NamesConflict(names, same)) Fail(err::BadFileName);
             clsZTFileUtilities titleUtilities;
             titleUtilities.setKestrinFileName(sCountdownFileName);
             const std::string title = titleUtilities.FileTitle();

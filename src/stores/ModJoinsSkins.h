@@ -59,8 +59,10 @@ inline constexpr const char* kSavingCaption = "Saving Countdown...";
 //   returns false.
 // - A file whose header fields are not all blanks and digits, whose record name length holds no
 //   number, whose counts run past the end of the file, or whose member names are not bare file
-//   names (empty, "/", "\", ":", control characters, "." or "..") shows the unreadable-file
-//   message, returns false and writes nothing.
+//   names (empty, "/", "\", ":", control characters, "." or ".."), or two of whose members have
+//   the same name but for letter case (names are found ignoring case) and not the same bytes,
+//   shows the unreadable-file message, returns false and writes nothing. (Two members of one
+//   name and the same bytes are one file that the countdown uses twice, as the writer packs it.)
 // - Each member is written to a temporary file beside its target and renamed over it, so the
 //   target ends up holding exactly the member and an interrupted unpack leaves the earlier file
 //   whole. A member that cannot be written shows the standard error box ("SplitTemplateFile") and
@@ -81,7 +83,8 @@ std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length
 // progress window (platform::progress()) shows "Saving Countdown..." at 1, 10, 20, 40, 60, 80
 // and 100. Does nothing when sCountdownFileName is empty. A member whose name is set but whose
 // file is missing is written with its name and size 0. A member name that the reader would refuse
-// (no bare file name, not text, longer than 255 bytes) fails the save with error 52.
+// (no bare file name, not text, longer than 255 bytes, the name of another member it reads but for
+// letter case while the two names find different files) fails the save with error 52.
 // The new file is written through platform::SafeFile (beside the old one, flushed to disk, renamed
 // over it): when any step fails the old file stays untouched and one message tells (the standard error text, then
 // kNotAllowedMessage, and kNoWriteAccessMessage when the folder cannot be written). Returns

@@ -48,6 +48,11 @@ public:
     // Full path of the rotation's message list file.
     const std::string& DatabaseLocation() const { return m_sDatabaseLocation; }
     void setDatabaseLocation(const std::string& v) { m_sDatabaseLocation = v; }
+    // Full path of the template file that carries the list, when the list is a member unpacked
+    // from one: the reader's box then names the list as that member of that template, which the
+    // user knows, and not as the copy in the working folder. Empty: the box names the path.
+    const std::string& TemplateFileName() const { return m_sTemplateFileName; }
+    void setTemplateFileName(const std::string& v) { m_sTemplateFileName = v; }
 
     // Reads the list file of DatabaseLocation into Messages.
     void LoadMessages();
@@ -79,6 +84,7 @@ private:
     std::int16_t m_iPausedMinutes = 0;
     platform::Date m_dTimeNextMessage;
     std::string m_sDatabaseLocation;
+    std::string m_sTemplateFileName;
     std::shared_ptr<clsMessages> m_clsMessages;
 };
 

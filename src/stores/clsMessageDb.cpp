@@ -79,8 +79,16 @@ private:
     bool m_shown = false;
 };
 
-std::string LineOf(const std::string& path, int lineNumber) {
-    return "Line " + std::to_string(lineNumber + 1) + " of " + path;
+std::string LineOf(const std::string& file, int lineNumber) {
+    return "Line " + std::to_string(lineNumber + 1) + " of " + file;
+}
+
+// How the box names the list file at `path`: the member and the template file that carries it
+// when the file is the one unpacked from a template, else the path itself (a file that a
+// redirect line names is the user's own file, found where the line says).
+std::string ListNamed(const std::string& path, const clsMessage& list) {
+    if (list.TemplateFileName().empty() || path != list.DatabaseLocation()) return path;
+    return fs::path(path).filename().string() + " in " + list.TemplateFileName();
 }
 
 // The minutes of a message: a number in the "." form or the user's locale form, rounded half to
@@ -122,16 +130,17 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
     LineInput file;  // the list file, one trimmed line at a time
     std::int16_t lineNumber = 0;
     std::string line;
+    const auto named = [&] { return ListNamed(path, l_clsMessage); };
     const auto open = [&](std::uintmax_t maxBytes) {
         return report.Step(
             [&] { file.Open(SplitListLines(LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, maxBytes))); },
-            path);
+            named());
     };
     // A read that fails leaves no line behind: the redirect line must not be taken for the first
     // line of an empty file it points to.
     const auto read = [&] {
         line.clear();
-        return report.Step([&] { line = file.ReadLine(); }, LineOf(path, lineNumber));
+        return report.Step([&] { line = file.ReadLine(); }, LineOf(named(), lineNumber));
     };
 
     if (open(LockedRead::kNoSizeLimit) == Outcome::Stop) return;
@@ -155,18 +164,18 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
                 if (slash == std::string::npos) return;
                 messages.Add(lineNumber, ReadMinutes(line.substr(0, slash)), line.substr(slash + 1));
             },
-            LineOf(path, lineNumber));
+            LineOf(named(), lineNumber));
     };
 
     for (;;) {
         bool atEnd = true;
-        if (report.Step([&] { atEnd = file.Eof(); }, path) == Outcome::Stop) return;
+        if (report.Step([&] { atEnd = file.Eof(); }, named()) == Outcome::Stop) return;
         if (atEnd) break;
         if (take() == Outcome::Stop) return;
         if (lineNumber == std::numeric_limits<std::int16_t>::max()) {
             // Line numbers are 16 bits: a list ends at its 32768th line.
             report.Show(platform::err::Overflow, platform::StandardDescription(platform::err::Overflow),
-                        LineOf(path, lineNumber + 1));
+                        LineOf(named(), lineNumber + 1));
             file.Close();
             return;
         }

@@ -8,7 +8,9 @@
 // first "/", the text after it. Every line has a number from 0, skipped lines included; a
 // message's number is its line's.
 //
-// A reading shows at most one box: its first failure, naming the file and the line.
+// A reading shows at most one box: its first failure, naming the file and the line. A list
+// unpacked from a template file (clsMessage::TemplateFileName set) is named as that member of
+// that template, the file the user knows; a file that a redirect line names, by its path.
 #include <cstdint>
 #include <memory>
 

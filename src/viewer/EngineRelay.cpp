@@ -7,8 +7,6 @@
 #include "display/modForm.h"
 #include "model/clsCountdown.h"
 #include "stores/StatusExport.h"
-#include "stores/clsMessage.h"
-#include "stores/clsMessages.h"
 #include "support/clsZTWindowSystem.h"
 
 namespace orv::viewerengine {
@@ -29,10 +27,7 @@ void PauseChanged(CountdownHostForm& frm) { mc::PauseChanged(frm); }
 void TimerChanged(CountdownHostForm& frm) { mc::TimerChanged(frm); }
 void RingAlarm(CountdownHostForm& frm) { mc::RingAlarm(frm); }
 
-bool MessageTurnDue(CountdownHostForm& frm) {
-    // Only a loaded list with messages turns: a missing or empty list is passed over quietly.
-    return gclsMessage && gclsMessage->Messages().Count() > 0 && gvMessageIndex && mc::MessageTurnDue(frm);
-}
+bool MessageTurnDue(CountdownHostForm& frm) { return mc::MessageTurnDue(frm); }
 
 void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label) { mc::TurnMessage(frm, label); }
 

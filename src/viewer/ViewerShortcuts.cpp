@@ -52,6 +52,13 @@ bool SetAutostartEntry(bool on, const std::string& title, const std::string& tem
         return false;
     }
     if (on) {
+        // The autostart folder is made only when an entry goes into it.
+        std::error_code ec;
+        fs::create_directories(fs::path(entry).parent_path(), ec);
+        if (ec) {
+            Tell(kNoAutostartFolder);
+            return false;
+        }
         if (!WriteViewerShortcut(entry, templatePath)) Tell(std::string(kAutostartNotWritten) + "\r\n" + entry);
     } else {
         std::error_code ec;

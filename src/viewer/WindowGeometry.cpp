@@ -36,11 +36,9 @@ long long SquaredDistance(const QPoint& a, const QPoint& b) {
     return dx * dx + dy * dy;
 }
 
-}  // namespace
-
-QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens) {
-    if (screens.empty()) return window;
-    if (OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
+// The screen a window is on or nearest to: the one it overlaps most, else the one whose centre is
+// closest to the window's.
+const ScreenArea& NearestScreen(const QRect& window, const std::vector<ScreenArea>& screens) {
     const ScreenArea* nearest = &screens.front();
     for (const ScreenArea& s : screens) {
         const long long overlap = Area(s.whole.intersected(window));
@@ -50,7 +48,39 @@ QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens
                                    SquaredDistance(nearest->whole.center(), window.center())))
             nearest = &s;
     }
-    const QRect work = nearest->work.isValid() ? nearest->work : nearest->whole;
+    return *nearest;
+}
+
+QRect WorkArea(const ScreenArea& screen) { return screen.work.isValid() ? screen.work : screen.whole; }
+
+// The window's size brought into what the screens can show: a side shorter than kLeastSide takes
+// that side of a new countdown's window on the nearest screen, and a side longer than all the
+// screens together takes that side of the nearest screen's work area.
+QSize UsableSize(const QRect& window, const std::vector<ScreenArea>& screens) {
+    QRect all;
+    for (const ScreenArea& s : screens) all = all.united(s.whole);
+    if (window.width() >= kLeastSide && window.height() >= kLeastSide && window.width() <= all.width() &&
+        window.height() <= all.height())
+        return window.size();
+    const ScreenArea& nearest = NearestScreen(window, screens);
+    const QRect work = WorkArea(nearest);
+    const auto side = [](int wanted, int fresh, int most, int limit) {
+        if (wanted < kLeastSide) return std::min(fresh, limit);
+        return wanted > most ? limit : wanted;
+    };
+    const int freshWidth = static_cast<int>(std::lround(nearest.whole.width() * kNewWindowShare));
+    const int freshHeight = static_cast<int>(std::lround(freshWidth * kNewWindowShare));
+    return {side(window.width(), freshWidth, all.width(), work.width()),
+            side(window.height(), freshHeight, all.height(), work.height())};
+}
+
+}  // namespace
+
+QRect PlaceOnScreens(const QRect& requested, const std::vector<ScreenArea>& screens) {
+    if (screens.empty()) return requested;
+    const QRect window(requested.topLeft(), UsableSize(requested, screens));
+    if (OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
+    const QRect work = WorkArea(NearestScreen(window, screens));
     QRect placed(window.topLeft(), QSize(std::min(window.width(), work.width()), std::min(window.height(), work.height())));
     placed.moveLeft(std::clamp(placed.left(), work.left(), work.right() - placed.width() + 1));
     placed.moveTop(std::clamp(placed.top(), work.top(), work.bottom() - placed.height() + 1));

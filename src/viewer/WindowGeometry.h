@@ -31,11 +31,20 @@ struct ScreenArea {
     QRect work;
 };
 
-// Where a window (client area, pixels) is placed on these screens. A window whose top edge (where
-// its title bar hangs) lies on the screens, from its left corner to its right, keeps its place
-// exactly. Any other comes onto the screen nearest to it (the one it overlaps most, else the one
-// whose centre is closest), whole: inside that screen's work area, made smaller only where it is
-// larger than that area. With no screens the place stays.
+// A window side shorter than this (pixels) leaves a countdown that cannot be seen or taken hold of.
+inline constexpr int kLeastSide = 48;
+// A new countdown's window is this share of its screen's width wide, and this share of its width
+// high (as the record reader's defaults make it).
+inline constexpr double kNewWindowShare = 0.6;
+
+// Where a window (client area, pixels) is placed on these screens. First its size is made one
+// that the screens can show: a side shorter than kLeastSide (a record may hold 0 or a negative
+// size) takes that side of a new countdown's window on the nearest screen, a side longer than all
+// the screens together that side of the nearest screen's work area; any other size stays. Then a
+// window whose top edge (where its title bar hangs) lies on the screens, from its left corner to
+// its right, keeps its place exactly. Any other comes onto the screen nearest to it (the one it
+// overlaps most, else the one whose centre is closest), whole: inside that screen's work area,
+// made smaller only where it is larger than that area. With no screens the window stays as it is.
 QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens);
 
 class WindowGeometry {

@@ -1,6 +1,5 @@
 #include "viewer/modShellLink.h"
 
-#include <QDir>
 #include <QStandardPaths>
 #include <filesystem>
 
@@ -56,8 +55,8 @@ bool GetSpecialFolder(std::int32_t lFolder, std::string& sPath) {
     if (lFolder == kStartupFolder) {
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         if (config.isEmpty()) return false;
+        // Only named here: the folder is made when an entry is written into it.
         folder = config + "/autostart";
-        if (!QDir().mkpath(folder)) return false;
     } else if (lFolder == kDesktopFolder) {
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     } else {

@@ -13,9 +13,9 @@ inline constexpr std::int32_t kDesktopFolder = 0;
 // The extension of a shortcut file.
 inline constexpr const char* kShortcutExtension = ".desktop";
 
-// The folder of a folder number (the autostart folder $XDG_CONFIG_HOME/autostart, made when
-// missing; the desktop folder), without a trailing "/". False, with sPath unchanged, for a
-// number that names no folder or a folder that cannot be found or made.
+// The folder of a folder number (the autostart folder $XDG_CONFIG_HOME/autostart, which may not
+// exist yet: nothing is made here; the desktop folder), without a trailing "/". False, with sPath
+// unchanged, for a number that names no folder or a folder that cannot be found.
 bool GetSpecialFolder(std::int32_t lFolder, std::string& sPath);
 
 // Writes the desktop entry sShortcut: Name (the shortcut file's title, which callers make the

@@ -171,7 +171,7 @@ TEST_P(AlarmSoundTest, PlaysTheFirstSoundThereIs) {
 
 const std::string kMissing = "Alarm sound is missing. So RING RING.";
 const std::string kNoDevice =
-    "Cannot find a Sound-Device\r\nThe specified device is not open or is not recognized by MCI.";
+    "The alarm sound could not be played.\r\nThe specified device is not open or is not recognized by MCI.";
 
 INSTANTIATE_TEST_SUITE_P(
     Fallbacks, AlarmSoundTest,

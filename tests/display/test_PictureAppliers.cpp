@@ -270,15 +270,44 @@ TEST_F(RotationTest, NoTurnWhenThePictureIsNoMessageList) {
     EXPECT_NE(orv::gclsMessage, nullptr);
 }
 
-TEST_F(RotationTest, AListWithoutMessagesReportsTwiceAndIsAlwaysDue) {
-    Write(Temp() / "empty.qmf", "no minutes\r\n\r\n");
-    Name("empty.qmf");
-    EXPECT_EQ(Image().Caption(), "");
-    const auto boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& box : boxes) EXPECT_TRUE(BeginsWith(box, "EventImageFileNameDataChanged\r\n91")) << box;
-    EXPECT_EQ(orv::gclsMessage->TimeNextMessage(), Date());
-    EXPECT_TRUE(mc::MessageTurnDue(host));
+// A list that yields no message: the reading tells what was wrong once (naming the template the
+// user opened and the list in it), and neither the load nor any tick shows a box after it.
+TEST_F(RotationTest, AListWithoutAMessageShowsNothingAndAtMostTheReadingsOneBox) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        const char* box;  // the start of the reading's box, nullptr for none
+    };
+    const Case cases[] = {
+        {"Empty", "", "Message\r\n62\r\nInput past end of file\r\nLine 1 of Empty.qmf in "},
+        {"NoSlash", "no minutes\r\n\r\nnor here\r\n", nullptr},
+        {"MinutesNoNumber", "abc/Text\r\n", "Message\r\n13\r\nType mismatch\r\nLine 1 of MinutesNoNumber.qmf in "},
+    };
+    const std::string opened = (AppData() / "Countdowns" / "Party.QC6").string();
+    countdown->Template().setFileName(opened);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".qmf";
+        Write(Temp() / file, c.contents);
+        Image().setCaption("before");
+        Name(file);
+        ASSERT_NE(orv::gclsMessage, nullptr);
+        EXPECT_EQ(orv::gclsMessage->Messages().Count(), 0);
+        EXPECT_EQ(Image().Caption(), "");
+        for (int tick = 0; tick < 3; ++tick) Tick(61);
+        EXPECT_FALSE(mc::MessageTurnDue(host));
+        // The tick's own order: a due test that fails counts as due, and the turn does nothing.
+        mc::TurnMessage(host, platform::ErrorLabel::Inline("In Timer"));
+        EXPECT_EQ(Image().Caption(), "");
+        const auto boxes = TakeBoxes();
+        if (!c.box) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(BeginsWith(boxes[0], c.box + opened + "\r\n")) << boxes[0];
+        }
+        Name("");
+    }
 }
 
 // ---------------------------------------------------------------- the logo

@@ -23,16 +23,20 @@ using saver::Outcome;
 
 class MainTest : public ScreenSaverTest {
 protected:
-    // A file of that name in the test's folder (the viewer's last template, as far as the start
-    // looks at it).
-    std::string Existing(const std::string& name) {
-        std::ofstream(root / name) << "a template";
-        return (root / name).string();
+    // A template of that name in the test's folder (the viewer's last template).
+    std::string Existing(const std::string& name) { return MakeTemplate(root / name).string(); }
+    // A file of that name whose header counts run past its end: no template file can be read
+    // from it.
+    std::string Unreadable(const std::string& name) {
+        const fs::path file = MakeTemplate(root / name);
+        fs::resize_file(file, 120);
+        return file.string();
     }
 };
 
 // The demo template is shown, and its note once per start, whenever the viewer left no template
-// that names a file: nothing stored, the missing key ("Default"), a file that is gone. The note
+// that names a file that can be read: nothing stored, the missing key ("Default"), a file that is
+// gone, a file that is no template file. The note
 // shows in every branch the user starts; a host's start (here the preview) shows no box.
 struct DemoCase {
     const char* name;
@@ -44,6 +48,7 @@ class DemoNote : public MainTest, public ::testing::WithParamInterface<DemoCase>
 
 TEST_P(DemoNote, ShowsOnceWhenTheDemoTemplateIsToBeShown) {
     Existing("Party.QC6");
+    Unreadable("Broken.QC6");
     std::optional<std::string> stored = GetParam().stored;
     if (stored && stored->starts_with("APP")) stored = app.string() + stored->substr(3);
     if (stored && stored->starts_with("ROOT")) stored = root.string() + stored->substr(4);
@@ -67,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, DemoNote,
                                            DemoCase{"Backslashes", std::string("APP\\Templates\\Demo.QC6"), true},
                                            DemoCase{"MissingKey", std::nullopt, true},
                                            DemoCase{"FileGone", std::string("/elsewhere/Party.QC6"), true},
+                                           DemoCase{"Unreadable", std::string("ROOT/Broken.QC6"), true},
                                            DemoCase{"OtherTemplate", std::string("ROOT/Party.QC6"), false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -156,14 +162,25 @@ TEST_F(MainTest, TheTemplateIsUnpackedBeforeTheWindowReadsIt) {
     EXPECT_EQ(saver::ScreenSaverWindow()->c1eEventCaption().Caption(), "Chosen Countdown");
 }
 
-TEST_F(MainTest, ATemplateThatCannotBeUnpackedIsReportedAndTheProgramEnds) {
-    const fs::path broken = root / "Broken.QC6";
-    std::ofstream(broken, std::ios::binary) << "this is no template file";
-    WriteState(broken.string());
+// The viewer's last template can no longer be read: the demo countdown with its note, as for a
+// template that is gone. Only a demo template that cannot be read either is reported, and ends
+// the program.
+TEST_F(MainTest, AStoredTemplateThatCannotBeReadShowsTheDemoCountdown) {
+    templatebuilder::TemplateSpec demo;
+    demo.caption = "Demo Countdown";
+    demo.recordName = "Demo.QCD";
+    MakeTemplate(app / "Templates" / "Demo.QC6", demo);
+    WriteState(Unreadable("Broken.QC6"));
+    ASSERT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{saver::kDemoMessage});
+    ASSERT_NE(saver::ScreenSaverWindow(), nullptr);
+    EXPECT_EQ(saver::ScreenSaverWindow()->c1eEventCaption().Caption(), "Demo Countdown");
+
+    notifier.clear();
+    fs::resize_file(app / "Templates" / "Demo.QC6", 120);
     EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::End);
     EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
-    ASSERT_EQ(notifier.boxes.size(), 1u) << "the unpacking says why";
-    EXPECT_NE(notifier.boxes.front().text, saver::kNoCountdownMessage);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{saver::kDemoMessage, orv::ModJoinsSkins::kUnreadableFileMessage}));
 }
 
 TEST_F(MainTest, WhileAnotherProgramHoldsTheWorkingFolderTheScreenSaverUsesItsOwn) {

@@ -450,6 +450,111 @@ TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplate
         EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
 }
 
+// ---- a message list without a usable message -------------------------------------------
+
+struct NoMessageList {
+    const char* name;
+    std::string contents;
+    int readingBoxes;  // what the reading of the list reports: 0 or 1
+};
+
+// The countdown's picture is a message list with no message to show: the screen saver shows its
+// countdown, with at most the one box of the list's reading, and its tick shows none after it.
+class NoMessageListTest : public ScreenSaverX11Test, public ::testing::WithParamInterface<NoMessageList> {
+protected:
+    fs::path MakeListTemplate() {
+        const fs::path list = root / "lists" / (std::string(GetParam().name) + ".qmf");
+        fs::create_directories(list.parent_path());
+        std::ofstream(list, std::ios::binary) << GetParam().contents;
+        return MakeTemplate(GetParam().name, "Messages", [&](templatebuilder::TemplateSpec& s) { s.picture = list; });
+    }
+    // Waits until the seconds panel (at `panel` on the screen) has shown three different pictures:
+    // the program has ticked at least twice since the first one. False when it stopped showing
+    // new seconds (a box holds its tick) or `stop` says so.
+    bool WaitForTwoTicks(const QRect& panel, const std::function<bool()>& stop) {
+        std::vector<QImage> seen;
+        return WaitFor(
+                   [&] {
+                       if (stop()) return true;
+                       const QImage shot = x->Screenshot(root / "shot.png");
+                       if (shot.isNull()) return false;
+                       const QImage seconds = shot.copy(panel);
+                       if (seen.empty() || seconds != seen.back()) seen.push_back(seconds);
+                       return seen.size() >= 3;
+                   },
+                   30s) &&
+               seen.size() >= 3;
+    }
+};
+
+TEST_P(NoMessageListTest, FullScreenTheCountdownShowsWithAtMostOneBox) {
+    RememberTemplate(MakeListTemplate());
+    Saver saver(*x, home, {"/s"});
+    // Every window of the program but the full-screen one is a box: each is answered and counted.
+    QString full;
+    QStringList boxes;
+    const auto look = [&] {
+        for (const QString& id : TopLevels(saver.Pid())) {
+            if (id == full || boxes.contains(id)) continue;
+            const auto g = WindowGeometry(*x, id.toStdString());
+            if (g && g->width == 1024 && g->height == 768) {
+                full = id;
+            } else if (g) {
+                boxes << id;
+                AnswerBox(id);
+            }
+        }
+    };
+    WaitFor([&] {
+        look();
+        return !full.isEmpty() || !saver.Running() || boxes.size() > GetParam().readingBoxes;
+    });
+    ASSERT_LE(boxes.size(), GetParam().readingBoxes) << "more boxes than the reading's";
+    ASSERT_FALSE(full.isEmpty()) << "no full-screen countdown";
+    const auto plan = Plan(1024, 768);
+    EXPECT_TRUE(WaitForPixels({{Inside(*plan.EventCaption), kBluePixel}})) << "the countdown does not show";
+    const auto& seconds = *plan.IntervalsLeft[5];
+    const QRect panel(static_cast<int>(seconds.Left), static_cast<int>(seconds.Top), static_cast<int>(seconds.Width),
+                      static_cast<int>(seconds.Height));
+    const int before = static_cast<int>(boxes.size());
+    EXPECT_TRUE(WaitForTwoTicks(panel, [&] {
+        look();
+        return boxes.size() > before;
+    })) << "the countdown stopped ticking";
+    look();
+    EXPECT_EQ(boxes.size(), GetParam().readingBoxes) << "boxes: " << boxes.join(' ').toStdString();
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(saver.Terminate());
+}
+
+// Inside a host's window a box is a line on the error output: at most one, however long it runs.
+TEST_P(NoMessageListTest, InsideAHostsWindowAtMostOneReport) {
+    RememberTemplate(MakeListTemplate());
+    const QPoint origin(50, 60);
+    ParentWindow parent(*x, kParentColour, origin.x(), origin.y(), 400, 300);
+    ASSERT_FALSE(parent.Id().empty());
+    Saver saver(*x, home, {"-window-id", parent.IdText()}, [](QProcessEnvironment&) {}, {}, true);
+    const auto plan = Plan(400, 300);
+    ASSERT_TRUE(WaitForPixels({{Inside(*plan.EventCaption, origin), kBluePixel}})) << "the countdown does not show";
+    const auto& seconds = *plan.IntervalsLeft[5];
+    const QRect panel(origin.x() + static_cast<int>(seconds.Left), origin.y() + static_cast<int>(seconds.Top),
+                      static_cast<int>(seconds.Width), static_cast<int>(seconds.Height));
+    EXPECT_TRUE(WaitForTwoTicks(panel, [] { return false; })) << "the countdown stopped ticking";
+    EXPECT_TRUE(saver.Terminate());
+    const std::string errors = saver.ErrorOutput();
+    std::size_t reports = 0;
+    for (std::size_t at = errors.find("orvane-screensaver: "); at != std::string::npos;
+         at = errors.find("orvane-screensaver: ", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, static_cast<std::size_t>(GetParam().readingBoxes)) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, NoMessageListTest,
+                         ::testing::Values(NoMessageList{"Empty", "", 1},
+                                           NoMessageList{"NoSlash", "no minutes here\r\n\r\nnor here\r\n", 0},
+                                           NoMessageList{"MinutesNoNumber", "abc/Text\r\n", 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---- starting anywhere, the demo, and the alarm --------------------------------------------
 
 // With no per-user data folder the program says so once, where a message can be seen, and ends;

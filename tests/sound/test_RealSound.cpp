@@ -97,7 +97,8 @@ TEST_F(RealSoundTest, CloseStopsTheSound) {
     EXPECT_EQ(player_.PlayerOf("mp3"), nullptr);
 }
 
-// The alarm window tells a sound that fails in its text, without a box.
+// The alarm window tells a sound that fails in its text, without a box: a sound that cannot be
+// decoded on a device that is there is no missing device.
 TEST_F(RealSoundTest, TheAlarmWindowShowsWhyTheSoundFailed) {
     fakes::RecordingNotifier notifier;
     fakes::FakeClock clock;
@@ -106,8 +107,10 @@ TEST_F(RealSoundTest, TheAlarmWindowShowsWhyTheSoundFailed) {
     orv::gsAlarmFileName = Write("Own.mp3", std::string(4000, 'z')).string();
     orv::frmAlarm& alarm = orv::frmAlarm::Default();
     const std::string text = alarm.lblErr().text().toStdString();
-    EXPECT_EQ(text.rfind("Cannot find a Sound-Device\r\n", 0), 0u) << text;
-    EXPECT_GT(text.size(), std::string("Cannot find a Sound-Device\r\n").size());
+    const std::string why = player_.LastError();
+    EXPECT_NE(why, "");
+    EXPECT_NE(why, "There is no sound device to play on.");
+    EXPECT_EQ(text, "The alarm sound could not be played.\r\n" + why);
     EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().text;
     alarm.Command1_Click();
     EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);

@@ -103,6 +103,25 @@ TEST_F(TemplateReader, ALogoNameWithoutContentsAtTheEndIsLeftUnread) {
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_EQ(Get(temp / "logo.gif"), "the logo of before");
     EXPECT_EQ(Get(temp / "bell.wav"), c.alarm);
+    // Being left unread, its name takes no member's place either.
+    c.logoName = "Beach.JPG";
+    Put(templates / "t.QC6", c.Bytes());
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "beach.jpg"), c.image);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// One picture as event picture and logo: two members of one name with the same bytes, as the
+// writer packs it, are one file and read.
+TEST_F(TemplateReader, TwoMembersOfOneNameAndTheSameBytesAreOneFile) {
+    Crafted c;
+    c.logoName = "Beach.JPG";
+    c.logo = c.image;
+    Put(templates / "t.QC6", c.Bytes());
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(Get(temp / "beach.jpg"), c.image);
+    EXPECT_EQ(mjs::TemplateRecordName((templates / "t.QC6").string()), "Party.QCD");
 }
 
 TEST_F(TemplateReader, AnOldFileOfAnyLengthEndsUpHoldingExactlyTheMember) {
@@ -190,6 +209,19 @@ std::vector<Refused> RefusedFiles() {
              c.alarm = "";
          })},
         {"a logo with contents but no name", with([](Crafted& c) { c.logoName = ""; c.fields[10] = "5"; })},
+        // Members land in one folder, where names are found ignoring letter case.
+        {"a picture named like the record", with([](Crafted& c) { c.imageName = c.recordName; })},
+        {"a logo named like the picture but for letter case", with([](Crafted& c) { c.logoName = "BEACH.jpg"; })},
+        {"a logo named like the picture, as long but other bytes",
+         with([](Crafted& c) {
+             c.logoName = c.imageName;
+             c.logo = "PICTUR!";
+         })},
+        {"a sound without contents named like the record",
+         with([](Crafted& c) {
+             c.alarmName = "party.qcd";
+             c.alarm = "";
+         })},
         {"a title running past the end", field(3, "999")},
         {"a record running past the end", field(4, "100000")},
         {"a picture running past the end", field(6, "999999999")},

@@ -126,6 +126,30 @@ TEST_F(TemplateWriter, ANameOfTheLongestFileNameLengthIsWrittenAndReadBack) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// One picture as event picture and logo is packed twice under its name, and reads back.
+TEST_F(TemplateWriter, OnePictureAsEventPictureAndLogoReadsBack) {
+    Put(temp / "Party.QCD", "REC");
+    Put(temp / "Logo.png", "PIC");
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "Logo.png", "", "logo.PNG"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_EQ(Get(temp / "Logo.png"), "PIC");
+    EXPECT_TRUE(boxes.boxes.empty());
+    // Two files whose names differ only in letter case pack as well while they hold the same
+    // bytes; once they differ, the save fails and the template stays as it was.
+    Put(temp / "logo.PNG", "PIC");
+    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "Logo.png", "", "logo.PNG"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::string written = Get(templates / "t.QC6");
+    Put(temp / "logo.PNG", "PIX");
+    EXPECT_FALSE(Join(templates / "t.QC6", "Party.QCD", "Logo.png", "", "logo.PNG"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("52\r\n", 0), 0u) << boxes.boxes[0].text;
+    EXPECT_EQ(Get(templates / "t.QC6"), written);
+}
+
 TEST_F(TemplateWriter, AMemberIsFoundIgnoringLetterCase) {
     Put(temp / "Party.QCD", "REC");
     Put(temp / "bell.mp3", "SOUND");
@@ -227,6 +251,15 @@ TEST_F(TemplateWriter, AFailedSaveLeavesTheOldFileAndSaysSoOnce) {
              return templates / "t.QC6";
          },
          "Party.QCD", std::string(252, 'p') + ".jpg", 52, false},
+        // The reader refuses a file with two members of one name, letter case aside, that are
+        // not one file.
+        {"a picture named like the record but another file",
+         [&] {
+             Put(temp / "party.qcd", "not the record");
+             Put(templates / "t.QC6", "old");
+             return templates / "t.QC6";
+         },
+         "Party.QCD", "party.qcd", 52, false},
     };
     for (const auto& c : cases) {
         boxes.clear();

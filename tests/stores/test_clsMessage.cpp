@@ -167,6 +167,34 @@ TEST_F(MessageTest, BadMinutesAreReportedOnceAndTheLinesStillCount) {
     }
 }
 
+// A list unpacked from a template is named in the box as the member of the template the user
+// opened, not as the working copy; a file that a redirect line names is named by its own path.
+TEST_F(MessageTest, TheBoxNamesTheTemplateThatCarriesTheList) {
+    const std::string opened = (dir_ / "Countdowns" / "Party.QC6").string();
+    const std::string other = Write("other.qmf", "1/fine\r\nxyz/bad\r\n");
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"the member itself", "abc/Text\r\n", LineOf(1, "Notes.qmf in " + opened)},
+        {"an empty member", "", LineOf(1, "Notes.qmf in " + opened)},
+        {"the file a redirect names", nullptr, LineOf(2, other)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier_.clear();
+        orv::clsMessage rotation;
+        rotation.setDatabaseLocation(Write("Notes.qmf", c.file ? std::string(c.file) : "=" + other + "\r\n"));
+        rotation.setTemplateFileName(opened);
+        rotation.LoadMessages();
+        ASSERT_EQ(notifier_.boxes.size(), 1u);
+        EXPECT_NE(notifier_.boxes[0].text.find("\r\n" + c.where + "\r\n"), std::string::npos)
+            << notifier_.boxes[0].text;
+    }
+}
+
 // A list of 30,000 bad lines, a few good ones among them, and more lines than a list holds: one
 // box for the whole reading, and the good lines all read.
 TEST_F(MessageTest, AListOfBadLinesCostsOneBox) {

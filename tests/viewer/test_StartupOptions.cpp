@@ -69,6 +69,8 @@ TEST_F(StartupOptionsTest, TheLoadShowsTheVersionTemplateAndExportSettings) {
     EXPECT_EQ(wizard->txtSaveToFileName().text().toStdString(), (root / "status.html").string());
     EXPECT_TRUE(wizard->chkLoadTipsAtStartup().isChecked()) << "no setting yet reads 1";
     EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+    // Neither the window nor the dialog made an autostart folder by looking into it.
+    EXPECT_FALSE(fs::exists(config / "autostart"));
 }
 
 TEST(SaveFormatName, ByTheLeadingNumber) {

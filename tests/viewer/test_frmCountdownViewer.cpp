@@ -1,6 +1,8 @@
 // The viewer window on the offscreen platform: its load, its tick on a fake clock, its popup
 // menu commands, and the save when it closes.
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QMenu>
 #include <QStatusBar>
@@ -314,6 +316,35 @@ TEST_F(WindowTest, AMissingOrEmptyMessageListIsSkippedQuietly) {
     orv::gclsMessage.reset();
 }
 
+// A template whose message list holds no message: loading it shows at most the one box of the
+// list's reading, naming the template, and the ticks show none.
+TEST_F(WindowTest, AMessageListWithoutAMessageCostsAtMostOneBox) {
+    const fs::path list = root / "lists" / "Sayings.qmf";
+    fs::create_directories(list.parent_path());
+    for (const std::string contents : {"", "no minutes\r\n", "abc/Text\r\n"}) {
+        SCOPED_TRACE(contents);
+        std::ofstream(list, std::ios::binary | std::ios::trunc) << contents;
+        templatebuilder::TemplateSpec spec;
+        spec.picture = list;
+        notifier.clear();
+        Open(spec);
+        for (int i = 0; i < 3; ++i) {
+            clock.Advance(61);
+            frm->Timer1_Timer();
+        }
+        ASSERT_LE(notifier.boxes.size(), 1u) << notifier.boxes.back().text;
+        if (!notifier.boxes.empty()) {
+            EXPECT_NE(notifier.boxes[0].text.find("Sayings.qmf in " + templateFile.string()), std::string::npos)
+                << notifier.boxes[0].text;
+        }
+        EXPECT_EQ(frm->c1eImage().Caption(), "");
+        EXPECT_TRUE(frm->Timer1().isActive());
+        frm.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
+    orv::gclsMessage.reset();
+}
+
 // ---- closing ----------------------------------------------------------------------------------
 
 TEST_F(WindowTest, ClosingAnUnmovedUnchangedWindowSavesNothing) {
@@ -324,6 +355,29 @@ TEST_F(WindowTest, ClosingAnUnmovedUnchangedWindowSavesNothing) {
     frm->SaveAsClosing();
     EXPECT_EQ(TemplateBytes(), before);
     EXPECT_EQ(fs::last_write_time(templateFile), written);
+}
+
+// A record whose window size no screen can show (none, or more than any screen) opens a window
+// that can be seen and taken hold of, on the screen.
+TEST_F(WindowTest, AWindowSizeNoScreenCanShowOpensAUsableWindow) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const std::int32_t size : {-90000, 0, 2147483647}) {
+        SCOPED_TRACE(size);
+        templatebuilder::TemplateSpec spec;
+        spec.left = 1500;
+        spec.top = 1500;
+        spec.width = size;
+        spec.height = size;
+        Open(spec);
+        frm->show();
+        const QRect window = frm->geometry();
+        EXPECT_GE(window.width(), orv::kLeastSide);
+        EXPECT_GE(window.height(), orv::kLeastSide);
+        EXPECT_TRUE(screen.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                             << window.height();
+        frm.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+    }
 }
 
 TEST_F(WindowTest, MovingTheWindowByOnePixelSavesTheNewPlace) {
@@ -420,6 +474,16 @@ TEST(PlaceOnScreens, APlaceOffEveryScreenComesOntoTheNearestWholeAndAnyOtherStay
         {"far to the left and up", two, QRect(-5000, -5000, 600, 400), QRect(0, 0, 600, 400)},
         {"larger than the screen", one, QRect(3000, 0, 2000, 1000), QRect(0, 0, 1024, 740)},
         {"no screens", {}, QRect(5000, 5000, 10, 10), QRect(5000, 5000, 10, 10)},
+        // Sizes that no screen can show: a new countdown's size (0.6 of the screen's width, 0.6 of
+        // that high) for a side too short to use, the work area's for a side longer than all the
+        // screens; the place then follows the usual rule.
+        {"no size at all", one, QRect(100, 100, 1, 1), QRect(100, 100, 614, 368)},
+        {"too narrow", one, QRect(100, 100, 47, 400), QRect(100, 100, 614, 400)},
+        {"just wide enough", one, QRect(100, 100, 48, 48), QRect(100, 100, 48, 48)},
+        {"far too large", one, QRect(100, 100, 10000000, 10000000), QRect(0, 0, 1024, 740)},
+        {"too tall for any screen", two, QRect(1100, 10, 600, 5000), QRect(1100, 10, 600, 1000)},
+        {"wider than one screen, across both", two, QRect(100, 50, 2000, 400), QRect(100, 50, 2000, 400)},
+        {"no size off every screen", two, QRect(9000, 100, 1, 1), QRect(1536, 100, 768, 461)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -799,6 +863,8 @@ TEST_F(WindowTest, LaunchAtStartUpWritesAndRemovesTheAutostartEntry) {
     const fs::path entry = config / "autostart" / "Launch Me.desktop";
     QAction& item = frm->MenuItem("mnuFileSaveShortcutToStartup");
     EXPECT_FALSE(item.isChecked());
+    // Looking for the entry makes no folder: it comes with the first entry written.
+    EXPECT_FALSE(fs::exists(config / "autostart"));
     item.trigger();
     EXPECT_TRUE(item.isChecked());
     ASSERT_TRUE(fs::exists(entry));

@@ -16,6 +16,7 @@
 #include "model/clsCountdown.h"
 #include "model/clsForm.h"
 #include "platform/Text.h"
+#include "viewer/WindowGeometry.h"
 
 namespace {
 
@@ -88,6 +89,33 @@ std::string Text(const Geometry& g) {
     std::ostringstream s;
     s << g.x << "," << g.y << " " << g.width << "x" << g.height;
     return s.str();
+}
+
+// A record whose window size no screen can show (a negative one, or the largest a record holds)
+// opens a window that can be seen and taken hold of, whole on the screen.
+TEST_P(ViewerDesktopTest, AWindowSizeNoScreenCanShowOpensAUsableWindow) {
+    for (const std::int32_t size : {-90000, 2147483647}) {
+        SCOPED_TRACE(size);
+        const std::string title = size < 0 ? "Negative" : "Largest";
+        const fs::path file = MakeTemplate(title, [&](templatebuilder::TemplateSpec& s) {
+            s.width = size;
+            s.height = size;
+        });
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow(title + " Check");
+        ASSERT_FALSE(id.empty());
+        std::optional<Geometry> g;
+        ASSERT_TRUE(WaitFor([&] {
+            const auto now = WindowGeometry(*x, id);
+            const bool settled = now && g && Same(*now, *g);
+            g = now;
+            return settled;
+        }, 10s));
+        EXPECT_GE(g->width, orv::kLeastSide) << Text(*g);
+        EXPECT_GE(g->height, orv::kLeastSide) << Text(*g);
+        EXPECT_TRUE(g->x >= 0 && g->y >= 0 && g->x + g->width <= 1024 && g->y + g->height <= 768) << Text(*g);
+        EXPECT_TRUE(viewer.Terminate());
+    }
 }
 
 TEST_P(ViewerDesktopTest, MoveCloseReopenCyclesKeepSizeAndPlace) {
