@@ -4,10 +4,12 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "platform/qt/Twips.h"
+#include "platform/qt/X11WindowState.h"
 
 namespace orv {
 
@@ -38,23 +40,45 @@ long long SquaredDistance(const QPoint& a, const QPoint& b) {
 
 }  // namespace
 
-QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens) {
+QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens, const QMargins& frame) {
     if (screens.empty()) return window;
-    if (OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
+    const QRect outer = window.marginsAdded(frame);
     const ScreenArea* nearest = &screens.front();
     for (const ScreenArea& s : screens) {
-        const long long overlap = Area(s.whole.intersected(window));
-        const long long best = Area(nearest->whole.intersected(window));
+        const long long overlap = Area(s.whole.intersected(outer));
+        const long long best = Area(nearest->whole.intersected(outer));
         if (overlap > best || (overlap == best && overlap == 0 &&
-                               SquaredDistance(s.whole.center(), window.center()) <
-                                   SquaredDistance(nearest->whole.center(), window.center())))
+                               SquaredDistance(s.whole.center(), outer.center()) <
+                                   SquaredDistance(nearest->whole.center(), outer.center())))
             nearest = &s;
     }
     const QRect work = nearest->work.isValid() ? nearest->work : nearest->whole;
-    QRect placed(window.topLeft(), QSize(std::min(window.width(), work.width()), std::min(window.height(), work.height())));
+    // The room for the client area: the work area less the frame.
+    const QSize room(std::max(1, work.width() - frame.left() - frame.right()),
+                     std::max(1, work.height() - frame.top() - frame.bottom()));
+    const bool fits = window.width() <= room.width() && window.height() <= room.height();
+    if (fits && OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
+    QRect placed = QRect(window.topLeft(), QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())))
+                       .marginsAdded(frame);
     placed.moveLeft(std::clamp(placed.left(), work.left(), work.right() - placed.width() + 1));
     placed.moveTop(std::clamp(placed.top(), work.top(), work.bottom() - placed.height() + 1));
-    return placed;
+    return placed.marginsRemoved(frame);
+}
+
+QMargins WindowGeometry::Frame() const {
+    // A shown window has its frame; one that is not shown yet asks the window manager, which
+    // answers at once (the wait only bounds a window manager that never does).
+    if (m_Window.isVisible()) {
+        const QRect outer = m_Window.frameGeometry();
+        const QRect client = m_Window.geometry();
+        return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                outer.bottom() - client.bottom()};
+    }
+    const QMargins device = platform::x11::FrameExtents(m_Window, std::chrono::seconds(2));
+    // The X server counts device pixels; the window is placed in Qt's (scaled) ones.
+    const double ratio = m_Window.devicePixelRatioF();
+    const auto scaled = [ratio](int pixels) { return static_cast<int>(std::ceil(pixels / ratio)); };
+    return {scaled(device.left()), scaled(device.top()), scaled(device.right()), scaled(device.bottom())};
 }
 
 TwipsRect WindowGeometry::Read() const {
@@ -82,7 +106,7 @@ void WindowGeometry::ApplyOnScreen(const TwipsRect& rect) {
                        std::max(1, ToPixels(rect.height, dpiY)));
     std::vector<ScreenArea> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens.push_back({screen->geometry(), screen->availableGeometry()});
-    const QRect placed = PlaceOnScreens(wanted, screens);
+    const QRect placed = PlaceOnScreens(wanted, screens, Frame());
     if (placed == wanted) {
         Apply(rect);
         return;

@@ -6,6 +6,7 @@
 // that nobody moved or sized reads back exactly the values it was given (pixels and twips do not
 // convert back and forth exactly, so the accessor remembers what it applied), while a move or a
 // size change of even one pixel reads as new values.
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -31,12 +32,13 @@ struct ScreenArea {
     QRect work;
 };
 
-// Where a window (client area, pixels) is placed on these screens. A window whose top edge (where
-// its title bar hangs) lies on the screens, from its left corner to its right, keeps its place
-// exactly. Any other comes onto the screen nearest to it (the one it overlaps most, else the one
-// whose centre is closest), whole: inside that screen's work area, made smaller only where it is
-// larger than that area. With no screens the place stays.
-QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens);
+// Where a window (client area, pixels, with the window manager's `frame` around it) is placed on
+// these screens. The screen it belongs to is the one it overlaps most, else the one whose centre
+// is closest. A window whose top edge (where its title bar hangs) lies on the screens, from its
+// left corner to its right, and which fits that screen's work area with its frame keeps its
+// place exactly. Any other comes onto that screen whole, frame and all: inside its work area,
+// made smaller only where it is larger than that area. With no screens the place stays.
+QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens, const QMargins& frame = {});
 
 class WindowGeometry {
 public:
@@ -46,11 +48,15 @@ public:
     TwipsRect Read() const;
     // Moves and sizes the window so that its client area is the rectangle.
     void Apply(const TwipsRect& rect);
-    // As Apply, for a stored place: a place that is off every screen of this desktop is moved
-    // onto the nearest screen (PlaceOnScreens).
+    // As Apply, for a stored place: a place that is off every screen of this desktop, or a size
+    // that does not fit its screen with the window manager's frame, is moved onto the nearest
+    // screen and made to fit it (PlaceOnScreens).
     void ApplyOnScreen(const TwipsRect& rect);
 
 private:
+    // The window manager's frame around the window, in Qt's pixels (none without one).
+    QMargins Frame() const;
+
     QWidget& m_Window;
     struct Applied {
         TwipsRect twips;

@@ -4,6 +4,9 @@
 // entry in its property, which the window manager reads when it maps the window; a mapped
 // window asks the window manager, which changes the state in place (the window keeps its id,
 // place and size). Off X11 (the offscreen platform of the tests) nothing happens.
+#include <QMargins>
+#include <chrono>
+
 class QWidget;
 
 namespace platform::x11 {
@@ -13,5 +16,11 @@ bool Available();
 
 // Sets or clears `state` (such as "_NET_WM_STATE_SKIP_TASKBAR") for the top-level `window`.
 void SetNetWmState(QWidget& window, const char* state, bool on);
+
+// The frame the window manager puts around the top-level `window` (its left, top, right and
+// bottom widths), in pixels of the X server. For a window that is not mapped yet the window
+// manager is asked what its frame will be (_NET_REQUEST_FRAME_EXTENTS), and its answer awaited
+// for at most `wait`. No frame (zeros) without a window manager that tells, or off X11.
+QMargins FrameExtents(QWidget& window, std::chrono::milliseconds wait);
 
 }  // namespace platform::x11
