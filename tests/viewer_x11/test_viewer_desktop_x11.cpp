@@ -453,8 +453,8 @@ TEST_P(WindowsOnAnyScreenTest, AWindowLargerThanTheScreenComesOnItWithItsWholeFr
     }
 }
 
-// Two monitors side by side, the viewer on the right one: the alarm window and the date and
-// caption dialogs open on the right one too, where the viewer is.
+// Two monitors side by side, the viewer on the right one: the alarm window, the date and caption
+// dialogs and Startup Options open on the right one too, where the viewer is.
 TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer) {
     ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"monitors", "512x768+0+0", "512x768+512+0"})) << "no monitors";
     // 400 by 300 pixels at 600, 100: on the right monitor.
@@ -469,21 +469,32 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
     struct Opener {
         const char* name;
         QStringList keys;
+        const char* type;
     };
-    // Demo Alarm (the second item), Even&t Date && Time, &Event Caption.
-    const std::vector<Opener> openers = {
-        {"alarm window", {"Down", "Down", "Return"}}, {"date dialog", {"t"}}, {"caption dialog", {"e"}}};
+    // Demo Alarm (the second item), Even&t Date && Time, &Event Caption, and last the modal
+    // Startup Options (the first item).
+    const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+                                         {"date dialog", {"t"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+                                         {"caption dialog", {"e"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+                                         {"startup options", {"Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"}};
+    std::string last;
     for (const Opener& o : openers) {
         SCOPED_TRACE(o.name);
         Menu(viewer, id, o.keys);
-        const std::string opened = WaitForTransient(viewer, id, "_NET_WM_WINDOW_TYPE_UTILITY");
+        const std::string opened = WaitForTransient(viewer, id, o.type);
         ASSERT_FALSE(opened.empty()) << "it did not open";
         std::optional<Geometry> g;
         EXPECT_TRUE(WaitFor([&] {
             g = WindowGeometry(*x, opened);
-            return g && g->x >= 512 && g->x + g->width <= 1024;
+            // Centred on the right monitor (Startup Options is a little wider than it).
+            return g && g->x + g->width / 2 >= 512 && g->x + g->width / 2 < 1024 && (g->x >= 512 || g->width > 512);
         }, 10s)) << (g ? Text(*g) : "no geometry");
+        last = opened;
     }
+    // Startup Options closes with Escape; then the viewer is asked to end.
+    x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(last)});
+    x->Tool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(last)); }, 10s));
     ASSERT_TRUE(viewer.Terminate());
 }
 
