@@ -66,15 +66,16 @@ QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens
 }
 
 QMargins WindowGeometry::Frame() const {
-    // A shown window has its frame; one that is not shown yet asks the window manager, which
-    // answers at once (the wait only bounds a window manager that never does).
+    // A shown window has its frame; a borderless one has none; for one that is not shown yet the
+    // window manager is asked, and answers at once (the wait only bounds one that never does).
+    if (m_Window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
     if (m_Window.isVisible()) {
         const QRect outer = m_Window.frameGeometry();
         const QRect client = m_Window.geometry();
         return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
                 outer.bottom() - client.bottom()};
     }
-    const QMargins device = platform::x11::FrameExtents(m_Window, std::chrono::seconds(2));
+    const QMargins device = platform::x11::FrameExtents(std::chrono::seconds(2));
     // The X server counts device pixels; the window is placed in Qt's (scaled) ones.
     const double ratio = m_Window.devicePixelRatioF();
     const auto scaled = [ratio](int pixels) { return static_cast<int>(std::ceil(pixels / ratio)); };

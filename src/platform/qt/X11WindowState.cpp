@@ -82,49 +82,51 @@ bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
 
 }  // namespace
 
-QMargins FrameExtents(QWidget& window, std::chrono::milliseconds wait) {
-    xcb_connection_t* c = Connection();
-    if (!c) return {};
-    const auto id = static_cast<xcb_window_t>(window.window()->winId());
-    auto tree = Wrap(xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr));  // a round trip: the window exists
-    if (!tree) return {};
-    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    if (const auto known = ReadFrameExtents(c, id, extents)) return *known;
-    if (!Supported(c, tree->root, request)) return {};
-    // The answer comes as a change of the window's property: awaited on a connection of our own,
-    // so that the event reaches us and not Qt's event queue.
+QMargins FrameExtents(std::chrono::milliseconds wait) {
+    // A connection of our own, and a window of our own that is never shown: the window manager's
+    // answer comes as a change of that window's property, an event that reaches us and not Qt's
+    // event queue, and no window of the program is made before its time.
+    if (!Connection()) return {};
     xcb_connection_t* own = xcb_connect(nullptr, nullptr);
     QMargins result;
     if (!xcb_connection_has_error(own)) {
-        const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-        xcb_change_window_attributes(own, id, XCB_CW_EVENT_MASK, mask);
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = request;
-        xcb_send_event(own, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(own);
-        const auto end = std::chrono::steady_clock::now() + wait;
-        std::optional<QMargins> answer = ReadFrameExtents(own, id, extents);
-        while (!answer && !xcb_connection_has_error(own)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd fd{xcb_get_file_descriptor(own), POLLIN, 0};
-            ::poll(&fd, 1, static_cast<int>(left.count()));
-            bool changed = false;
-            while (xcb_generic_event_t* event = xcb_poll_for_event(own)) {
-                if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-                    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                    changed = changed || (notify->window == id && notify->atom == extents);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
+        const xcb_atom_t extents = Atom(own, "_NET_FRAME_EXTENTS");
+        const xcb_atom_t request = Atom(own, "_NET_REQUEST_FRAME_EXTENTS");
+        if (screen && Supported(own, screen->root, request)) {
+            const xcb_window_t probe = xcb_generate_id(own);
+            const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+            xcb_create_window(own, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 100, 100, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, mask);
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = probe;
+            message.type = request;
+            xcb_send_event(own, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&message));
+            xcb_flush(own);
+            const auto end = std::chrono::steady_clock::now() + wait;
+            std::optional<QMargins> answer = ReadFrameExtents(own, probe, extents);
+            while (!answer && !xcb_connection_has_error(own)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+                if (left.count() <= 0) break;
+                pollfd fd{xcb_get_file_descriptor(own), POLLIN, 0};
+                ::poll(&fd, 1, static_cast<int>(left.count()));
+                bool changed = false;
+                while (xcb_generic_event_t* event = xcb_poll_for_event(own)) {
+                    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+                        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                        changed = changed || (notify->window == probe && notify->atom == extents);
+                    }
+                    std::free(event);
                 }
-                std::free(event);
+                if (changed) answer = ReadFrameExtents(own, probe, extents);
             }
-            if (changed) answer = ReadFrameExtents(own, id, extents);
+            if (answer) result = *answer;
+            xcb_destroy_window(own, probe);
+            xcb_flush(own);
         }
-        if (answer) result = *answer;
     }
     xcb_disconnect(own);
     return result;

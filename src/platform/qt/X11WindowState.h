@@ -17,10 +17,11 @@ bool Available();
 // Sets or clears `state` (such as "_NET_WM_STATE_SKIP_TASKBAR") for the top-level `window`.
 void SetNetWmState(QWidget& window, const char* state, bool on);
 
-// The frame the window manager puts around the top-level `window` (its left, top, right and
-// bottom widths), in pixels of the X server. For a window that is not mapped yet the window
-// manager is asked what its frame will be (_NET_REQUEST_FRAME_EXTENTS), and its answer awaited
-// for at most `wait`. No frame (zeros) without a window manager that tells, or off X11.
-QMargins FrameExtents(QWidget& window, std::chrono::milliseconds wait);
+// The frame the window manager puts around a normal top-level window with a title bar (its left,
+// top, right and bottom widths), in pixels of the X server, for placing a window before it is
+// shown: the window manager is asked (_NET_REQUEST_FRAME_EXTENTS, for a window that is never
+// shown) and its answer awaited for at most `wait`. No frame (zeros) without a window manager
+// that tells, or off X11.
+QMargins FrameExtents(std::chrono::milliseconds wait);
 
 }  // namespace platform::x11
