@@ -479,16 +479,17 @@ void AlarmFileNameDataChanged(CountdownHostForm& frm) {
     Guarded(label, [&] { platform::notifier().MsgBox(Tr("Alarm sound is missing. So RING RING.")); });
 }
 
+std::string RecordCaption(const clsCountdown& countdown) {
+    return Tr("Orvane Chronelle") + " [" + clsZTFileUtilities().StripExtension(countdown.CountdownFileName()) + "]";
+}
+
 void CountdownFileNameChanged(CountdownHostForm& frm) {
     const ErrorLabel label = ErrorLabel::Inline("CountdownFileNameChanged ");
     // Settings that cannot be read count as a border.
     bool border = true;
     Guarded(label, [&] { border = clsState().ShowBorder(); });
     if (border)
-        Guarded(label, [&] {
-            frm.setCaption(Tr("Orvane Chronelle") + " [" +
-                           clsZTFileUtilities().StripExtension(frm.Countdown().CountdownFileName()) + "]");
-        });
+        Guarded(label, [&] { frm.setCaption(RecordCaption(frm.Countdown())); });
     else
         Guarded(label, [&] { frm.setCaption(""); });
 }

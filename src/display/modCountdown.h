@@ -90,9 +90,10 @@ void LogoImageFileNameDataChanged(CountdownHostForm& frm);
 // Plays the countdown's alarm sound, else Bell.mp3 of the per-user data folder, else tells the
 // user (a box) that there is none.
 void AlarmFileNameDataChanged(CountdownHostForm& frm);
-// The window caption: "Orvane Chronelle [<record name>]" while State.ini's ShowBorder reads True,
-// else empty.
+// The window caption: "Orvane Chronelle [<record name>]" (RecordCaption) while State.ini's
+// ShowBorder reads True, else empty.
 void CountdownFileNameChanged(CountdownHostForm& frm);
+std::string RecordCaption(const clsCountdown& countdown);
 // The date panel's caption: the counter's event date in the countdown's date pattern.
 void EventDateChange(CountdownHostForm& frm);
 // Records the countdown's template file as State.ini's LastOpenTemplate.

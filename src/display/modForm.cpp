@@ -1,5 +1,6 @@
 #include "display/modForm.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -16,6 +17,13 @@ void SetOpener(QWidget& window, QWidget& opener) {
     window.winId();
     top.winId();
     if (window.windowHandle() && top.windowHandle()) window.windowHandle()->setTransientParent(top.windowHandle());
+    // It opens on the screen that shows the opener (with several monitors, not on the primary
+    // one), centred in that screen's work area as the window centres itself.
+    QScreen* screen = top.screen();
+    if (!screen || !window.windowHandle() || screen == window.screen()) return;
+    window.windowHandle()->setScreen(screen);
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
 }
 
 }  // namespace orv::modForm

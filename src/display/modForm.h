@@ -8,8 +8,9 @@ void SetFormTopMost(QWidget& form);
 void UnSetFormTopMost(QWidget& form);
 
 // Makes the top-level `window` transient for the window that holds `opener`: a window manager
-// keeps it above that window (also when that one stays on top) and places it over it. Call it
-// before the window is shown.
+// keeps it above that window (also when that one stays on top) and places it over it. A window
+// on another screen than the opener's comes onto the opener's screen, centred in its work area.
+// Call it before the window is shown.
 void SetOpener(QWidget& window, QWidget& opener);
 
 }  // namespace orv::modForm

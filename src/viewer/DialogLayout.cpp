@@ -57,7 +57,11 @@ void FixAndCentre(QWidget& window, double width, double height) {
             if (design.isValid()) PlaceScaled(*child, design.toRectF(), factor);
         }
     window.setFixedSize(Px(window, width * factor), Px(window, height));
-    if (const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+    // On the screen that shows the window's opener, when it has one.
+    const QWidget* opener = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    const QScreen* screen = opener && opener->screen() ? opener->screen() : window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
         const QRect area = screen->availableGeometry();
         window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
     }

@@ -9,7 +9,8 @@ int Px(const QWidget& widget, double twips);
 // Puts a control at left, top, width, height (twips) in its parent.
 void Place(QWidget& control, double left, double top, double width, double height);
 // Gives a window a fixed client area (twips), wider where the texts of its buttons and labels
-// need it (the controls placed with Place spread out alike), and centres it on its screen.
+// need it (the controls placed with Place spread out alike), and centres it on its screen: the
+// screen of the window that opened it, when it has a parent.
 void FixAndCentre(QWidget& window, double width, double height);
 
 // How many times wider and taller than their design the controls placed with Place must be for

@@ -4,10 +4,12 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "platform/qt/Twips.h"
+#include "platform/qt/X11WindowState.h"
 
 namespace orv {
 
@@ -54,37 +56,62 @@ const ScreenArea& NearestScreen(const QRect& window, const std::vector<ScreenAre
 QRect WorkArea(const ScreenArea& screen) { return screen.work.isValid() ? screen.work : screen.whole; }
 
 // The window's size brought into what the screens can show: a side shorter than kLeastSide takes
-// that side of a new countdown's window on the nearest screen, and a side longer than all the
-// screens together takes that side of the nearest screen's work area.
+// that side of a new countdown's window on the nearest screen. (A side that is too long is made
+// smaller when the window is brought onto its screen.)
 QSize UsableSize(const QRect& window, const std::vector<ScreenArea>& screens) {
-    QRect all;
-    for (const ScreenArea& s : screens) all = all.united(s.whole);
-    if (window.width() >= kLeastSide && window.height() >= kLeastSide && window.width() <= all.width() &&
-        window.height() <= all.height())
-        return window.size();
+    if (window.width() >= kLeastSide && window.height() >= kLeastSide) return window.size();
     const ScreenArea& nearest = NearestScreen(window, screens);
     const QRect work = WorkArea(nearest);
-    const auto side = [](int wanted, int fresh, int most, int limit) {
-        if (wanted < kLeastSide) return std::min(fresh, limit);
-        return wanted > most ? limit : wanted;
-    };
     const int freshWidth = static_cast<int>(std::lround(nearest.whole.width() * kNewWindowShare));
     const int freshHeight = static_cast<int>(std::lround(freshWidth * kNewWindowShare));
-    return {side(window.width(), freshWidth, all.width(), work.width()),
-            side(window.height(), freshHeight, all.height(), work.height())};
+    return {window.width() < kLeastSide ? std::min(freshWidth, work.width()) : window.width(),
+            window.height() < kLeastSide ? std::min(freshHeight, work.height()) : window.height()};
+}
+
+// Whether every corner of `outer` lies in some screen's work area (a window spread over two
+// screens fits this way, though it is larger than either).
+bool CornersInWorkAreas(const QRect& outer, const std::vector<ScreenArea>& screens) {
+    const auto inSome = [&](const QPoint& p) {
+        return std::any_of(screens.begin(), screens.end(), [&](const ScreenArea& s) { return WorkArea(s).contains(p); });
+    };
+    return inSome(outer.topLeft()) && inSome(outer.topRight()) && inSome(outer.bottomLeft()) &&
+           inSome(outer.bottomRight());
 }
 
 }  // namespace
 
-QRect PlaceOnScreens(const QRect& requested, const std::vector<ScreenArea>& screens) {
+QRect PlaceOnScreens(const QRect& requested, const std::vector<ScreenArea>& screens, const QMargins& frame) {
     if (screens.empty()) return requested;
     const QRect window(requested.topLeft(), UsableSize(requested, screens));
-    if (OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
-    const QRect work = WorkArea(NearestScreen(window, screens));
-    QRect placed(window.topLeft(), QSize(std::min(window.width(), work.width()), std::min(window.height(), work.height())));
+    const QRect work = WorkArea(NearestScreen(window.marginsAdded(frame), screens));
+    // The room for the client area: the work area less the frame.
+    const QSize room(std::max(1, work.width() - frame.left() - frame.right()),
+                     std::max(1, work.height() - frame.top() - frame.bottom()));
+    const bool fits = (window.width() <= room.width() && window.height() <= room.height()) ||
+                      CornersInWorkAreas(window.marginsAdded(frame), screens);
+    if (fits && OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
+    QRect placed = QRect(window.topLeft(), QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())))
+                       .marginsAdded(frame);
     placed.moveLeft(std::clamp(placed.left(), work.left(), work.right() - placed.width() + 1));
     placed.moveTop(std::clamp(placed.top(), work.top(), work.bottom() - placed.height() + 1));
-    return placed;
+    return placed.marginsRemoved(frame);
+}
+
+QMargins WindowGeometry::Frame() const {
+    // A shown window has its frame; a borderless one has none; for one that is not shown yet the
+    // window manager is asked, and answers at once (the wait only bounds one that never does).
+    if (m_Window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    if (m_Window.isVisible()) {
+        const QRect outer = m_Window.frameGeometry();
+        const QRect client = m_Window.geometry();
+        return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                outer.bottom() - client.bottom()};
+    }
+    const QMargins device = platform::x11::FrameExtents(std::chrono::seconds(2));
+    // The X server counts device pixels; the window is placed in Qt's (scaled) ones.
+    const double ratio = m_Window.devicePixelRatioF();
+    const auto scaled = [ratio](int pixels) { return static_cast<int>(std::ceil(pixels / ratio)); };
+    return {scaled(device.left()), scaled(device.top()), scaled(device.right()), scaled(device.bottom())};
 }
 
 TwipsRect WindowGeometry::Read() const {
@@ -112,7 +139,7 @@ void WindowGeometry::ApplyOnScreen(const TwipsRect& rect) {
                        std::max(1, ToPixels(rect.height, dpiY)));
     std::vector<ScreenArea> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens.push_back({screen->geometry(), screen->availableGeometry()});
-    const QRect placed = PlaceOnScreens(wanted, screens);
+    const QRect placed = PlaceOnScreens(wanted, screens, Frame());
     if (placed == wanted) {
         Apply(rect);
         return;

@@ -6,6 +6,7 @@
 // that nobody moved or sized reads back exactly the values it was given (pixels and twips do not
 // convert back and forth exactly, so the accessor remembers what it applied), while a move or a
 // size change of even one pixel reads as new values.
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -37,15 +38,16 @@ inline constexpr int kLeastSide = 48;
 // high (as the record reader's defaults make it).
 inline constexpr double kNewWindowShare = 0.6;
 
-// Where a window (client area, pixels) is placed on these screens. First its size is made one
-// that the screens can show: a side shorter than kLeastSide (a record may hold 0 or a negative
-// size) takes that side of a new countdown's window on the nearest screen, a side longer than all
-// the screens together that side of the nearest screen's work area; any other size stays. Then a
-// window whose top edge (where its title bar hangs) lies on the screens, from its left corner to
-// its right, keeps its place exactly. Any other comes onto the screen nearest to it (the one it
-// overlaps most, else the one whose centre is closest), whole: inside that screen's work area,
-// made smaller only where it is larger than that area. With no screens the window stays as it is.
-QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens);
+// Where a window (client area, pixels, with the window manager's `frame` around it) is placed on
+// these screens. First a side shorter than kLeastSide (a record may hold 0 or a negative size)
+// takes that side of a new countdown's window on the nearest screen. The screen the window belongs
+// to is the one it overlaps most, else the one whose centre is closest. A window whose top edge
+// (where its title bar hangs) lies on the screens, from its left corner to its right, and which fits
+// with its frame (in that screen's work area, or spread over the work areas of several screens)
+// keeps its place exactly. Any other comes onto its screen whole, frame and all: inside the work
+// area, made smaller only where it is larger than that area. With no screens the window stays as it
+// is.
+QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens, const QMargins& frame = {});
 
 class WindowGeometry {
 public:
@@ -55,11 +57,15 @@ public:
     TwipsRect Read() const;
     // Moves and sizes the window so that its client area is the rectangle.
     void Apply(const TwipsRect& rect);
-    // As Apply, for a stored place: a place that is off every screen of this desktop is moved
-    // onto the nearest screen (PlaceOnScreens).
+    // As Apply, for a stored place: a place that is off every screen of this desktop, or a size
+    // that does not fit its screen with the window manager's frame, is moved onto the nearest
+    // screen and made to fit it (PlaceOnScreens).
     void ApplyOnScreen(const TwipsRect& rect);
 
 private:
+    // The window manager's frame around the window, in Qt's pixels (none without one).
+    QMargins Frame() const;
+
     QWidget& m_Window;
     struct Applied {
         TwipsRect twips;

@@ -86,7 +86,7 @@ private:
 frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidget(parent), m_bBorderless(borderless) {
     setObjectName(borderless ? "frmCountdownViewerBorderless" : "frmCountdownViewer");
     if (borderless) setWindowFlag(Qt::FramelessWindowHint, true);
-    setWindowTitle(borderless ? QString() : QStringLiteral("Orvane Chronelle"));
+    setWindowTitle(QStringLiteral("Orvane Chronelle"));
     // The panels, in stacking order: later panels cover earlier ones where they overlap.
     m_pImage = new ElasticPanel(this);
     m_pImage->setObjectName("c1eImage");
@@ -202,7 +202,11 @@ void frmCountdownViewer::setCountdown(std::shared_ptr<clsCountdown> countdown) {
     Relay(e.TemplateFileNameChanged, "TemplateFileNameChanged", [&host] { ve::TemplateFileNameChanged(host); });
     Relay(e.EventCaptionDataChanged, "EventCaptionDataChanged", [this] {
         mc::EventCaptionDataChanged(*this);
-        if (!m_bBorderless) setCaption(Countdown().OrvaneEvent().Caption());
+        if (m_bBorderless) {
+            setWindowTitle(platform::ToQ(Countdown().OrvaneEvent().Caption()));
+        } else {
+            setCaption(Countdown().OrvaneEvent().Caption());
+        }
     });
     // The window moves itself to the stored geometry; the resize that follows lays it out.
     Relay(e.FormSizeChanged, "FormSizeChanged", [this] {
@@ -223,7 +227,10 @@ void frmCountdownViewer::setCountdown(std::shared_ptr<clsCountdown> countdown) {
     Relay(e.AdvertiserLogoFileNameChanged, "AdvertiserLogoFileNameChanged", [&host] { ve::AdvertiserLogoFileNameChanged(host); });
     Relay(e.EventImageDataChanged, "EventImageDataChanged", [&host] { mc::EventImageDataChanged(host); });
     Relay(e.EventImageFileNameDataChanged, "EventImageFileNameDataChanged", [&host] { ve::EventImageFileNameDataChanged(host); });
-    Relay(e.CountdownFileNameChanged, "CountdownFileNameChanged", [&host] { ve::CountdownFileNameChanged(host); });
+    Relay(e.CountdownFileNameChanged, "CountdownFileNameChanged", [this, &host] {
+        ve::CountdownFileNameChanged(host);
+        if (m_bBorderless) setWindowTitle(platform::ToQ(mc::RecordCaption(Countdown())));
+    });
     Relay(e.ModeChanged, "ModeChanged", [&host] { ve::ModeChanged(host); });
     Relay(e.PauseChanged, "PauseChanged", [&host] { ve::PauseChanged(host); });
     Relay(e.TimerChanged, "TimerChanged", [&host] { ve::TimerChanged(host); });
@@ -256,8 +263,15 @@ ElasticPanel& frmCountdownViewer::C1EIntervalCaption(std::int16_t index) {
 
 double frmCountdownViewer::ScaleWidth() { return WidthInTwips(*this); }
 double frmCountdownViewer::ScaleHeight() { return HeightInTwips(*this); }
-std::string frmCountdownViewer::Caption() { return platform::FromQ(windowTitle()); }
-void frmCountdownViewer::setCaption(const std::string& caption) { setWindowTitle(platform::ToQ(caption)); }
+std::string frmCountdownViewer::Caption() { return m_bBorderless ? m_sBorderlessCaption : platform::FromQ(windowTitle()); }
+
+void frmCountdownViewer::setCaption(const std::string& caption) {
+    if (m_bBorderless) {
+        m_sBorderlessCaption = caption;
+    } else {
+        setWindowTitle(platform::ToQ(caption));
+    }
+}
 
 std::vector<ElasticPanel*> frmCountdownViewer::Panels() const {
     std::vector<ElasticPanel*> all{m_pImage, m_pCaption, m_pDate};

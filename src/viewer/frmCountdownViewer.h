@@ -99,6 +99,10 @@ public:
     QTimer& Timer1() override { return *m_pTimer; }
     double ScaleWidth() override;
     double ScaleHeight() override;
+    // The window caption. The borderless window has none to show and keeps it apart from its
+    // window name, which window lists and task switchers read: that is always the title the
+    // bordered window would have (the event caption or "Orvane Chronelle [<record name>]",
+    // whichever was set last).
     std::string Caption() override;
     void setCaption(const std::string& caption) override;
 
@@ -130,6 +134,7 @@ private:
     void KeepingGeometry(const std::function<void()>& change);
 
     bool m_bBorderless;
+    std::string m_sBorderlessCaption;
     ElasticPanel* m_pImage;
     ElasticPanel* m_pCaption;
     ElasticPanel* m_pDate;

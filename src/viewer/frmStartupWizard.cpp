@@ -71,23 +71,25 @@ frmStartupWizard::frmStartupWizard(frmCountdownViewer& owner)
     setWindowTitle("Startup Options");
     // Modal to its viewer window only, so that the help window it opens takes the user's input.
     setWindowModality(Qt::WindowModal);
-    m_pSoftwareName = Label(this, "lblSoftwareName", QString(), 0, 0, 6600, 285, true);
-    Label(this, "Label1", "The Countdown is:", 0, 480, 1890, 225);
+    // Every control keeps clear of the dialog's edges (120 twips at the sides, 60 at the top and
+    // bottom), so no text touches them.
+    m_pSoftwareName = Label(this, "lblSoftwareName", QString(), 120, 60, 6600, 285, true);
+    Label(this, "Label1", "The Countdown is:", 120, 480, 1890, 225);
     m_pCountdownName = Label(this, "lblCountdownName", QString(), 2100, 450, 4600, 285, true);
     m_pCommand3 = Button(this, "Command3", "&OrvaneOnTheWeb/Orvane Installer Info...", nullptr, 150, 780, 3930, 375);
     m_pTemplateName = new QLineEdit(this);
     m_pTemplateName->setObjectName("txtOrvaneOnTheWebTemplateName");
     dialoglayout::Place(*m_pTemplateName, 240, 1290, 6480, 420);
-    Label(this, "Label2", "Save To is:", 0, 1800, 1050, 225);
-    m_pSaveToOnOff = Label(this, "lblSaveToOnOff", "Off", 1080, 1800, 1455, 255);
+    Label(this, "Label2", "Save To is:", 120, 1800, 1050, 225);
+    m_pSaveToOnOff = Label(this, "lblSaveToOnOff", "Off", 1200, 1800, 1455, 255);
     Label(this, "Label3", "Save To Format is: ", 3000, 1800, 1680, 255);
-    m_pSaveToFormat = Label(this, "lblSaveToFormat", "Plain", 4680, 1800, 2100, 225);
+    m_pSaveToFormat = Label(this, "lblSaveToFormat", "Plain", 4680, 1800, 2040, 225);
     m_pSaveToFileName = new QLineEdit("C:", this);
     m_pSaveToFileName->setObjectName("txtSaveToFileName");
     dialoglayout::Place(*m_pSaveToFileName, 240, 2280, 6480, 615);
     m_pAbout = Button(this, "Command2(2)", "&About Form", "Show the About form", 180, 2985, 2085, 330);
     m_pHelp = Button(this, "Command2(3)", "&Orvane Help", "Open Orvane Help System", 2430, 3000, 2085, 330);
-    m_pDesktop = Button(this, "Command2(0)", "&Send Shortcut to Desktop", "Send Icon to Desktop", 4680, 2985, 2115, 375);
+    m_pDesktop = Button(this, "Command2(0)", "&Send Shortcut to Desktop", "Send Icon to Desktop", 4605, 2985, 2115, 375);
     m_pLoadTips = new QCheckBox("&Don't show this form at startup", this);
     m_pLoadTips->setObjectName("chkLoadTipsAtStartup");
     dialoglayout::Place(*m_pLoadTips, 240, 3480, 2970, 330);

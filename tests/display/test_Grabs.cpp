@@ -14,7 +14,9 @@
 #include "display/DateFormat.h"
 #include "display/ElasticPanel.h"
 #include "display/StatusBarPanels.h"
+#include "fakes/AtScale.h"
 #include "fakes/TextFits.h"
+#include "platform/qt/Twips.h"
 
 namespace mc = orv::modCountdown;
 
@@ -108,6 +110,7 @@ TEST_F(SecondHalfTest, TheAlarmTextFitsItsPanelAtItsOwnSizeForTheWidestDatesAndT
         ASSERT_NE(alarm, nullptr);
         QApplication::processEvents();
         orv::ElasticPanel& panel = alarm->c1eAlarm();
+        EXPECT_DOUBLE_EQ(alarm->devicePixelRatioF(), fakes::ScaleFactor());
         EXPECT_TRUE(fakes::Inside(panel, *alarm));
         EXPECT_TRUE(fakes::Inside(alarm->Command1(), *alarm));
         EXPECT_TRUE(fakes::Inside(alarm->lblErr(), *alarm));
@@ -117,8 +120,10 @@ TEST_F(SecondHalfTest, TheAlarmTextFitsItsPanelAtItsOwnSizeForTheWidestDatesAndT
         const QFontMetricsF metrics(font, &panel);
         const QStringList lines = QString::fromStdString(panel.Caption()).split("\r\n");
         ASSERT_EQ(lines.size(), 3);
+        // Each line, centred, keeps clear of the window's edges (120 twips at either side).
+        const double clear = platform::twips::ToPixelEdge(120, alarm->logicalDpiX());
         for (const QString& line : lines)
-            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), panel.width()) << line.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()) + 2 * clear, panel.width()) << line.toStdString();
         // The lines stand centred in the panel: they end above the error line and the button.
         const double height = static_cast<double>(lines.size()) * metrics.lineSpacing();
         const double bottom = (panel.height() + height) / 2.0;
@@ -126,6 +131,10 @@ TEST_F(SecondHalfTest, TheAlarmTextFitsItsPanelAtItsOwnSizeForTheWidestDatesAndT
         EXPECT_LE(bottom, alarm->Command1().geometry().top());
         EXPECT_TRUE(fakes::CaptionFits(alarm->Command1()));
     }
+}
+
+TEST(AlarmAtScale, TheAlarmTextFitsItsPanelAtScaleFactor2) {
+    EXPECT_TRUE(fakes::PassesAtScale("SecondHalfTest.TheAlarmTextFitsItsPanelAtItsOwnSizeForTheWidestDatesAndTimes", "2"));
 }
 
 TEST_F(SecondHalfTest, AHostWithAPictureALogoAndTheStatusBar) {

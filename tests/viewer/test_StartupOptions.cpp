@@ -9,7 +9,10 @@
 
 #include "CommandsFixture.h"
 #include "DesktopEntry.h"
+#include "fakes/AtScale.h"
+#include "fakes/TextFits.h"
 #include "model/clsCounter.h"
+#include "viewer/DialogLayout.h"
 #include "viewer/frmStartupWizard.h"
 
 namespace {
@@ -192,6 +195,27 @@ TEST_F(StartupOptionsTest, TheButtons) {
     wizard->Command1(0).click();
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
     EXPECT_EQ(ended, 0);
+}
+
+// Every label and button shows its text whole, inside the dialog and clear of its edges (the
+// labels at the left and the "Send Shortcut to Desktop" button at the right touched them), at the
+// scale factor the program runs at.
+TEST_F(StartupOptionsTest, EveryTextShowsWholeClearOfTheEdges) {
+    Open();
+    auto wizard = Wizard();
+    wizard->show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(wizard->devicePixelRatioF(), fakes::ScaleFactor());
+    fakes::ExpectEveryCaptionFits(*wizard);
+    const int margin = orv::dialoglayout::Px(*wizard, 60);
+    for (QWidget* control : wizard->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->isVisibleTo(wizard.get())) {
+            EXPECT_TRUE(fakes::ClearOfEdges(*control, *wizard, margin));
+        }
+}
+
+TEST(StartupOptionsAtScale, EveryTextShowsWholeClearOfTheEdgesAtScaleFactor2) {
+    EXPECT_TRUE(fakes::PassesAtScale("StartupOptionsTest.EveryTextShowsWholeClearOfTheEdges", "2"));
 }
 
 TEST_F(StartupOptionsTest, ShutdownSavesAChangedCountdownAndEndsTheProgram) {

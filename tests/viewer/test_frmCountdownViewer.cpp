@@ -159,6 +159,8 @@ TEST_F(WindowTest, TheBorderlessWindowKeepsItsCaptionEmpty) {
     EXPECT_TRUE(frm->IsBorderless());
     EXPECT_TRUE(frm->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(frm->Caption(), "");
+    // Window lists name it by the title the bordered window has.
+    EXPECT_EQ(frm->windowTitle().toStdString(), "Grand Opening");
     EXPECT_FALSE(frm->MenuItem("popMenuShowBorder").isChecked());
 }
 
@@ -475,19 +477,52 @@ TEST(PlaceOnScreens, APlaceOffEveryScreenComesOntoTheNearestWholeAndAnyOtherStay
         {"larger than the screen", one, QRect(3000, 0, 2000, 1000), QRect(0, 0, 1024, 740)},
         {"no screens", {}, QRect(5000, 5000, 10, 10), QRect(5000, 5000, 10, 10)},
         // Sizes that no screen can show: a new countdown's size (0.6 of the screen's width, 0.6 of
-        // that high) for a side too short to use, the work area's for a side longer than all the
-        // screens; the place then follows the usual rule.
+        // that high) for a side too short to use, the work area's for a side longer than the
+        // screen; the place then follows the usual rule.
         {"no size at all", one, QRect(100, 100, 1, 1), QRect(100, 100, 614, 368)},
         {"too narrow", one, QRect(100, 100, 47, 400), QRect(100, 100, 614, 400)},
         {"just wide enough", one, QRect(100, 100, 48, 48), QRect(100, 100, 48, 48)},
         {"far too large", one, QRect(100, 100, 10000000, 10000000), QRect(0, 0, 1024, 740)},
-        {"too tall for any screen", two, QRect(1100, 10, 600, 5000), QRect(1100, 10, 600, 1000)},
+        {"too tall for any screen", two, QRect(1100, 10, 600, 5000), QRect(1100, 0, 600, 1000)},
         {"wider than one screen, across both", two, QRect(100, 50, 2000, 400), QRect(100, 50, 2000, 400)},
         {"no size off every screen", two, QRect(9000, 100, 1, 1), QRect(1536, 100, 768, 461)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(orv::PlaceOnScreens(c.window, c.screens), c.placed);
+    }
+}
+
+// A size that does not fit the work area with the window manager's frame (a title bar 20 pixels
+// high, borders of 1 and a bottom edge of 5) is made smaller, and the window placed so that its
+// whole frame lies in the work area: the title bar stays on the screen, and with it the means to
+// move and close the window.
+TEST(PlaceOnScreens, ASizeThatDoesNotFitWithItsFrameShrinksAndTheWholeFrameComesOnTheScreen) {
+    using orv::ScreenArea;
+    const std::vector<ScreenArea> one = {{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740)}};
+    const std::vector<ScreenArea> two = {one.front(), {QRect(1024, 0, 1600, 900), QRect(1024, 0, 1600, 900)}};
+    const QMargins frame(1, 20, 1, 5);
+    struct Case {
+        const char* name;
+        std::vector<ScreenArea> screens;
+        QMargins frame;
+        QRect window, placed;
+    };
+    const std::vector<Case> cases = {
+        {"fits with its frame", one, frame, QRect(100, 100, 600, 400), QRect(100, 100, 600, 400)},
+        {"exactly fits with its frame", one, frame, QRect(1, 20, 1022, 715), QRect(1, 20, 1022, 715)},
+        {"larger than the screen", one, frame, QRect(3000, 0, 2000, 1000), QRect(1, 20, 1022, 715)},
+        {"the screen's size, brought back", one, frame, QRect(0, 0, 1024, 740), QRect(1, 20, 1022, 715)},
+        {"on the screen, taller than it", one, frame, QRect(100, 100, 600, 900), QRect(100, 20, 600, 715)},
+        {"on the screen, taller than it, no frame", one, {}, QRect(100, 100, 600, 900), QRect(100, 0, 600, 740)},
+        {"on the screen, wider than it", one, frame, QRect(300, 100, 1100, 400), QRect(1, 100, 1022, 400)},
+        {"the default window at scale 2 on the second screen", two, frame, QRect(1124, 100, 1242, 914),
+         QRect(1124, 20, 1242, 875)},
+        {"too tall for the first, fits the second", two, frame, QRect(1100, 50, 600, 800), QRect(1100, 50, 600, 800)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(orv::PlaceOnScreens(c.window, c.screens, c.frame), c.placed);
     }
 }
 

@@ -371,4 +371,203 @@ TEST_F(StartBoxTest, TheScreenSaverEndsBeforeItClaimsUnpacksOrLoadsAnything) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("Temp")) << "a working folder was claimed: " << entry.path();
 }
 
+
+// ---- windows on any screen ----------------------------------------------------------------------
+
+// An environment variable of the test's own process, which the programs it starts inherit, set
+// for as long as the object lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        if (had_) old_ = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// The frame a window manager put around a window (none without one): left, right, top, bottom.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class WindowsOnAnyScreenTest : public ViewerDesktopTest {
+protected:
+    std::string Hex(const std::string& id) const {
+        return QString("0x%1").arg(QString::fromStdString(id).toULong(), 0, 16).toStdString();
+    }
+    Frame FrameOf(const std::string& id) {
+        Frame f;
+        const QString line = QString::fromStdString(Property(id, "_NET_FRAME_EXTENTS"));
+        const auto equals = line.indexOf('=');
+        if (equals < 0) return f;
+        const QStringList v = line.mid(equals + 1).split(',');
+        if (v.size() == 4) f = {v[0].trimmed().toInt(), v[1].trimmed().toInt(), v[2].trimmed().toInt(), v[3].trimmed().toInt()};
+        return f;
+    }
+    // The viewer's visible window of this type (as _NET_WM_WINDOW_TYPE names it) that is
+    // transient for the window `opener`, once it is there; empty when none came.
+    std::string WaitForTransient(Viewer& viewer, const std::string& opener, const char* type) {
+        std::string found;
+        WaitFor([&] {
+            for (const QString& w : viewer.VisibleWindows()) {
+                const std::string id = w.toStdString();
+                if (id == opener) continue;
+                if (Property(id, "WM_TRANSIENT_FOR").find(Hex(opener)) == std::string::npos) continue;
+                if (Property(id, "_NET_WM_WINDOW_TYPE").find(type) == std::string::npos) continue;
+                found = id;
+                return true;
+            }
+            return false;
+        });
+        return found;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowsOnAnyScreenTest,
+                         ::testing::Values(Desktop::NoWindowManager, Desktop::Openbox), DesktopName);
+
+// A stored size larger than the screen, and the default window at scale factor 2 (1242 by 914
+// pixels with its status bar, on a screen 768 pixels high): the window is made smaller so that its
+// whole frame, title bar and status bar included, lies on the screen.
+TEST_P(WindowsOnAnyScreenTest, AWindowLargerThanTheScreenComesOnItWithItsWholeFrame) {
+    struct Case {
+        const char* name;
+        const char* scale;
+        int width, height;  // twips
+        bool statusBar;
+    };
+    const std::vector<Case> cases = {{"larger than the screen", "1", 21000, 15000, false},
+                                     {"the default size at scale factor 2", "2", 9315, 6855, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string title = "Large" + std::to_string(++n);
+        const fs::path file = MakeTemplate(title, [&](templatebuilder::TemplateSpec& s) {
+            s.width = c.width;
+            s.height = c.height;
+            s.statusBar = c.statusBar;
+        });
+        const ScopedVariable scale("QT_SCALE_FACTOR", c.scale);
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow(title + " Check");
+        ASSERT_FALSE(id.empty());
+        std::optional<Geometry> g;
+        Frame f;
+        EXPECT_TRUE(WaitFor([&] {
+            g = WindowGeometry(*x, id);
+            f = FrameOf(id);
+            const bool framed = !UnderWindowManager() || f.top > 0;
+            return framed && g && g->x - f.left >= 0 && g->y - f.top >= 0 && g->x + g->width + f.right <= 1024 &&
+                   g->y + g->height + f.bottom <= 768;
+        }, 10s)) << (g ? Text(*g) : "no geometry") << ", frame " << f.left << " " << f.right << " " << f.top << " "
+                 << f.bottom;
+        // Made smaller only as far as the screen needs.
+        ASSERT_TRUE(g);
+        EXPECT_GE(g->height + f.top + f.bottom, 768 - 2 * std::stoi(c.scale));
+        ASSERT_TRUE(viewer.Terminate());
+    }
+}
+
+// Two monitors side by side, the viewer on the right one: the alarm window, the date and caption
+// dialogs and Startup Options open on the right one too, where the viewer is.
+TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer) {
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"monitors", "512x768+0+0", "512x768+512+0"})) << "no monitors";
+    // 400 by 300 pixels at 600, 100: on the right monitor.
+    const fs::path file = MakeTemplate("Right", [](templatebuilder::TemplateSpec& s) {
+        s.left = 9000;
+        s.width = 6000;
+        s.height = 4500;
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Right Check");
+    ASSERT_FALSE(id.empty());
+    struct Opener {
+        const char* name;
+        QStringList keys;
+        const char* type;
+    };
+    // Demo Alarm (the second item), Even&t Date && Time, &Event Caption, and last the modal
+    // Startup Options (the first item).
+    const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+                                         {"date dialog", {"t"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+                                         {"caption dialog", {"e"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+                                         {"startup options", {"Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"}};
+    std::string last;
+    for (const Opener& o : openers) {
+        SCOPED_TRACE(o.name);
+        Menu(viewer, id, o.keys);
+        const std::string opened = WaitForTransient(viewer, id, o.type);
+        ASSERT_FALSE(opened.empty()) << "it did not open";
+        std::optional<Geometry> g;
+        EXPECT_TRUE(WaitFor([&] {
+            g = WindowGeometry(*x, opened);
+            // Centred on the right monitor (Startup Options is a little wider than it).
+            return g && g->x + g->width / 2 >= 512 && g->x + g->width / 2 < 1024 && (g->x >= 512 || g->width > 512);
+        }, 10s)) << (g ? Text(*g) : "no geometry");
+        last = opened;
+    }
+    // Startup Options closes with Escape; then the viewer is asked to end.
+    x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(last)});
+    x->Tool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(last)); }, 10s));
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+// The box of Show Border, opened while the alarm window (which keeps itself above) is open, lies
+// above the alarm window; answered, the program ends.
+TEST_P(WindowsOnAnyScreenTest, ABoxOpenedWhileTheAlarmIsOpenStacksAboveIt) {
+    const fs::path file = MakeTemplate("Boxed");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Boxed Check");
+    ASSERT_FALSE(id.empty());
+    Menu(viewer, id, {"Down", "Down", "Return"});  // Demo Alarm
+    const std::string alarm = WaitForTransient(viewer, id, "_NET_WM_WINDOW_TYPE_UTILITY");
+    ASSERT_FALSE(alarm.empty()) << "no alarm window";
+    // "Show Border" is the ninth item from the bottom.
+    Menu(viewer, id, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
+    const std::string box = viewer.WaitForWindow("Orvane Chronelle (Viewer)");
+    ASSERT_FALSE(box.empty()) << "no box";
+    EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(box), QString::fromStdString(alarm)}).has_value(); }, 10s))
+        << "the box lies under the alarm window";
+    x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)});
+    x->Tool("xdotool", {"key", "Return"});
+    EXPECT_TRUE(viewer.EndsWithin(kEndBound)) << "the program did not end";
+}
+
+// Window lists and task switchers name the borderless window as they name the bordered one.
+TEST_P(WindowsOnAnyScreenTest, TheBorderlessWindowHasTheTitleOfTheBorderedOne) {
+    const fs::path file = MakeTemplate("Named");
+    std::string bordered;
+    for (const char* border : {"True", "False"}) {
+        SCOPED_TRACE(border);
+        WriteState(std::string("ShowBorder=") + border + "\r\n");
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        // The borderless window is found by the program's class, the bordered one by its title.
+        const std::string id = viewer.WaitForWindow(bordered.empty() ? "Named Check" : "");
+        ASSERT_FALSE(id.empty());
+        const auto name = [&] { return Property(id, "WM_NAME"); };
+        if (bordered.empty()) {
+            bordered = name();
+            EXPECT_NE(bordered.find("\"Named Check\""), std::string::npos) << bordered;
+        } else {
+            EXPECT_EQ(name(), bordered);
+            EXPECT_EQ(Property(id, "_NET_WM_NAME"), std::string("_NET_WM_NAME(UTF8_STRING) = \"Named Check\""));
+        }
+        ASSERT_TRUE(viewer.Terminate());
+    }
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 // entry in its property, which the window manager reads when it maps the window; a mapped
 // window asks the window manager, which changes the state in place (the window keeps its id,
 // place and size). Off X11 (the offscreen platform of the tests) nothing happens.
+#include <QMargins>
+#include <chrono>
+
 class QWidget;
 
 namespace platform::x11 {
@@ -13,5 +16,12 @@ bool Available();
 
 // Sets or clears `state` (such as "_NET_WM_STATE_SKIP_TASKBAR") for the top-level `window`.
 void SetNetWmState(QWidget& window, const char* state, bool on);
+
+// The frame the window manager puts around a normal top-level window with a title bar (its left,
+// top, right and bottom widths), in pixels of the X server, for placing a window before it is
+// shown: the window manager is asked (_NET_REQUEST_FRAME_EXTENTS, for a window that is never
+// shown) and its answer awaited for at most `wait`. No frame (zeros) without a window manager
+// that tells, or off X11.
+QMargins FrameExtents(std::chrono::milliseconds wait);
 
 }  // namespace platform::x11

@@ -86,3 +86,18 @@ inline void ExpectEveryCaptionFits(const QWidget& window) {
 }
 
 }  // namespace fakes
+
+namespace fakes {
+
+// The widget lies inside the window with at least `margin` pixels between it and each edge of the
+// client area: its text does not touch the window's edge.
+inline ::testing::AssertionResult ClearOfEdges(const QWidget& widget, const QWidget& window, int margin) {
+    const QRect r = RectIn(widget, window);
+    if (QRect(QPoint(0, 0), window.size()).marginsRemoved(QMargins(margin, margin, margin, margin)).contains(r))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << NameOf(widget) << " at " << Describe(r) << " is within " << margin
+                                         << " pixels of an edge of " << NameOf(window) << " of " << window.width()
+                                         << "x" << window.height();
+}
+
+}  // namespace fakes

@@ -18,9 +18,15 @@
 //   x11_test_window close ID
 //       Asks the window to close as a window manager's close button does: a WM_PROTOCOLS client
 //       message naming WM_DELETE_WINDOW.
+//   x11_test_window monitors WxH+X+Y ...
+//       Splits the screen into monitors (RandR 1.5), as a desktop with several monitors side by
+//       side shows it: the first is the primary one and takes over the screen's outputs, so the
+//       rectangles given are the only monitors. Exit status 0 once the server has them.
 #include <poll.h>
 #include <unistd.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <chrono>
 #include <cstdio>
@@ -219,6 +225,73 @@ int Close(xcb_connection_t* c, int argc, char** argv) {
     return 0;
 }
 
+// One request of the RandR extension, sent as raw words (no RandR library is needed): the words
+// after the request's header; xcb fills in the length. The reply, or nullptr for a request
+// without one (then nullptr also when the server refused it).
+struct RandR {
+    xcb_connection_t* c;
+    std::uint8_t major;
+
+    void* Request(std::uint8_t minor, std::vector<std::uint32_t> body, bool hasReply) const {
+        std::vector<std::uint32_t> words(1 + body.size());
+        words[0] = major | (static_cast<std::uint32_t>(minor) << 8);
+        std::copy(body.begin(), body.end(), words.begin() + 1);
+        iovec parts[3];
+        parts[2].iov_base = words.data();
+        parts[2].iov_len = words.size() * sizeof(std::uint32_t);
+        xcb_protocol_request_t request{1, nullptr, major, static_cast<std::uint8_t>(hasReply ? 0 : 1)};
+        const unsigned int sequence = xcb_send_request(c, hasReply ? 0 : XCB_REQUEST_CHECKED, parts + 2, &request);
+        if (!hasReply) {
+            if (xcb_generic_error_t* error = xcb_request_check(c, {sequence})) {
+                std::free(error);
+                return reinterpret_cast<void*>(1);
+            }
+            return nullptr;
+        }
+        xcb_generic_error_t* error = nullptr;
+        void* reply = xcb_wait_for_reply(c, sequence, &error);
+        std::free(error);
+        return reply;
+    }
+};
+
+int Monitors(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
+    if (argc < 3) return 2;
+    xcb_query_extension_reply_t* ext =
+        xcb_query_extension_reply(c, xcb_query_extension(c, 5, "RANDR"), nullptr);
+    if (!ext || !ext->present) return 1;
+    const RandR randr{c, ext->major_opcode};
+    std::free(ext);
+    // Version 1.5 announced, for monitors.
+    std::free(randr.Request(0, {1, 5}, true));
+    // GetScreenResourcesCurrent: the screen's outputs follow its CRTCs after the 32-byte header.
+    auto* resources = static_cast<std::uint8_t*>(randr.Request(25, {screen->root}, true));
+    if (!resources) return 1;
+    std::uint16_t crtcs = 0, outputCount = 0;
+    std::memcpy(&crtcs, resources + 16, 2);
+    std::memcpy(&outputCount, resources + 18, 2);
+    std::vector<std::uint32_t> outputs(outputCount);
+    std::memcpy(outputs.data(), resources + 32 + 4 * crtcs, 4 * outputCount);
+    std::free(resources);
+    for (int i = 2; i < argc; ++i) {
+        unsigned w = 0, h = 0;
+        int x = 0, y = 0;
+        if (std::sscanf(argv[i], "%ux%u+%d+%d", &w, &h, &x, &y) != 4) return 2;
+        const std::string name = "ORV-" + std::to_string(i - 1);
+        const bool first = i == 2;
+        const std::vector<std::uint32_t> own = first ? outputs : std::vector<std::uint32_t>{};
+        // SetMonitor: the window, then the monitor: name, primary, automatic, output count, place,
+        // size, size in millimetres (96 dots per inch), outputs.
+        std::vector<std::uint32_t> body{screen->root, Atom(c, name.c_str()),
+                                        (first ? 1u : 0u) | (static_cast<std::uint32_t>(own.size()) << 16),
+                                        static_cast<std::uint16_t>(x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16),
+                                        w | (h << 16), w * 254 / 960, h * 254 / 960};
+        body.insert(body.end(), own.begin(), own.end());
+        if (randr.Request(43, body, false)) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +306,7 @@ int main(int argc, char** argv) {
     if (mode == "toplevels") result = TopLevels(c, screen, argc, argv);
     if (mode == "above") result = Above(c, screen, argc, argv);
     if (mode == "close") result = Close(c, argc, argv);
+    if (mode == "monitors") result = Monitors(c, screen, argc, argv);
     xcb_disconnect(c);
     return result;
 }
