@@ -516,7 +516,9 @@ TEST_F(ScreenSaverX11Test, AFreshHomeShowsTheDemoNoteThenTheDemoCountdownFullScr
     const QString note = WaitForTopLevel(saver);
     ASSERT_FALSE(note.isEmpty()) << "no demo note";
     ASSERT_TRUE(AnswerBox(note));
-    const std::string id = saver.WaitForWindow();
+    // The full-screen window: the program's window that is not the note (which may not have
+    // gone yet).
+    const std::string id = WaitForTopLevel(saver, {note}).toStdString();
     ASSERT_FALSE(id.empty()) << "no full-screen window after the note";
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
