@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <utility>
 
 #include "ScreenSaverFixture.h"
@@ -137,6 +138,12 @@ struct FreezeCase {
     std::int64_t eventFromNow;  // seconds
     bool frozen;
 };
+
+// A failing case names itself, as its test name does.
+void PrintTo(const FreezeCase& c, std::ostream* os) {
+    *os << c.name << " (direction " << c.direction << ", event " << c.eventFromNow << " s from now, "
+        << (c.frozen ? "frozen" : "running") << ")";
+}
 
 class Freeze : public WindowTest, public ::testing::WithParamInterface<FreezeCase> {};
 

@@ -210,8 +210,22 @@ protected:
     }
 
     // True when the program has handled every X event sent to it so far and is still there.
-    bool AnswersPings(const std::string& window) {
-        return x->Tool(ORV_TEST_WINDOW, {"ping", QString::fromStdString(window)}).has_value();
+    bool AnswersPings(const std::string& window) { return x11test::AnswersPings(*x, window); }
+    // The window that a program made inside `parent`, once there is one; its id, or empty.
+    std::string ChildWindow(const std::string& parent) {
+        std::string id;
+        WaitFor([&] {
+            const auto out = x->Tool("xwininfo", {"-children", "-id", QString::fromStdString(parent)});
+            if (!out) return false;
+            // The children's lines follow the count: "     0x1a00003 (has no name): () ...".
+            const auto children = out->find("child");
+            if (children == std::string::npos) return false;
+            const auto at = out->find("0x", out->find('\n', children));
+            if (at == std::string::npos) return false;
+            id = std::to_string(std::stoul(out->substr(at, out->find(' ', at) - at), nullptr, 16));
+            return true;
+        });
+        return id;
     }
     bool Tool(const QStringList& args) { return x->Tool("xdotool", args).has_value(); }
     // The program's visible top-level windows (not the ones it draws inside another window).
@@ -223,7 +237,7 @@ protected:
         return x->Tool(ORV_TEST_WINDOW, {"above", upper, lower}).has_value();
     }
     // Answers the box `id` with Enter.
-    bool AnswerBox(const QString& id) { return Tool({"windowfocus", "--sync", id}) && Tool({"key", "Return"}); }
+    bool AnswerBox(const QString& id) { return Focus(*x, id.toStdString()) && Tool({"key", "Return"}); }
     // Waits for the program's first top-level window; empty when it ended or none came.
     QString WaitForTopLevel(Saver& saver, const QStringList& besides = {}) {
         QString found;
@@ -298,8 +312,13 @@ TEST_F(ScreenSaverX11Test, TwentyOneMovesOverTheNumbersKeepItAndOneMoreEndsIt) {
     ASSERT_TRUE(WaitForPixels({{Inside(minutes), kYellowPixel}}));
     ASSERT_TRUE(AnswersPings(id));
 
-    for (int i = 1; i <= 21; ++i) ASSERT_TRUE(MoveTo(start + QPoint(i % 2 == 0 ? i : -i, 0)));
-    EXPECT_TRUE(AnswersPings(id)) << "21 moves ended it";
+    // One move at a time, each handled before the next is made: moves that come faster than the
+    // program reads them reach it as fewer moves (the X server merges the pointer motions still
+    // queued for a client).
+    for (int i = 1; i <= 21; ++i) {
+        ASSERT_TRUE(MoveTo(start + QPoint(i % 2 == 0 ? i : -i, 0)));
+        ASSERT_TRUE(AnswersPings(id)) << "move " << i << " ended it";
+    }
     EXPECT_TRUE(saver.Running());
 
     ASSERT_TRUE(MoveTo(start + QPoint(0, 2)));
@@ -363,10 +382,18 @@ TEST_P(HostWindowTest, TheCountdownFillsTheHostsWindowFollowsItsSizeIgnoresInput
                                {Inside(*plan.EventCaption, origin), kBluePixel},
                                {Inside(*plan.IntervalsLeft[5], origin), kYellowPixel}}));
 
-    // Input is the host's business.
+    // Input is the host's business: the program has handled each input, one at a time, and is
+    // still there.
+    const std::string inside = ChildWindow(parent.Id());
+    ASSERT_FALSE(inside.empty()) << "no window of the program inside the host's";
     ASSERT_TRUE(ClickAt(Centre(*plan.IntervalsLeft[1], origin)));
+    EXPECT_TRUE(AnswersPings(inside)) << "a click ended it";
     ASSERT_TRUE(Tool({"key", "a"}));
-    for (int i = 0; i < 30; ++i) ASSERT_TRUE(MoveTo(Centre(plan.Image, origin) + QPoint(i - 15, 0)));
+    EXPECT_TRUE(AnswersPings(inside)) << "a key ended it";
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(MoveTo(Centre(plan.Image, origin) + QPoint(i - 15, 0)));
+        ASSERT_TRUE(AnswersPings(inside)) << "move " << i + 1 << " ended it";
+    }
     EXPECT_TRUE(saver.Running());
 
     ASSERT_TRUE(parent.Resize(640, 480));
@@ -622,7 +649,9 @@ TEST_F(ScreenSaverX11Test, AFreshHomeShowsTheDemoNoteThenTheDemoCountdownFullScr
     const QString note = WaitForTopLevel(saver);
     ASSERT_FALSE(note.isEmpty()) << "no demo note";
     ASSERT_TRUE(AnswerBox(note));
-    const std::string id = saver.WaitForWindow();
+    // The full-screen window: the program's window that is not the note (which may not have
+    // gone yet).
+    const std::string id = WaitForTopLevel(saver, {note}).toStdString();
     ASSERT_FALSE(id.empty()) << "no full-screen window after the note";
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);

@@ -115,7 +115,8 @@ std::size_t Count(const std::vector<std::string>& v, const std::string& s) {
 }
 
 TEST_F(WindowTest, TheLoadRelaysTheCountdownsEventsInOrderAndEndsWithTheEventCaption) {
-    Open();
+    // The file's name and the event caption differ, so the window's caption shows which it is.
+    Open({}, "Opening Day");
     // The log is: the first refresh (the defaults), the template path, the record name, the
     // second refresh (the record), and nothing after it. Each refresh ends by moving the window
     // and then the six unit events, seconds first.
@@ -147,7 +148,7 @@ TEST_F(WindowTest, TheLoadRelaysTheCountdownsEventsInOrderAndEndsWithTheEventCap
     EXPECT_FALSE(Countdown().Counter().IsPaused());
     // The bordered window's caption is the event caption, written last.
     EXPECT_EQ(frm->Caption(), "Grand Opening");
-    EXPECT_EQ(Countdown().CountdownFileName(), "Grand Opening.QCD");
+    EXPECT_EQ(Countdown().CountdownFileName(), "Opening Day.QCD");
     EXPECT_FALSE(Countdown().Template().Dirty());
     EXPECT_TRUE(frm->Timer1().isActive());
     EXPECT_EQ(frm->Timer1().interval(), 1000);

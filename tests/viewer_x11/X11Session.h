@@ -1,7 +1,9 @@
 #pragma once
 // An Xvfb server of its own for a test, the real viewer started on it with a home of its own,
 // and the tools that drive and look at it (xdotool, import). Every wait is for an event (a
-// window, a file, an exit) with a deadline, never a fixed sleep.
+// window, a file, an exit) with a deadline, never a fixed sleep; a window is named by what makes
+// it that window (its title, its type), and input goes to a program no faster than it takes it
+// (AnswersPings: a round trip to the program).
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -121,6 +123,22 @@ inline QProcessEnvironment HomeEnvironment(const XServer& x, const fs::path& hom
     return env;
 }
 
+// True when the program that owns `window` has handled every X event sent to it before the call
+// and is still there: it answers two _NET_WM_PING messages, one after the other. A Qt program
+// answers a ping while it handles its X events, in order, and hands what the events before it
+// brought (a move, a key, a pointer motion) to its windows before it reads the next ones; so the
+// second answer comes after the program has acted on everything sent before the first ping.
+inline bool AnswersPings(const XServer& x, const std::string& window) {
+    return x.Tool(ORV_TEST_WINDOW, {"ping", QString::fromStdString(window)}, 90000).has_value();
+}
+
+// Gives `window` the keyboard and waits until its program has taken it: keys pressed after this
+// reach the window, whatever the program was still doing when it was shown.
+inline bool Focus(const XServer& x, const std::string& window) {
+    return x.Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(window)}).has_value() &&
+           AnswersPings(x, window);
+}
+
 // A window manager (openbox) on a display, for the tests of frames, stacking, focus and the
 // program's end: running once it has announced itself on the root window.
 class WindowManager {
@@ -204,18 +222,46 @@ public:
                                              "--classname", "^orvane-viewer$"});
         return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
     }
-    // Waits for a visible window of the viewer that was not there before; its id, or empty.
-    std::string NewWindow(const QStringList& before) const {
+    // Waits for a visible window of the viewer that was not there before and that `accept` takes
+    // (any, when it is empty); its id, or empty.
+    std::string NewWindow(const QStringList& before, const std::function<bool(const std::string&)>& accept = {}) const {
         std::string id;
         WaitFor([&] {
             for (const QString& w : VisibleWindows())
-                if (!before.contains(w)) {
+                if (!before.contains(w) && (!accept || accept(w.toStdString()))) {
                     id = w.toStdString();
                     return true;
                 }
             return false;
         });
         return id;
+    }
+    // The window's types as it declares them to a window manager (_NET_WM_WINDOW_TYPE).
+    std::string WindowType(const std::string& id) const {
+        return x_.Tool("xprop", {"-id", QString::fromStdString(id), "_NET_WM_WINDOW_TYPE"}).value_or("");
+    }
+    // A popup (a menu or a tool tip): a window that places itself, bypassing any window manager.
+    bool IsPopup(const std::string& id) const {
+        return x_.Tool("xwininfo", {"-id", QString::fromStdString(id)}).value_or("").find("Override Redirect State: yes") !=
+               std::string::npos;
+    }
+    bool IsMenu(const std::string& id) const {
+        return IsPopup(id) && WindowType(id).find("_NET_WM_WINDOW_TYPE_TOOLTIP") == std::string::npos;
+    }
+    // The menu that opened since `before` (a popup menu or a button's drop-down), once the
+    // program has handled everything up to its opening: keys pressed then reach it.
+    std::string NewMenu(const QStringList& before, const std::string& owner) const {
+        const std::string menu = NewWindow(before, [&](const std::string& w) { return IsMenu(w); });
+        return !menu.empty() && AnswersPings(x_, owner) ? menu : std::string();
+    }
+    // A window that a command opened since `before` (a dialog, a box, the alarm window): not the
+    // menu the command was chosen from, which may still be on the screen, nor a tool tip.
+    std::string NewWindowBesidesMenus(const QStringList& before) const {
+        return NewWindow(before, [&](const std::string& w) { return !IsPopup(w); });
+    }
+    // Waits until the window is no longer on the screen.
+    bool WaitUntilGone(const std::string& id) const {
+        return WaitFor([&] { return !VisibleWindows().contains(QString::fromStdString(id)); });
     }
 
     // Asks the viewer to end as a log-out does, and waits for its end.
@@ -265,7 +311,8 @@ inline std::optional<Geometry> WindowGeometry(const XServer& x, const std::strin
     return g;
 }
 
-// Moves a window `pixels` to the right and waits until the window has taken the new place.
+// Moves a window `pixels` to the right and waits until the window has taken the new place and its
+// program knows it: a request to end that comes later finds the window moved.
 inline bool MoveRight(const XServer& x, const std::string& id, int pixels) {
     const auto g = WindowGeometry(x, id);
     if (!g) return false;
@@ -273,7 +320,7 @@ inline bool MoveRight(const XServer& x, const std::string& id, int pixels) {
     return WaitFor([&] {
         const auto now = WindowGeometry(x, id);
         return now && now->x == g->x + pixels;
-    });
+    }) && AnswersPings(x, id);
 }
 
 }  // namespace x11test

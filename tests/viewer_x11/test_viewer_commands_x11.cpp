@@ -53,6 +53,17 @@ protected:
                                    QString::number(y0), "click", QString::number(button)})
             .has_value();
     }
+    // A click the program has handled before the call returns: the next one cannot join it.
+    bool ClickHandled(const std::string& window, int x0, int y0) { return Click(window, x0, y0) && AnswersPings(*x, window); }
+    // Opens the popup menu on the window's picture and presses a key in it; the new window the
+    // key opened (not the menu, which may still be on the screen), once it has the keyboard.
+    std::string OpenFromMenu(Viewer& viewer, const std::string& id, const char* key) {
+        const QStringList before = viewer.VisibleWindows();
+        if (!Click(id, 40, 60, 3) || viewer.NewMenu(before, id).empty()) return {};
+        x->Tool("xdotool", {"key", key});
+        const std::string dialog = viewer.NewWindowBesidesMenus(before);
+        return !dialog.empty() && Focus(*x, dialog) ? dialog : std::string();
+    }
     // Moves the window one pixel, so that closing it saves the countdown.
     void Nudge(const std::string& id) {
         ASSERT_TRUE(MoveRight(*x, id, 1));
@@ -100,12 +111,13 @@ TEST_F(CommandsX11Test, TheDropDownSwitchesAnAmountButtonFromAddingToRemoving) {
     // The arrow at the right of the D button opens its drop-down; its second item removes.
     const QStringList before = viewer.VisibleWindows();
     ASSERT_TRUE(Click(id, d.right() - 4, barTop + d.center().y()));
-    ASSERT_FALSE(viewer.NewWindow(before).empty()) << "no drop-down appeared";
+    const std::string dropDown = viewer.NewMenu(before, id);
+    ASSERT_FALSE(dropDown.empty()) << "no drop-down appeared";
     x->Tool("xdotool", {"key", "Down", "Down", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return viewer.VisibleWindows().size() == before.size(); }));
+    ASSERT_TRUE(viewer.WaitUntilGone(dropDown));
     // From now on a click on the button removes a day: 3, then 2 by the item, 1 and 0 by clicks.
-    ASSERT_TRUE(Click(id, d.left() + 12, barTop + d.center().y()));
-    ASSERT_TRUE(Click(id, d.left() + 12, barTop + d.center().y()));
+    ASSERT_TRUE(ClickHandled(id, d.left() + 12, barTop + d.center().y()));
+    ASSERT_TRUE(ClickHandled(id, d.left() + 12, barTop + d.center().y()));
     Nudge(id);
     ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(Read(file)->Timer().Days(), 0);
@@ -137,25 +149,14 @@ TEST_F(CommandsX11Test, TheDateDialogFromThePopupMenuChangesTheNumbersAtOnce) {
         first = numbers(x->Screenshot(root / "before.png"));
         return !first.isNull() && numbers(x->Screenshot(root / "again.png")) == first;
     }));
-    const QStringList windows = viewer.VisibleWindows();
-    ASSERT_TRUE(Click(id, 40, 60, 3));
-    ASSERT_FALSE(viewer.NewWindow(windows).empty()) << "no menu";
-    x->Tool("xdotool", {"key", "t"});  // Even&t Date && Time ...
-    std::string dialog;
-    ASSERT_TRUE(WaitFor([&] {
-        const QStringList now = viewer.VisibleWindows();
-        if (now.size() != windows.size() + 1) return false;
-        for (const QString& w : now)
-            if (!windows.contains(w)) dialog = w.toStdString();
-        return !dialog.empty();
-    })) << "no dialog";
     // The dialog has the keyboard before the keys go: a key sent while it is still being shown is lost.
-    x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(dialog)});
+    const std::string dialog = OpenFromMenu(viewer, id, "t");  // Even&t Date && Time ...
+    ASSERT_FALSE(dialog.empty()) << "no dialog";
     // The focus is on the date picker: one step up of its field, then OK by Return.
     x->Tool("xdotool", {"key", "Up", "Return"});
-    EXPECT_TRUE(WaitFor([&] { return numbers(x->Screenshot(root / "after.png")) != first; }, 5s))
+    ASSERT_TRUE(viewer.WaitUntilGone(dialog)) << "the dialog stayed";
+    EXPECT_TRUE(WaitFor([&] { return numbers(x->Screenshot(root / "after.png")) != first; }))
         << "the numbers did not change";
-    ASSERT_TRUE(WaitFor([&] { return viewer.VisibleWindows().size() == windows.size(); }));
     ASSERT_TRUE(viewer.Terminate());
     const platform::Date after = Read(file)->Counter().EventDate();
     EXPECT_GT(after.Seconds(), before.Seconds()) << "the new date was saved on closing";
@@ -167,28 +168,14 @@ TEST_F(CommandsX11Test, TheCaptionDialogsCancelChangesNothing) {
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     const std::string id = viewer.WaitForWindow("Caption Check");
     ASSERT_FALSE(id.empty());
-    const QStringList windows = viewer.VisibleWindows();
-    ASSERT_TRUE(Click(id, 40, 60, 3));
-    ASSERT_FALSE(viewer.NewWindow(windows).empty()) << "no menu";
-    x->Tool("xdotool", {"key", "e"});  // &Event Caption
-    std::string dialog;
-    // The dialog is the one new window once the menu has gone: wide and low (a menu is tall).
-    ASSERT_TRUE(WaitFor([&] {
-        const QStringList now = viewer.VisibleWindows();
-        if (now.size() != windows.size() + 1) return false;
-        for (const QString& w : now) {
-            if (windows.contains(w)) continue;
-            const auto g = WindowGeometry(*x, w.toStdString());
-            if (g && g->width > 2 * g->height) dialog = w.toStdString();
-        }
-        return !dialog.empty();
-    }));
+    const std::string dialog = OpenFromMenu(viewer, id, "e");  // &Event Caption
+    ASSERT_FALSE(dialog.empty()) << "no dialog";
     x->Tool("xdotool", {"type", "Something else"});
     const auto d = WindowGeometry(*x, dialog);
     ASSERT_TRUE(d);
     // Cancel lies at 4020, 1305 twips (1215 wide, 495 high) in a dialog 6945 by 1890 twips.
     ASSERT_TRUE(Click(dialog, d->width * (4020 + 1215 / 2) / 6945, d->height * (1305 + 495 / 2) / 1890));
-    ASSERT_TRUE(WaitFor([&] { return viewer.VisibleWindows().size() == windows.size(); })) << "the dialog stayed";
+    ASSERT_TRUE(viewer.WaitUntilGone(dialog)) << "the dialog stayed";
     EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(id)}).value_or(""), "Caption Check");
     ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(platform::ReadFileBytes(file), original) << "nothing changed, nothing saved";
@@ -205,10 +192,9 @@ TEST_F(CommandsX11Test, TheSoundPanelShowsTheAlarmWindow) {
     ASSERT_FALSE(id.empty());
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
-    const QStringList before = viewer.VisibleWindows();
     // The musical notes are the status bar's first panel, at the left of the window's bottom edge.
     ASSERT_TRUE(Click(id, 10, g->height - 11));
-    EXPECT_FALSE(viewer.NewWindow(before).empty()) << "no alarm window";
+    EXPECT_FALSE(viewer.WaitForWindow("Orvane Chronelle").empty()) << "no alarm window";
     // The open alarm window does not keep the program alive.
     viewer.SendTerminate();
     EXPECT_TRUE(viewer.EndsWithin(std::chrono::seconds(30))) << "the program did not end";

@@ -24,6 +24,9 @@ using namespace x11test;
 
 // How long a program may take to end once asked: the deadline only bounds a failure.
 constexpr auto kEndBound = std::chrono::seconds(30);
+// The alarm window's title, and the title of the viewer's message boxes.
+constexpr const char* kAlarmTitle = "Orvane Chronelle";
+constexpr const char* kBoxTitle = "Orvane Chronelle (Viewer)";
 
 class ViewerDesktopTest : public DesktopTest {
 protected:
@@ -50,27 +53,18 @@ protected:
     }
     std::string State() const { return platform::ReadFileBytes(DataFolder() / "State.ini"); }
 
-    // Opens the popup menu on the window's picture and presses the keys.
+    // Opens the popup menu on the window's picture and presses the keys once it is open.
     void Menu(Viewer& viewer, const std::string& id, const QStringList& keys) {
         const QStringList before = viewer.VisibleWindows();
         ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(id), "40", "60", "click", "3"}));
-        ASSERT_FALSE(viewer.NewWindow(before).empty()) << "no menu";
+        ASSERT_FALSE(viewer.NewMenu(before, id).empty()) << "no menu";
         ASSERT_TRUE(x->Tool("xdotool", QStringList{"key"} + keys));
     }
-    // Rings the alarm by the menu's "Demo Alarm" (its second item); the alarm window's id, the
-    // one new window once the menu has gone.
+    // Rings the alarm by the menu's "Demo Alarm" (its second item); the alarm window's id, found
+    // by its title (the program's name), or empty.
     std::string OpenAlarm(Viewer& viewer, const std::string& id) {
-        const QStringList before = viewer.VisibleWindows();
         Menu(viewer, id, {"Down", "Down", "Return"});
-        std::string alarm;
-        WaitFor([&] {
-            const QStringList now = viewer.VisibleWindows();
-            if (now.size() != before.size() + 1) return false;
-            for (const QString& w : now)
-                if (!before.contains(w)) alarm = w.toStdString();
-            return true;
-        });
-        return alarm;
+        return viewer.WaitForWindow(kAlarmTitle);
     }
     std::string Property(const std::string& id, const char* name) {
         return x->Tool("xprop", {"-id", QString::fromStdString(id), name}).value_or("");
@@ -168,6 +162,8 @@ TEST_P(ViewerDesktopTest, StayOnTopKeepsTheWindowAndItsGeometry) {
                 << Property(id, "_NET_WM_STATE");
         }
         EXPECT_EQ(viewer.WaitForWindow("Top Check"), id) << "the window was made again";
+        // The program has done all of the command before the place is looked at.
+        ASSERT_TRUE(AnswersPings(*x, id));
         const auto after = WindowGeometry(*x, id);
         ASSERT_TRUE(after);
         EXPECT_TRUE(Same(*after, *before)) << Text(*before) << " became " << Text(*after);
@@ -214,14 +210,9 @@ TEST_P(ViewerDesktopTest, TheDateDialogStacksAboveAnOnTopViewer) {
     ASSERT_FALSE(id.empty());
     const QStringList before = viewer.VisibleWindows();
     Menu(viewer, id, {"t"});  // Even&t Date && Time ...
-    std::string dialog;
-    ASSERT_TRUE(WaitFor([&] {
-        const QStringList now = viewer.VisibleWindows();
-        if (now.size() != before.size() + 1) return false;
-        for (const QString& w : now)
-            if (!before.contains(w)) dialog = w.toStdString();
-        return !dialog.empty();
-    })) << "no dialog";
+    // The dialog: the new window that is not the menu (which may still be on the screen).
+    const std::string dialog = viewer.NewWindowBesidesMenus(before);
+    ASSERT_FALSE(dialog.empty()) << "no dialog";
     const std::string transientFor = Property(dialog, "WM_TRANSIENT_FOR");
     const std::string viewerHex = QString("0x%1").arg(QString::fromStdString(id).toULong(), 0, 16).toStdString();
     EXPECT_NE(transientFor.find(viewerHex), std::string::npos) << transientFor << " (viewer " << viewerHex << ")";
@@ -253,7 +244,7 @@ TEST_P(ViewerDesktopTest, AnAlarmAtStartStacksAboveAnOnTopViewer) {
         SCOPED_TRACE(border);
         WriteState(std::string("StayOnTop=y\r\nShowBorder=") + border + "\r\n");
         Viewer viewer(*x, home, {QString::fromStdString(file.string())});
-        const std::string alarm = viewer.WaitForWindow("Orvane Chronelle");
+        const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
         ASSERT_FALSE(alarm.empty()) << "no alarm window";
         // The countdown window: the other one (the borderless window has no title).
         std::string id;
@@ -262,8 +253,9 @@ TEST_P(ViewerDesktopTest, AnAlarmAtStartStacksAboveAnOnTopViewer) {
                 if (w.toStdString() != alarm) id = w.toStdString();
             return !id.empty();
         })) << "no countdown window";
-        const std::string transientFor = Property(alarm, "WM_TRANSIENT_FOR");
-        EXPECT_NE(transientFor.find(hex(id)), std::string::npos) << transientFor << " (viewer " << hex(id) << ")";
+        // The alarm opened before the countdown window: its link to that window may come later.
+        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(hex(id)) != std::string::npos; }, 10s))
+            << Property(alarm, "WM_TRANSIENT_FOR") << " (viewer " << hex(id) << ")";
         if (UnderWindowManager()) {
             EXPECT_TRUE(WaitFor([&] {
                 const std::string stacking = x->Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).value_or("");
@@ -302,12 +294,11 @@ TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChang
             case Route::Sigterm: viewer.SendTerminate(); break;
             case Route::ShowBorder: {
                 // "Show Border" is the ninth item from the bottom; its box is answered with Return.
-                const QStringList before = viewer.VisibleWindows();
                 Menu(viewer, id, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
-                const std::string box = viewer.NewWindow(before);
+                const std::string box = viewer.WaitForWindow(kBoxTitle);
                 ASSERT_FALSE(box.empty()) << "no box";
-                x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)});
-                x->Tool("xdotool", {"key", "Return"});
+                ASSERT_TRUE(Focus(*x, box));
+                ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
                 break;
             }
         }
@@ -324,11 +315,14 @@ TEST_P(ViewerDesktopTest, EnterClosesAFreshlyOpenedAlarmWindow) {
     const std::string alarm = OpenAlarm(viewer, id);
     ASSERT_FALSE(alarm.empty()) << "no alarm window";
     // Window lists show it under the program's name.
-    EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(alarm)}).value_or(""), "Orvane Chronelle");
-    EXPECT_NE(Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
+    EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(alarm)}).value_or(""), kAlarmTitle);
+    EXPECT_TRUE(WaitFor([&] { return Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }, 10s))
+        << Property(alarm, "_NET_WM_STATE");
     // The keyboard is the alarm window's as soon as it opens: Enter presses Ok.
     ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
         << "the alarm window has not got the keyboard";
+    // The program has taken the keyboard too before the key goes.
+    ASSERT_TRUE(AnswersPings(*x, alarm));
     ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
     EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(alarm)); }, 10s));
     ASSERT_TRUE(viewer.Terminate());
@@ -342,7 +336,7 @@ TEST_F(StartBoxTest, TheViewerEndsBeforeItUnpacksOrLoadsAnything) {
     // A file that is not there: the start says so in a box, and would then open the default
     // template of the program folder.
     Viewer viewer(*x, home, {QString::fromStdString((root / "missing.QC6").string())});
-    ASSERT_FALSE(viewer.WaitForWindow("Orvane Chronelle (Viewer)").empty()) << "no box";
+    ASSERT_FALSE(viewer.WaitForWindow(kBoxTitle).empty()) << "no box";
     viewer.SendTerminate();
     EXPECT_TRUE(viewer.EndsWithin(kEndBound));
     const fs::path data = home / "data" / "Orvane Chronelle";

@@ -58,38 +58,19 @@ protected:
         return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks)))->OrvaneEvent().Caption();
     }
 
-    // A visible window of the viewer other than `besides`, once one is mapped; its id or empty.
-    std::string OtherWindow(Viewer& viewer, const std::string& besides) {
-        std::string id;
-        WaitFor([&] {
-            const auto out = x->Tool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
-            if (!out) return false;
-            for (const QString& w : QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts))
-                if (w.toStdString() != besides) id = w.toStdString();
-            return !id.empty();
-        });
-        return id;
-    }
-    // Presses a key in a window of the viewer (a box or a dialog) until the window goes: the
-    // window is given the focus first, and a key that came before the window was ready for it is
-    // pressed again; keys sent to the window by its id never reach another one. False when the
+    // Presses a key in a box or dialog of the viewer and waits until the window goes: the window
+    // has the keyboard, and its program has taken it, before the key is pressed. False when the
     // window stays.
     bool Press(const std::string& window, const char* key) {
+        if (!Focus(*x, window) || !x->Tool("xdotool", {"key", key})) return false;
         const QString id = QString::fromStdString(window);
-        const auto gone = [&] { return x->Tool("xwininfo", {"-id", id}).value_or("").find("IsViewable") == std::string::npos; };
-        return WaitFor([&] {
-            if (gone()) return true;
-            x->Tool("xdotool", {"windowfocus", "--sync", id}, 5000);
-            x->Tool("xdotool", {"key", "--window", id, key});
-            return WaitFor(gone, 3s);
-        });
+        return WaitFor([&] { return x->Tool("xwininfo", {"-id", id}).value_or("").find("IsViewable") == std::string::npos; });
     }
     // Answers the box that closing shows, then the save dialog that follows it (Return keeps
     // the name the dialog offers, Escape cancels); returns false when either did not show.
-    bool AnswerBoxThenSaveDialog(Viewer& viewer, const std::string& main, const char* boxKey, const char* dialogKey) {
-        const std::string box = OtherWindow(viewer, main);
-        if (box.empty()) return false;
-        if (!Press(box, boxKey)) return false;
+    bool AnswerBoxThenSaveDialog(Viewer& viewer, const char* boxKey, const char* dialogKey) {
+        const std::string box = viewer.WaitForWindow(orv_box_title);
+        if (box.empty() || !Press(box, boxKey)) return false;
         const std::string dialog = viewer.WaitForWindow(orv_save_dialog_title);
         return !dialog.empty() && Press(dialog, dialogKey);
     }
@@ -98,6 +79,8 @@ protected:
         return orv::IniFile::GetPrivateProfileString("Orvane", "LastOpenTemplate", "", 4096, UserData() / "State.ini");
     }
     static constexpr const char* orv_save_dialog_title = "Save the Countdown As";
+    // The title of the viewer's message boxes.
+    static constexpr const char* orv_box_title = "Orvane Chronelle (Viewer)";
 
     int unpacks = 0;
 };
@@ -146,14 +129,10 @@ TEST_F(ViewerX11Test, ARightClickOpensThePopupMenu) {
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     const std::string id = viewer.WaitForWindow("Menu Check");
     ASSERT_FALSE(id.empty());
-    const auto visibleWindows = [&] {
-        const auto out = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()), "--name", ".*"});
-        return out ? static_cast<int>(QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts).size()) : 0;
-    };
-    const int before = visibleWindows();
+    const QStringList before = viewer.VisibleWindows();
     // The picture panel fills the left of layout 1.
     ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(id), "40", "60", "click", "3"}));
-    EXPECT_TRUE(WaitFor([&] { return visibleWindows() > before; })) << "no menu appeared";
+    ASSERT_FALSE(viewer.NewMenu(before, id).empty()) << "no menu appeared";
     // The menu's last item is "&Close": it ends the program.
     x->Tool("xdotool", {"key", "Up", "Return"});
     EXPECT_TRUE(viewer.WaitForExit());
@@ -236,7 +215,7 @@ TEST_F(ViewerX11Test, AReadOnlyTemplateIsSavedAsAnotherFileOrLeftAsItWasOnCancel
         ASSERT_FALSE(id.empty());
         ASSERT_TRUE(MoveRight(*x, id, 1));
         viewer.RequestEnd();
-        ASSERT_TRUE(AnswerBoxThenSaveDialog(viewer, id, "Return", cancel ? "Escape" : "Return"));
+        ASSERT_TRUE(AnswerBoxThenSaveDialog(viewer, "Return", cancel ? "Escape" : "Return"));
         ASSERT_TRUE(viewer.WaitForExit());
         EXPECT_EQ(platform::ReadFileBytes(file), original);
         const fs::path copy = UserData() / "Countdowns" / (title + ".QC6");
@@ -269,7 +248,7 @@ TEST_F(ViewerX11Test, TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
 
     ASSERT_TRUE(MoveRight(*x, b, 1));
     second.RequestEnd();
-    ASSERT_TRUE(AnswerBoxThenSaveDialog(second, b, "Return", "Return"));
+    ASSERT_TRUE(AnswerBoxThenSaveDialog(second, "Return", "Return"));
     ASSERT_TRUE(second.WaitForExit());
     EXPECT_EQ(platform::ReadFileBytes(file), firstSaved) << "the first viewer's save was replaced";
     const fs::path copy = UserData() / "Countdowns" / "Shared.QC6";

@@ -1,14 +1,16 @@
 // A small X11 program for the screen saver's window tests, written straight on xcb.
 //
 //   x11_test_window window RRGGBB X Y WIDTH HEIGHT [TITLE]
-//       Makes a top-level window of that colour, prints its id (decimal) on a line, then obeys
-//       lines on its input: "resize W H", "destroy" (the window goes, the program ends). The end
-//       of its input ends it too.
+//       Makes a top-level window of that colour, prints its id (decimal) on a line once the
+//       server has mapped it, then obeys lines on its input: "resize W H", "destroy" (the window
+//       goes, the program ends). The end of its input ends it too.
 //   x11_test_window ping ID
-//       Sends the window a _NET_WM_PING and waits (5 s at most) for the answer on the root
-//       window. A Qt program answers while it handles its X events, in order: a ping answered
-//       twice means that every event sent before the first ping has been handled. Exit status 0
-//       when both pings were answered.
+//       Sends the window a _NET_WM_PING and waits for the answer on the root window, twice. A Qt
+//       program answers while it handles its X events, in order: a ping answered twice means
+//       that every event sent before the first ping has been handled. Exit status 0 when both
+//       pings were answered; 1 at once when the window is gone, or when an answer has not come
+//       within 30 s (a deadline that only bounds a failure: a program under a sanitizer on a
+//       busy machine may take seconds).
 //   x11_test_window toplevels PID
 //       Prints, a line each, the viewable top-level windows (children of the root window, or
 //       windows a window manager manages) whose _NET_WM_PID is PID.
@@ -61,7 +63,8 @@ int Window(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(std::strlen(argv[7])), argv[7]);
     xcb_map_window(c, window);
-    xcb_flush(c);
+    // A round trip: the server has made and mapped the window before its id is given out.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::cout << window << std::endl;
 
     std::string line;
@@ -99,9 +102,13 @@ bool PingOnce(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t target, xc
     message.data.data32[0] = ping;
     message.data.data32[1] = stamp;
     message.data.data32[2] = target;
-    xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    if (xcb_generic_error_t* error = xcb_request_check(c, sent)) {  // no such window
+        std::free(error);
+        return false;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, 100);
