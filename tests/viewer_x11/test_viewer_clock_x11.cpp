@@ -60,6 +60,11 @@ protected:
         env.insert("FAKETIME_TIMESTAMP_FILE", QString::fromStdString((root / "faketime").string()));
         env.insert("FAKETIME_NO_CACHE", "1");
         env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's run time refuses to start behind a preloaded library unless told to.
+        const QString options = qEnvironmentVariable("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (options.isEmpty() ? QString() : options + ":") + "verify_asan_link_order=0");
+#endif
         return env;
     }
 
@@ -182,7 +187,7 @@ TEST_F(ClockX11Test, ARunningTimerKeepsItsTimeWhenTheWallClockIsStepped) {
         // Two writes on: the first may come from a tick that began before the step.
         for (int i = 0; i < 2; ++i) {
             const auto w = NextWrite();
-            ASSERT_TRUE(w);
+            ASSERT_TRUE(w) << "the export stopped: the timer ended";
             left = TimeLeft(w->text);
             ASSERT_TRUE(left) << w->text;
         }
