@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "display/Pictures.h"
+#include "display/SecondTimer.h"
 #include "display/TextWidths.h"
 #include "platform/Clock.h"
 #include "platform/RunTimeError.h"
@@ -46,11 +47,14 @@ StatusBarPanel::StatusBarPanel(Style style, const std::string& key, QWidget* par
         // A new text repaints the panel alone: it fills its own background, with the window's
         // brush that the bar would otherwise paint behind it.
         setAutoFillBackground(true);
-        // The control keeps its date and time current by itself.
+        // The control keeps its date and time current by itself, on the wall clock's second as
+        // the window's tick runs.
         m_Timer = new QTimer(this);
-        m_Timer->setInterval(1000);
-        QObject::connect(m_Timer, &QTimer::timeout, this, [this] { RefreshOnTick(); });
-        m_Timer->start();
+        QObject::connect(m_Timer, &QTimer::timeout, this, [this] {
+            RefreshOnTick();
+            StartOnNextSecond(*m_Timer);
+        });
+        StartOnNextSecond(*m_Timer);
         Refresh();
     }
 }

@@ -188,6 +188,7 @@ void clsCountdown::setCounter(std::shared_ptr<clsCounter> part) {
     RequirePart(part.get());
     Unlink(m_CounterLinks);
     m_clsCounter = std::move(part);
+    m_TimerClockMark.reset();
     Link(m_CounterLinks, m_clsCounter->events.RingAlarm, &clsCountdown::m_clsCounter_RingAlarm);
     Link(m_CounterLinks, m_clsCounter->events.EventDateChange, &clsCountdown::m_clsCounter_EventDateChange);
     Link(m_CounterLinks, m_clsCounter->events.PauseChanged, &clsCountdown::m_clsCounter_PauseChanged);
@@ -300,6 +301,33 @@ void clsCountdown::SetTimer() {
     AutoSet(*m_clsTimer);
 }
 
+void clsCountdown::FollowClockSteps() {
+    if (m_iMode != 2 || m_clsCounter->IsPaused()) {
+        m_TimerClockMark.reset();
+        return;
+    }
+    MoveTimerEndByClockStep();
+}
+
+void clsCountdown::MoveTimerEndByClockStep() {
+    platform::Clock& clock = platform::clock();
+    int millisecond = 0;
+    const platform::Date wall = clock.Now(millisecond);
+    const ClockMark now{wall.Seconds() * 1000 + millisecond, clock.ElapsedMilliseconds()};
+    if (m_TimerClockMark) {
+        // What the wall clock moved beyond the time that passed, to the nearest second: between
+        // two ticks that is a few milliseconds of reading apart unless the clock was stepped.
+        const std::int64_t stepMs = (now.wallMs - m_TimerClockMark->wallMs) - (now.elapsedMs - m_TimerClockMark->elapsedMs);
+        const std::int64_t seconds = (stepMs + (stepMs < 0 ? -500 : 500)) / 1000;
+        if (seconds != 0) {
+            m_bFollowingClockStep = true;
+            m_clsCounter->MoveEventDate(seconds);
+            m_bFollowingClockStep = false;
+        }
+    }
+    m_TimerClockMark = now;
+}
+
 void clsCountdown::AutoSet(const clsTimer& lclsTimer) {
     const struct {
         std::int32_t amount;
@@ -398,9 +426,18 @@ void clsCountdown::m_clsCounter_RingAlarm() {
     if (!m_bLoading) events.RingAlarm.raise();
 }
 
-void clsCountdown::m_clsCounter_EventDateChange() { events.EventDateChange.raise(); }
+void clsCountdown::m_clsCounter_EventDateChange() {
+    if (!m_bFollowingClockStep) m_TimerClockMark.reset();
+    events.EventDateChange.raise();
+}
 
-void clsCountdown::m_clsCounter_PauseChanged() { events.PauseChanged.raise(); }
+void clsCountdown::m_clsCounter_PauseChanged() {
+    // A timer that pauses still takes a step the clock made since the last tick (the pause
+    // began after it); the pause itself keeps the time left across any later step.
+    if (m_TimerClockMark && m_clsCounter->IsPaused()) MoveTimerEndByClockStep();
+    m_TimerClockMark.reset();
+    events.PauseChanged.raise();
+}
 
 // ---- events by name ---------------------------------------------------------------------------
 

@@ -168,6 +168,13 @@ public:
     // In timer mode (Mode 2) starts the timer: the event date becomes now (whole seconds) plus
     // the timer's days, hours, minutes and seconds. Otherwise does nothing.
     void SetTimer();
+    // A timer measures elapsed time. Called by the host's tick before the counter is brought up
+    // to now: a running timer's end moves by any step the local wall clock made since the last
+    // call beyond the time that passed (a correction of the clock, a change of time zone or of
+    // daylight saving time), so the time left runs down at the pace of real time. A pause or a
+    // new end starts the measure afresh (a pause is measured on the wall clock and keeps the
+    // time left as it is). A countdown to a date keeps counting to its calendar moment.
+    void FollowClockSteps();
 
     // Raises the RingAlarm event whatever Loading holds.
     void RingAlarm();
@@ -245,6 +252,8 @@ private:
     void m_clsCounter_RingAlarm();
     void m_clsCounter_EventDateChange();
     void m_clsCounter_PauseChanged();
+    // Moves a running timer's end by the wall clock's step since the last mark; marks now.
+    void MoveTimerEndByClockStep();
 
     // Parts, in the order creation makes them, each with the links of its relays.
     std::shared_ptr<clsForm> m_clsForm;
@@ -279,6 +288,14 @@ private:
     std::string m_sTimerString;  // the last text given; the getter reports the timer itself
     std::int16_t m_iMode = 0;
     std::optional<platform::Date> m_dteDateModeEventDate;  // kept while in timer mode
+    // The wall clock (milliseconds of local time) and the elapsed time at the last look of a
+    // running timer; none after a pause, a new end or outside timer mode.
+    struct ClockMark {
+        std::int64_t wallMs;
+        std::int64_t elapsedMs;
+    };
+    std::optional<ClockMark> m_TimerClockMark;
+    bool m_bFollowingClockStep = false;  // the end is being moved by FollowClockSteps
     bool m_bLoading = false;
 };
 

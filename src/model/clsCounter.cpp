@@ -110,11 +110,14 @@ void clsCounter::Pause() {
     } else if (!m_bLoading) {
         // The event moves later by the whole seconds the pause lasted. Written directly: the
         // alarm keeps its state and nothing is recounted.
-        const std::int64_t paused = DateDiff(DateUnit::Second, m_dtePausedDateTime, platform::Now());
-        m_dteEventDate = DateAdd(DateUnit::Second, paused, m_dteEventDate);
-        events.EventDateChange.raise();
+        MoveEventDate(DateDiff(DateUnit::Second, m_dtePausedDateTime, platform::Now()));
     }
     events.PauseChanged.raise();
+}
+
+void clsCounter::MoveEventDate(std::int64_t seconds) {
+    m_dteEventDate = DateAdd(DateUnit::Second, seconds, m_dteEventDate);
+    events.EventDateChange.raise();
 }
 
 void clsCounter::setTimerAmount(std::int32_t v) {

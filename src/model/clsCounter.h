@@ -59,6 +59,10 @@ public:
     // assignment (also of the value it already holds).
     void setEventDate(platform::Date d);
 
+    // Moves the event date by `seconds` as a pause does: written directly, the alarm keeps its
+    // state and nothing is recounted; then EventDateChange is raised.
+    void MoveEventDate(std::int64_t seconds);
+
     // Recounts the six results from the stored dates, direction and unit flags. Raises nothing.
     void Refresh();
 

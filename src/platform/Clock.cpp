@@ -1,22 +1,104 @@
 #include "platform/Clock.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace platform {
 
 namespace {
 
-// The machine's local wall-clock time in whole seconds.
+Date LocalDate(std::time_t t) {
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return Date{};
+    int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second stays in its minute
+    return Date::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                           second);
+}
+
+// What tells a replaced zone file from the one read before.
+struct ZoneFileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t modifiedNs = 0;
+    off_t size = 0;
+    bool operator==(const ZoneFileStamp&) const = default;
+};
+
+ZoneFileStamp StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino,
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size};
+}
+
+// The file a TZ value names, as the C library looks it up: a leading ":" dropped, an absolute
+// path as it stands, else a name under TZDIR or the system's zone folder.
+std::string ZoneFileOf(std::string tz) {
+    if (!tz.empty() && tz.front() == ':') tz.erase(0, 1);
+    if (tz.empty() || tz.front() == '/') return tz;
+    const char* dir = std::getenv("TZDIR");
+    return std::string(dir && *dir ? dir : "/usr/share/zoneinfo") + "/" + tz;
+}
+
+// The machine's local wall-clock time in whole seconds, and its monotonic time.
 class SystemClock : public Clock {
 public:
-    Date Now() const override {
-        const std::time_t t = std::time(nullptr);
-        std::tm local{};
-        if (localtime_r(&t, &local) == nullptr) return Date{};
-        int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second stays in its minute
-        return Date::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, second);
+    Date Now() const override { return LocalDate(std::time(nullptr)); }
+
+    Date Now(int& millisecond) const override {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+        return LocalDate(ts.tv_sec);
     }
+
+    int MillisecondsPastSecond() const override {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<int>(ts.tv_nsec / 1000000);
+    }
+
+    // The boot time clock: monotonic, and unlike the monotonic clock it goes on while the
+    // machine is suspended, so a timer's time passes during a sleep as it does on the wall.
+    std::int64_t ElapsedMilliseconds() const override {
+        timespec ts{};
+        clock_gettime(CLOCK_BOOTTIME, &ts);
+        return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+
+    void FollowZoneChange() override {
+        const char* tz = std::getenv("TZ");
+        if (tz == nullptr) {
+            // The system's zone (/etc/localtime): the C library looks at the file again on every
+            // call and reads it anew when it was replaced.
+            tzset();
+            return;
+        }
+        // A zone that TZ names is read once: the library does not look at the file again while
+        // TZ keeps its value. A replaced file is read anew by letting TZ name another zone for a
+        // moment (a rule, which reads no file) and then its own again. Only the time code of this
+        // thread reads the zone; the other strings stay valid for anyone else reading TZ. The
+        // first look reads the file anew too: it may have been replaced since the first time.
+        const std::string value = tz;
+        const ZoneFileStamp stamp = StampOf(ZoneFileOf(value));
+        if (stamp == m_zoneStamp && m_zoneValue == value) return;
+        m_zoneStamp = stamp;
+        m_zoneValue = value;
+        if (value != "UTC0") {
+            setenv("TZ", "UTC0", 1);
+            tzset();
+            setenv("TZ", value.c_str(), 1);
+        }
+        tzset();
+    }
+
+private:
+    ZoneFileStamp m_zoneStamp;
+    std::string m_zoneValue;
 };
 
 SystemClock gSystemClock;

@@ -14,6 +14,7 @@
 #include "display/ElasticPanel.h"
 #include "display/frmAlarm.h"
 #include "display/HostWindowParts.h"
+#include "display/SecondTimer.h"
 #include "display/TickSteps.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
@@ -35,7 +36,6 @@ using platform::ErrorLabel;
 using platform::Guarded;
 
 constexpr int kDesignTickMilliseconds = 10;
-constexpr int kTickMilliseconds = 1000;
 constexpr std::int16_t kTimerMode = 2;
 constexpr std::int16_t kCountsDownOnly = 1;
 constexpr std::int16_t kCountsUpOnly = 2;
@@ -248,7 +248,6 @@ void frmCountdownScreenSaver::Form_Load() {
     step([&] { Countdown().Refresh(); });
     step([&] { Countdown().Trigger_ChangeEvent(); });
     step([&] { Timer1_Timer(); });
-    step([&] { m_pTimer->setInterval(kTickMilliseconds); });
     step([&] { mc::UpdateIntervals(*this); });
     // A counter that the alarm paused during the first tick runs on.
     step([&] {
@@ -262,9 +261,13 @@ void frmCountdownScreenSaver::Timer1_Timer() {
     const ErrorLabel label = ErrorLabel::Inline("In Timer");
     const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
     step([&] { m_pTimer->stop(); });
+    // A time zone file replaced since the last tick counts from this one on.
+    step([&] { platform::clock().FollowZoneChange(); });
     bool paused = false;
     const bool readState = step([&] { paused = Countdown().Mode() == kTimerMode && Countdown().Counter().IsPaused(); });
     if (readState && !paused) {
+        // A running timer's end follows a step of the wall clock: it counts elapsed time.
+        step([&] { Countdown().FollowClockSteps(); });
         // A countdown past the end of its count direction shows the present moment as its event
         // date, and the timer stays off: the window freezes until the program ends.
         bool past = false;
@@ -280,7 +283,7 @@ void frmCountdownScreenSaver::Timer1_Timer() {
         }
         TickSteps::CountAndShow(*this, label, ExportQuestion::NeverAsk);
     }
-    step([&] { m_pTimer->start(); });
+    step([&] { StartOnNextSecond(*m_pTimer); });
 }
 
 void frmCountdownScreenSaver::resizeEvent(QResizeEvent* event) {

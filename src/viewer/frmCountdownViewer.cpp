@@ -13,6 +13,7 @@
 #include <string>
 
 #include "display/ElasticPanel.h"
+#include "display/SecondTimer.h"
 #include "display/frmAlarm.h"
 #include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
@@ -54,7 +55,6 @@ using platform::ErrorLabel;
 using platform::Guarded;
 
 
-constexpr int kTickMilliseconds = 1000;
 constexpr float kSmallestFontsize = 1.0f;
 
 // The closing window as the save sequence sees it: the geometry through the window's accessor.
@@ -333,13 +333,12 @@ void frmCountdownViewer::Form_Load() {
         if (Countdown().Mode() == 2 && !Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
     });
     step([&] { Timer1_Timer(); });
-    step([&] { m_pTimer->setInterval(kTickMilliseconds); });
     step([&] { mc::UpdateIntervals(*this); });
     step([&] { IsStartupOn(); });
     giFormResized = 0;
     step([&] { Countdown().Template().setDirty(false); });
     step([&] { fileUtilities.ztKill(WorkingFolder() + "/startup.txt"); });
-    step([&] { m_pTimer->start(); });
+    step([&] { StartOnNextSecond(*m_pTimer); });
     QApplication::restoreOverrideCursor();
 }
 
@@ -399,7 +398,7 @@ void frmCountdownViewer::SaveKeepingOpen() {
     if (m_bClosed || m_bEnding) return;
     SaveAsClosing();
     m_bClosed = false;
-    m_pTimer->start();
+    StartOnNextSecond(*m_pTimer);
 }
 
 void frmCountdownViewer::CloseProgram() {
@@ -449,9 +448,13 @@ void frmCountdownViewer::Timer1_Timer() {
     const ErrorLabel label = ErrorLabel::Inline("In Timer");
     const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
     step([&] { m_pTimer->stop(); });
+    // A time zone file replaced since the last tick counts from this one on.
+    step([&] { platform::clock().FollowZoneChange(); });
     bool frozen = false;
     const bool readState = step([&] { frozen = Countdown().Mode() == 2 && Countdown().Counter().IsPaused(); });
     if (readState && !frozen) {
+        // A running timer's end follows a step of the wall clock: it counts elapsed time.
+        step([&] { Countdown().FollowClockSteps(); });
         // The alarm rings from here, before this tick's numbers are shown.
         step([&] { Countdown().Counter().setCurrentDate(platform::Now()); });
         step([&] { Countdown().Counter().Refresh(); });
@@ -460,7 +463,7 @@ void frmCountdownViewer::Timer1_Timer() {
             step([&] { ve::ExportStatus(Countdown()); });
         if (platform::GuardedTest(label, [&] { return ve::MessageTurnDue(*this); })) ve::TurnMessage(*this, label);
     }
-    step([&] { m_pTimer->start(); });
+    step([&] { StartOnNextSecond(*m_pTimer); });
 }
 
 // ---- popup menu ---------------------------------------------------------------------------

@@ -573,3 +573,97 @@ TEST_F(CountdownTest, RecordOperationsWithNoStorageInstalledFailAsAMissingObject
 }
 
 }  // namespace
+
+// ---- timer mode and the wall clock ----------------------------------------------------------
+
+namespace {
+
+// A host's tick as the windows run it, one second after the last.
+void TickAfterASecond(fakes::FakeClock& clock, clsCountdown& c) {
+    clock.Advance(1);
+    c.FollowClockSteps();
+    c.Counter().setCurrentDate(platform::Now());
+    c.Counter().Refresh();
+}
+
+std::int64_t SecondsLeft(const clsCountdown& c) {
+    const orv::clsCounter& k = c.Counter();
+    return ((k.DaysLeft() * 24 + k.HoursLeft()) * 60 + k.MinutesLeft()) * 60 + k.SecondsLeft();
+}
+
+}  // namespace
+
+// A 5-minute timer measures five minutes of real time: a step of the wall clock (a correction,
+// a change of time zone or daylight saving time) 5 s after the start moves its end with it.
+TEST_F(CountdownTest, ARunningTimerEndsAfterItsTimeWhateverTheWallClockDoes) {
+    const struct {
+        const char* name;
+        std::function<void(fakes::FakeClock&)> step;
+    } cases[] = {
+        {"an hour forward", [](fakes::FakeClock& c) { c.Step(3600); }},
+        {"an hour back", [](fakes::FakeClock& c) { c.Step(-3600); }},
+        {"a day forward", [](fakes::FakeClock& c) { c.Step(86400); }},
+        {"two seconds back", [](fakes::FakeClock& c) { c.Step(-2); }},
+        {"a zone six hours west", [](fakes::FakeClock& c) { c.ChangeZone(-6 * 3600); c.FollowZoneChange(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clock_.Set(kStart);
+        clsCountdown c;
+        int rings = 0;
+        c.events.RingAlarm.connect([&] { ++rings; });
+        c.setMode(2);
+        c.setTimerString("=0d0h5n0s");
+        c.SetTimer();
+        for (int i = 0; i < 5; ++i) TickAfterASecond(clock_, c);
+        EXPECT_EQ(SecondsLeft(c), 295);
+        k.step(clock_);
+        TickAfterASecond(clock_, c);
+        EXPECT_EQ(SecondsLeft(c), 294);
+        EXPECT_EQ(c.Counter().HoursLeft(), 0);
+        for (int elapsed = 6; elapsed < 299; ++elapsed) TickAfterASecond(clock_, c);
+        EXPECT_EQ(rings, 0);
+        EXPECT_EQ(SecondsLeft(c), 1);
+        TickAfterASecond(clock_, c);
+        EXPECT_EQ(rings, 1) << "rings at five minutes";
+    }
+}
+
+// A pause keeps the time left across a step made while it lasts, and a step made between the
+// last tick and the pause is not lost.
+TEST_F(CountdownTest, APausedTimerKeepsItsTimeLeftAcrossAStepOfTheWallClock) {
+    for (const bool stepWhilePaused : {true, false}) {
+        SCOPED_TRACE(stepWhilePaused ? "step while paused" : "step before the pause");
+        clock_.Set(kStart);
+        clsCountdown c;
+        c.setMode(2);
+        c.setTimerString("=0d0h5n0s");
+        c.SetTimer();
+        for (int i = 0; i < 5; ++i) TickAfterASecond(clock_, c);
+        clock_.AdvanceMilliseconds(400);
+        if (!stepWhilePaused) clock_.Step(3600);
+        c.Counter().Pause();
+        clock_.Advance(10);
+        if (stepWhilePaused) clock_.Step(3600);
+        c.Counter().Pause();
+        clock_.AdvanceMilliseconds(600);
+        c.FollowClockSteps();
+        c.Counter().setCurrentDate(platform::Now());
+        c.Counter().Refresh();
+        EXPECT_EQ(SecondsLeft(c), 294);
+        TickAfterASecond(clock_, c);
+        EXPECT_EQ(SecondsLeft(c), 293);
+    }
+}
+
+// A countdown to a date counts to its calendar moment: a step of the wall clock is a step of
+// the time left.
+TEST_F(CountdownTest, ACountdownToADateKeepsTheWallClock) {
+    cd().setMode(1);
+    cd().Counter().setEventDate(Date::FromParts(2024, 5, 6, 12, 0, 0));
+    TickAfterASecond(clock_, cd());
+    clock_.Step(3600);
+    TickAfterASecond(clock_, cd());
+    EXPECT_EQ(cd().Counter().EventDate(), Date::FromParts(2024, 5, 6, 12, 0, 0));
+    EXPECT_EQ(cd().Counter().HoursLeft(), 1);
+}

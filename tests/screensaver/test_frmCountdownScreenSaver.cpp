@@ -16,6 +16,7 @@
 
 #include "ScreenSaverFixture.h"
 #include "display/ElasticPanel.h"
+#include "display/SecondTimer.h"
 #include "display/frmAlarm.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
@@ -96,7 +97,7 @@ TEST_F(WindowTest, LoadShowsTheCountdownAndLeavesTheTimerRunningEverySecond) {
     Load(s);
     EXPECT_EQ(frm->c1eEventCaption().Caption(), "New Year");
     EXPECT_TRUE(frm->Timer1().isActive());
-    EXPECT_EQ(frm->Timer1().interval(), 1000);
+    EXPECT_EQ(frm->Timer1().interval(), 1000 + orv::kMillisecondsPastTheSecond);
     const std::string first = Seconds();
     Tick(1);
     EXPECT_NE(Seconds(), first);
@@ -128,6 +129,49 @@ TEST_F(WindowTest, ATimerModeCountdownIsNotLeftPaused) {
     s.mode = 2;
     Load(s);
     EXPECT_FALSE(frm->Countdown().Counter().IsPaused());
+}
+
+// A running timer measures real time: the wall clock stepped an hour forward 5 s after the
+// start neither ends it (counting down only, its end would be past) nor shows the hour.
+TEST_F(WindowTest, ATimerKeepsItsTimeAcrossAStepOfTheWallClock) {
+    for (const std::int16_t direction : {std::int16_t{0}, std::int16_t{1}}) {
+        SCOPED_TRACE(direction);
+        frm.reset();
+        relays.clear();
+        clock.Set(kNow);
+        templatebuilder::TemplateSpec s;
+        s.mode = 2;
+        s.customize = [direction](orv::clsCountdown& c) {
+            c.setTimerString("=0d0h5n0s");
+            c.Counter().setCountDirection(direction);
+        };
+        Load(s);
+        Elapse(5);
+        clock.Step(3600);
+        Elapse(1);
+        const orv::clsCounter& counter = frm->Countdown().Counter();
+        EXPECT_TRUE(frm->Timer1().isActive());
+        EXPECT_EQ(counter.HoursLeft(), 0);
+        EXPECT_EQ(counter.MinutesLeft(), 4);
+        EXPECT_EQ(counter.SecondsLeft(), 54);
+        EXPECT_FALSE(Relayed("RingAlarm"));
+    }
+}
+
+// The tick is due just after the wall clock's next whole second, and follows a replaced zone.
+TEST_F(WindowTest, TheTickRunsOnTheWallClocksSecondAndFollowsTheZone) {
+    clock.SetMillisecond(294);
+    templatebuilder::TemplateSpec s;
+    s.eventDate = Date::FromSeconds(kNow.Seconds() + 3600);
+    Load(s);
+    EXPECT_EQ(frm->Timer1().interval(), 1000 - 294 + orv::kMillisecondsPastTheSecond);
+    EXPECT_EQ(frm->Timer1().timerType(), Qt::PreciseTimer);
+    clock.SetMillisecond(3);
+    clock.ChangeZone(-6 * 3600);
+    Tick(1);
+    EXPECT_EQ(frm->Timer1().interval(), 1000 - 3 + orv::kMillisecondsPastTheSecond);
+    EXPECT_EQ(frm->Countdown().Counter().CurrentDate(), Date::FromSeconds(kNow.Seconds() + 1 - 6 * 3600));
+    EXPECT_EQ(frm->Countdown().Counter().HoursLeft(), 6);
 }
 
 // The freeze: a countdown past the end of its count direction shows the moment as its event

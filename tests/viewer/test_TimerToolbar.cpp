@@ -127,6 +127,36 @@ TEST_F(TimerToolbarTest, SequencesOfButtonsAndDropDownItems) {
     }
 }
 
+// A started 5-minute timer measures five minutes of real time: the wall clock stepped an hour
+// forward 5 s after the start, and back again later, neither rings it early nor adds an hour.
+TEST_F(TimerToolbarTest, AStartedTimerKeepsItsFiveMinutesAcrossStepsOfTheWallClock) {
+    OpenTimer();
+    for (int i = 0; i < 5; ++i) Button("NAmount").trigger();
+    Button("Start").trigger();
+    relays.clear();
+    orv::clsCounter& counter = Countdown().Counter();
+    const auto left = [&] { return (counter.HoursLeft() * 60 + counter.MinutesLeft()) * 60 + counter.SecondsLeft(); };
+    const auto tick = [&] {
+        clock.Advance(1);
+        window->Timer1_Timer();
+    };
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(left(), 295);
+    clock.Step(3600);
+    tick();
+    EXPECT_EQ(left(), 294);
+    EXPECT_FALSE(Relayed("RingAlarm"));
+    for (int i = 0; i < 100; ++i) tick();
+    clock.Step(-3600);
+    tick();
+    EXPECT_EQ(left(), 193);
+    for (int elapsed = 107; elapsed < 299; ++elapsed) tick();
+    EXPECT_FALSE(Relayed("RingAlarm"));
+    EXPECT_EQ(left(), 1);
+    tick();
+    EXPECT_TRUE(Relayed("RingAlarm")) << "rings at five minutes";
+}
+
 // The captions come from the display engine's timer appliers, which the window's relays call.
 TEST_F(TimerToolbarTest, TheButtonsShowTheAmountsTheCommandAndThePause) {
     for (const Case& c : Sequences()) {

@@ -16,6 +16,7 @@
 #include "fakes/RunTool.h"
 #include "ViewerFixture.h"
 #include "display/ElasticPanel.h"
+#include "display/SecondTimer.h"
 #include "display/frmAlarm.h"
 #include "model/clsCountdown.h"
 #include "platform/Text.h"
@@ -151,7 +152,7 @@ TEST_F(WindowTest, TheLoadRelaysTheCountdownsEventsInOrderAndEndsWithTheEventCap
     EXPECT_EQ(Countdown().CountdownFileName(), "Opening Day.QCD");
     EXPECT_FALSE(Countdown().Template().Dirty());
     EXPECT_TRUE(frm->Timer1().isActive());
-    EXPECT_EQ(frm->Timer1().interval(), 1000);
+    EXPECT_EQ(frm->Timer1().interval(), 1000 + orv::kMillisecondsPastTheSecond);
 }
 
 TEST_F(WindowTest, TheBorderlessWindowKeepsItsCaptionEmpty) {
@@ -218,6 +219,48 @@ TEST_F(WindowTest, TheTickCountsUnlessTimerModeIsPaused) {
         EXPECT_EQ(Seconds() != before, c.counts) << before << " -> " << Seconds();
         EXPECT_TRUE(frm->Timer1().isActive());
     }
+}
+
+// The tick, and the status bar's clock with it, is due just after the wall clock's next whole
+// second, re-armed from the clock at every tick: a tick that ran late, or after the clock was
+// set or the machine woke up, finds the second again at once.
+TEST_F(WindowTest, TheTickAndTheStatusBarClockRunOnTheWallClocksSecond) {
+    clock.SetMillisecond(294);
+    templatebuilder::TemplateSpec spec;
+    spec.statusBar = true;
+    Open(spec);
+    EXPECT_EQ(frm->Timer1().interval(), 1000 - 294 + orv::kMillisecondsPastTheSecond);
+    EXPECT_EQ(frm->Timer1().timerType(), Qt::PreciseTimer);
+    int clockTimers = 0;
+    for (QTimer* t : frm->StatusBar1().findChildren<QTimer*>()) {
+        if (!t->isActive()) continue;
+        ++clockTimers;
+        EXPECT_EQ(t->interval(), 1000 - 294 + orv::kMillisecondsPastTheSecond);
+        EXPECT_EQ(t->timerType(), Qt::PreciseTimer);
+    }
+    EXPECT_EQ(clockTimers, 2) << "the date and the time";
+    for (const int past : {5, 0, 999, 730}) {
+        SCOPED_TRACE(past);
+        clock.SetMillisecond(past);
+        frm->Timer1_Timer();
+        EXPECT_TRUE(frm->Timer1().isActive());
+        EXPECT_EQ(frm->Timer1().interval(), 1000 - past + orv::kMillisecondsPastTheSecond);
+    }
+}
+
+// A zone file replaced under the running viewer (Berlin to New York) is followed at the next
+// tick: the current time and the time left are those of the new zone.
+TEST_F(WindowTest, TheTickFollowsAChangeOfTimeZone) {
+    templatebuilder::TemplateSpec spec;
+    spec.eventDate = Date::FromParts(2026, 6, 1, 13, 0, 0);
+    Open(spec);
+    EXPECT_EQ(Countdown().Counter().HoursLeft(), 1);
+    clock.ChangeZone(-6 * 3600);
+    clock.Advance(1);
+    frm->Timer1_Timer();
+    EXPECT_EQ(Countdown().Counter().CurrentDate(), Date::FromParts(2026, 6, 1, 6, 0, 1));
+    EXPECT_EQ(Countdown().Counter().HoursLeft(), 6);
+    EXPECT_EQ(frm->C1EIntervalsLeft(4).Caption(), "6");
 }
 
 TEST_F(WindowTest, TheAlarmRingsInTheTickBeforeThatTicksNumbers) {

@@ -167,13 +167,15 @@ private:
 };
 
 // The viewer, started on a display with its own home (XDG folders inside `home`), from the
-// folder `workingFolder` (the test's own when empty).
+// folder `workingFolder` (the test's own when empty), with the variables of `extra` added.
 class Viewer {
 public:
     Viewer(const XServer& x, const fs::path& home, const QStringList& args, const std::string& program = ORV_VIEWER,
-           const fs::path& workingFolder = {})
+           const fs::path& workingFolder = {}, const QProcessEnvironment& extra = {})
         : x_(x) {
-        process_.setProcessEnvironment(HomeEnvironment(x, home));
+        QProcessEnvironment env = HomeEnvironment(x, home);
+        for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
+        process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (!workingFolder.empty()) process_.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
         process_.start(QString::fromStdString(program), args);

@@ -14,6 +14,13 @@ namespace {
 class FixedClock : public platform::Clock {
 public:
     platform::Date Now() const override { return platform::Date::FromParts(2026, 1, 1, 12, 0, 0); }
+    platform::Date Now(int& millisecond) const override {
+        millisecond = 0;
+        return Now();
+    }
+    int MillisecondsPastSecond() const override { return 0; }
+    std::int64_t ElapsedMilliseconds() const override { return 0; }
+    void FollowZoneChange() override {}
 };
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The system clock against the machine: a zone file replaced while the program runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "fakes/TestSupport.h"
+#include "platform/Clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kZones = "/usr/share/zoneinfo";
+
+// TZ set for the test's length, then given back.
+class ZoneVariable {
+public:
+    explicit ZoneVariable(const std::string& value) {
+        if (const char* old = std::getenv("TZ")) saved_ = old;
+        setenv("TZ", value.c_str(), 1);
+    }
+    ~ZoneVariable() {
+        if (saved_) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Berlin to New York, as after travelling: the zone file that TZ names is replaced (a new file
+// renamed over it, as a package manager or a settings tool does). The local time read after the
+// next look at the zone is New York's, 6 hours earlier (5 in the weeks where only one side has
+// changed to or from daylight saving time).
+TEST(SystemClockTest, FollowsAReplacedZoneFileAtTheNextLook) {
+    if (!fs::exists(kZones / "Europe" / "Berlin") || !fs::exists(kZones / "America" / "New_York"))
+        GTEST_SKIP() << "no zone files on this machine";
+    for (const char* prefix : {"", ":"}) {
+        SCOPED_TRACE(std::string("TZ=") + prefix + "<file>");
+        fakes::TempFolder temp{"orv-clock"};
+        const fs::path zone = temp.path() / "zone";
+        fs::copy_file(kZones / "Europe" / "Berlin", zone);
+        ZoneVariable tz(prefix + zone.string());
+        platform::Clock& clock = platform::clock();
+        clock.FollowZoneChange();
+        const platform::Date berlin = clock.Now();
+        fs::copy_file(kZones / "America" / "New_York", temp.path() / "zone.new");
+        fs::rename(temp.path() / "zone.new", zone);
+        clock.FollowZoneChange();
+        const std::int64_t moved = berlin.Seconds() - clock.Now().Seconds();
+        const bool sixHours = moved >= 6 * 3600 - 60 && moved <= 6 * 3600;
+        const bool fiveHours = moved >= 5 * 3600 - 60 && moved <= 5 * 3600;
+        EXPECT_TRUE(sixHours || fiveHours) << moved << " s";
+    }
+}
+
+}  // namespace
