@@ -36,7 +36,6 @@ using platform::Guarded;
 
 constexpr int kDesignTickMilliseconds = 10;
 constexpr int kTickMilliseconds = 1000;
-constexpr std::int16_t kTimerMode = 2;
 constexpr std::int16_t kCountsDownOnly = 1;
 constexpr std::int16_t kCountsUpOnly = 2;
 // A counted panel's move handler ends the program once its counter is above the limit: the
@@ -247,12 +246,15 @@ void frmCountdownScreenSaver::Form_Load() {
     });
     step([&] { Countdown().Refresh(); });
     step([&] { Countdown().Trigger_ChangeEvent(); });
+    // A timer is counted only once it was started, as in the viewer; nobody can start it here.
+    step([&] { TickSteps::HoldUntilStarted(Countdown()); });
     step([&] { Timer1_Timer(); });
     step([&] { m_pTimer->setInterval(kTickMilliseconds); });
     step([&] { mc::UpdateIntervals(*this); });
-    // A counter that the alarm paused during the first tick runs on.
+    // A counter that the alarm paused during the first tick runs on; a timer waiting for Start
+    // goes on waiting.
     step([&] {
-        if (Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+        if (Countdown().Counter().IsPaused() && !TickSteps::WaitsForStart(Countdown())) Countdown().Counter().Pause();
     });
     step([&] { m_Parts.tbrTimerBar->hide(); });
     QApplication::restoreOverrideCursor();
@@ -263,7 +265,7 @@ void frmCountdownScreenSaver::Timer1_Timer() {
     const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
     step([&] { m_pTimer->stop(); });
     bool paused = false;
-    const bool readState = step([&] { paused = Countdown().Mode() == kTimerMode && Countdown().Counter().IsPaused(); });
+    const bool readState = step([&] { paused = TickSteps::WaitsForStart(Countdown()); });
     if (readState && !paused) {
         // A countdown past the end of its count direction shows the present moment as its event
         // date, and the timer stays off: the window freezes until the program ends.

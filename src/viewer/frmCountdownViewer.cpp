@@ -16,6 +16,7 @@
 #include "display/frmAlarm.h"
 #include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
+#include "display/TickSteps.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
@@ -311,13 +312,8 @@ void frmCountdownViewer::Form_Load() {
     step([&] { MenuItem("popMenuChangeInterval").setVisible(intervalItem); });
     step([&] { MenuItem("dash3").setVisible(layoutItem || intervalItem); });
     step([&] { MenuItem("mnuShowTimerToolbar").setChecked(Countdown().Mode() == 2); });
-    // In timer mode the count waits for Start, from before the first tick: a timer that was never
-    // started (or is all zeros) does not ring on opening. A countdown to a date is never left
-    // paused: a pause would move its event date by the time since the load when timer mode is
-    // entered.
-    step([&] {
-        if (Countdown().Mode() == 2 && !Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
-    });
+    // In timer mode the count waits for Start, from before the first tick.
+    step([&] { TickSteps::HoldUntilStarted(Countdown()); });
     step([&] { Timer1_Timer(); });
     step([&] { m_pTimer->setInterval(kTickMilliseconds); });
     step([&] { mc::UpdateIntervals(*this); });
@@ -436,7 +432,7 @@ void frmCountdownViewer::Timer1_Timer() {
     const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
     step([&] { m_pTimer->stop(); });
     bool frozen = false;
-    const bool readState = step([&] { frozen = Countdown().Mode() == 2 && Countdown().Counter().IsPaused(); });
+    const bool readState = step([&] { frozen = TickSteps::WaitsForStart(Countdown()); });
     if (readState && !frozen) {
         // The alarm rings from here, before this tick's numbers are shown.
         step([&] { Countdown().Counter().setCurrentDate(platform::Now()); });

@@ -122,11 +122,27 @@ TEST_F(WindowTest, BarsStayHiddenAndNothingIsRecordedOrSaved) {
     EXPECT_EQ(platform::ReadFileBytes(templateFile), before);
 }
 
-TEST_F(WindowTest, ATimerModeCountdownIsNotLeftPaused) {
-    templatebuilder::TemplateSpec s;
-    s.mode = 2;
-    Load(s);
-    EXPECT_FALSE(frm->Countdown().Counter().IsPaused());
+// Timer mode counts only once the timer is started, as in the viewer, and nothing starts it
+// here: a timer never started (all zeros) does not ring, neither at once nor later, whatever
+// date the countdown keeps; the window goes on ticking.
+TEST_F(WindowTest, ATimerModeCountdownWaitsForAStartAndNeverRings) {
+    for (const std::int64_t eventFromNow : {-3600, 0, 3600}) {
+        SCOPED_TRACE(eventFromNow);
+        relays.clear();
+        templatebuilder::TemplateSpec s = Direction(0, Date::FromSeconds(kNow.Seconds() + eventFromNow), true);
+        s.mode = 2;
+        Load(s);
+        EXPECT_FALSE(Relayed("RingAlarm")) << "rang at once";
+        EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+        const std::vector<std::string> numbers = Numbers();
+        Elapse(5);
+        Tick(7200);
+        EXPECT_FALSE(Relayed("RingAlarm")) << "rang later";
+        EXPECT_EQ(Numbers(), numbers);
+        EXPECT_TRUE(frm->Timer1().isActive());
+        frm.reset();
+        clock.Set(kNow);
+    }
 }
 
 // The freeze: a countdown past the end of its count direction shows the moment as its event
