@@ -250,13 +250,15 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
 
 StartResult Main(const std::string& sCommandLine) {
     gclsToken = std::make_shared<clsToken>();
-    // From here on a text that the language lacks asks the user for it.
-    InstallTranslationPrompt();
+    // The language code is known before the first box asks the translation for a text.
+    gsLanguageCode = modTranslation::GetLanguageCode();
     gsAppPath = platform::ProgramFolder().string();
     // Without a per-user data folder that takes files there is nowhere to work: one box has said
     // which folder and why, and nothing is written anywhere.
     gsAppDataPath = UsableDataFolder();
     if (gsAppDataPath.empty()) return StartResult::EndProgram;
+    // From here on a text that the language lacks asks the user for it.
+    InstallTranslationPrompt();
     gsTemplateFileName.clear();
     gsCommandFileName.clear();
 
