@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One block: a disk that is full refuses it even where it would still take an empty file.
 constexpr std::size_t kProbeBytes = 4096;
 
 // The folders below the data folder that a program writes into.
@@ -47,10 +46,10 @@ void RemoveMade(const std::vector<fs::path>& made) {
 
 }  // namespace
 
-std::optional<FolderWriteProblem> ProbeFolderWrite(const fs::path& folder) {
+std::optional<FolderWriteProblem> ProbeFolderWrite(const fs::path& folder, bool flushToDisk) {
     const fs::path probe = folder / (".write-check-" + std::to_string(static_cast<long>(::getpid())));
     try {
-        platform::WriteFileAtomic(probe, std::string(kProbeBytes, '\0'), true);
+        platform::WriteFileAtomic(probe, std::string(kProbeBytes, '\0'), flushToDisk);
     } catch (const platform::FileError& e) {
         return FolderWriteProblem{e.Number(), ReasonOf(e.SystemError(), e.Description())};
     } catch (const platform::RunTimeError& e) {
@@ -89,7 +88,7 @@ std::string UsableDataFolder() {
     for (const char* name : kWorkFolders)
         if (fs::is_directory(dataFolder / name, ec)) folders.push_back(dataFolder / name);
     for (const fs::path& folder : folders) {
-        if (const auto problem = ProbeFolderWrite(folder)) {
+        if (const auto problem = ProbeFolderWrite(folder, folder == dataFolder)) {
             RemoveMade(missing);
             return refuse(folder, problem->number, problem->reason, false);
         }

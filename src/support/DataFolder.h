@@ -16,13 +16,15 @@ struct FolderWriteProblem {
     std::string reason;
 };
 
-// Writes a small file into the folder through the safe write, flushed to disk (so that a full
-// disk shows as well as a folder that may not be written), and removes it again. nullopt when
-// the folder took the file.
-std::optional<FolderWriteProblem> ProbeFolderWrite(const std::filesystem::path& folder);
+// Writes a small file into the folder through the safe write and removes it again; nullopt when
+// the folder took the file. A block is written, which a full disk refuses even where it would
+// still take an empty file; flushed to disk when asked, so that a file system that tells of a
+// full disk only then shows it too.
+std::optional<FolderWriteProblem> ProbeFolderWrite(const std::filesystem::path& folder, bool flushToDisk = true);
 
 // The per-user data folder (clsZTWindowSystem::AppData), made when it is missing, shown to take
-// a file, and so are the folders of it that exist already (Countdowns, Templates, Temp). Empty
+// a file (flushed to disk), and so are the folders of it that exist already (Countdowns,
+// Templates, Temp; on the same disk as a rule, so without a flush each). Empty
 // after one box when there is none (AppData's box) or it cannot be made or written: the standard
 // error box labelled "AppData ", with the folder, the reason and the run time's number. What this
 // made for the test goes again, so a failure leaves nothing behind.
