@@ -24,10 +24,10 @@ std::optional<FolderWriteProblem> ProbeFolderWrite(const std::filesystem::path& 
 
 // The per-user data folder (clsZTWindowSystem::AppData), made when it is missing, shown to take
 // a file (flushed to disk), and so are the folders of it that exist already (Countdowns,
-// Templates, Temp; on the same disk as a rule, so without a flush each). Empty
-// after one box when there is none (AppData's box) or it cannot be made or written: the standard
-// error box labelled "AppData ", with the folder, the reason and the run time's number. What this
-// made for the test goes again, so a failure leaves nothing behind.
+// Templates, Temp; on the same disk as a rule, so without a flush each). Empty after one box
+// when there is none (AppData's box) or it cannot be made or written: the standard error box
+// labelled "AppData ", with the folder, the reason and the run time's number. What this made
+// for the test goes again, so a failure leaves nothing behind.
 std::string UsableDataFolder();
 
 // The text of that box for a folder and its problem.
