@@ -116,6 +116,71 @@ TEST_P(UnwritableDataFolderTest, TheScreenSaverSaysSoOnceAndEnds) {
     ExpectOneBoxAndTheEnd(ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle);
 }
 
+// ---- a data folder on a full or read-only disk ---------------------------------------------
+
+// The data folder lies on a small disk of its own (a tmpfs in a mount namespace of the
+// program's own), made read-only or filled up before the program starts; root is refused there
+// too. What the program tried to write goes with the namespace, so only the one box and the end
+// are seen from outside.
+enum class Disk { ReadOnly, Full };
+
+class DiskTest : public DataX11Test {
+protected:
+    void SetUp() override {
+        DataX11Test::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directories(root / "mount-check");
+        if (!HaveTool("unshare") ||
+            !x->Tool("unshare", {"--mount", "--propagation", "private", "mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs",
+                                 QString::fromStdString((root / "mount-check").string())}))
+            GTEST_SKIP() << "no disk of its own can be mounted for the program here";
+    }
+    void Run(Disk disk, const char* program, const QStringList& args, const char* boxTitle) {
+        fs::create_directories(home / "data");
+        const char* script =
+            "set -e; data=$1; mode=$2; shift 2; mount -t tmpfs -o size=256k tmpfs \"$data\"; "
+            "mkdir -p \"$data/Orvane Chronelle/Temp\"; printf '[Orvane]\\r\\nLastOpenTemplate=\\r\\n' > \"$data/Orvane Chronelle/State.ini\"; "
+            "if [ \"$mode\" = ro ]; then mount -o remount,ro \"$data\"; "
+            "else dd if=/dev/zero of=\"$data/Orvane Chronelle/filler\" bs=4096 2>/dev/null || true; fi; "
+            "exec \"$@\"";
+        Viewer started(*x, home,
+                       QStringList{"--mount", "--propagation", "private", "sh", "-c", script, "sh",
+                                   QString::fromStdString((home / "data").string()), disk == Disk::ReadOnly ? "ro" : "full",
+                                   program} +
+                           args,
+                       "unshare");
+        const std::string box = started.WaitForWindow(boxTitle);
+        ASSERT_FALSE(box.empty()) << "no box";
+        ASSERT_TRUE(Press(box, "Return"));
+        QString other;
+        bool ended = false;
+        WaitFor([&] {
+            ended = started.EndsWithin(std::chrono::milliseconds(0));
+            for (const QString& w : Windows(started.Pid()))
+                if (w.toStdString() != box) other = w;
+            return ended || !other.isEmpty();
+        });
+        EXPECT_TRUE(other.isEmpty()) << "a second window came after the box";
+        EXPECT_TRUE(ended || started.EndsWithin(kEndBound)) << "the program did not end";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DiskTest, ::testing::Values(Desktop::NoWindowManager, Desktop::Openbox), DesktopName);
+
+TEST_P(DiskTest, EachProgramSaysSoOnceAndEnds) {
+    for (const Disk disk : {Disk::ReadOnly, Disk::Full}) {
+        SCOPED_TRACE(disk == Disk::ReadOnly ? "read-only disk" : "full disk");
+        {
+            SCOPED_TRACE("viewer");
+            Run(disk, ORV_VIEWER, {}, kViewerBoxTitle);
+        }
+        {
+            SCOPED_TRACE("screen saver");
+            Run(disk, ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle);
+        }
+    }
+}
+
 // ---- a template whose file name is not UTF-8 -----------------------------------------------
 
 using NotTextNameTest = DataX11Test;
