@@ -7,6 +7,18 @@
 
 namespace orv::TickSteps {
 
+namespace {
+constexpr std::int16_t kTimerMode = 2;
+}
+
+void HoldUntilStarted(clsCountdown& countdown) {
+    if (countdown.Mode() == kTimerMode && !countdown.Counter().IsPaused()) countdown.Counter().Pause();
+}
+
+bool WaitsForStart(const clsCountdown& countdown) {
+    return countdown.Mode() == kTimerMode && countdown.Counter().IsPaused();
+}
+
 void CountAndShow(CountdownHostForm& frm, const platform::ErrorLabel& label, ExportQuestion question) {
     using platform::Guarded;
     // The alarm rings from here, before this tick's numbers are shown.

@@ -505,6 +505,12 @@ void EventDateChange(CountdownHostForm& frm) {
 
 void TemplateFileNameChanged(CountdownHostForm& frm) {
     const ErrorLabel label = ErrorLabel::Inline("TemplateFileNameChanged ");
+    // While a record is read the path is the placeholder of a countdown without one, which names
+    // no file the user opened: the template that was opened last stays recorded (the window's
+    // load sets the real path right after).
+    bool loading = false;
+    Guarded(label, [&] { loading = frm.Countdown().Loading(); });
+    if (loading) return;
     Guarded(label, [&] {
         clsState state;
         state.Refresh();

@@ -36,7 +36,6 @@ using platform::ErrorLabel;
 using platform::Guarded;
 
 constexpr int kDesignTickMilliseconds = 10;
-constexpr std::int16_t kTimerMode = 2;
 constexpr std::int16_t kCountsDownOnly = 1;
 constexpr std::int16_t kCountsUpOnly = 2;
 // A counted panel's move handler ends the program once its counter is above the limit: the
@@ -247,11 +246,14 @@ void frmCountdownScreenSaver::Form_Load() {
     });
     step([&] { Countdown().Refresh(); });
     step([&] { Countdown().Trigger_ChangeEvent(); });
+    // A timer is counted only once it was started, as in the viewer; nobody can start it here.
+    step([&] { TickSteps::HoldUntilStarted(Countdown()); });
     step([&] { Timer1_Timer(); });
     step([&] { mc::UpdateIntervals(*this); });
-    // A counter that the alarm paused during the first tick runs on.
+    // A counter that the alarm paused during the first tick runs on; a timer waiting for Start
+    // goes on waiting.
     step([&] {
-        if (Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
+        if (Countdown().Counter().IsPaused() && !TickSteps::WaitsForStart(Countdown())) Countdown().Counter().Pause();
     });
     step([&] { m_Parts.tbrTimerBar->hide(); });
     QApplication::restoreOverrideCursor();
@@ -264,7 +266,7 @@ void frmCountdownScreenSaver::Timer1_Timer() {
     // A time zone file replaced since the last tick counts from this one on.
     step([&] { platform::clock().FollowZoneChange(); });
     bool paused = false;
-    const bool readState = step([&] { paused = Countdown().Mode() == kTimerMode && Countdown().Counter().IsPaused(); });
+    const bool readState = step([&] { paused = TickSteps::WaitsForStart(Countdown()); });
     if (readState && !paused) {
         // A running timer's end follows a step of the wall clock: it counts elapsed time.
         step([&] { Countdown().FollowClockSteps(); });

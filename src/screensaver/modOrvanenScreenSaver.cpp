@@ -24,11 +24,11 @@
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsState.h"
 #include "stores/qt/frmOpenTemplate.h"
+#include "support/DataFolder.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 #include "support/clsToken.h"
 #include "support/clsZTFileUtilities.h"
-#include "support/clsZTWindowSystem.h"
 #include "support/modTranslation.h"
 
 namespace orv::modOrvanenScreenSaver {
@@ -313,9 +313,9 @@ Outcome Main(const std::vector<std::string>& arguments, const std::optional<std:
     // The translation holder exists before the first box asks it for a text.
     gclsToken = std::make_shared<clsToken>();
     gsLanguageCode = modTranslation::GetLanguageCode();
-    gsAppDataPath = clsZTWindowSystem().AppData();
-    // Without a per-user data folder there is nothing to read and nowhere to work: the box has
-    // said so, and nothing is written anywhere.
+    // Without a per-user data folder that takes files there is nothing to read and nowhere to
+    // work: one box has said which folder and why, and nothing is written anywhere.
+    gsAppDataPath = UsableDataFolder();
     if (gsAppDataPath.empty()) return Outcome::End;
 
     s.instance = std::make_unique<InstanceLock>();

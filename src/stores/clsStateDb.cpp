@@ -1,6 +1,7 @@
 #include "stores/clsStateDb.h"
 
 #include <filesystem>
+#include <set>
 
 #include "platform/ErrorBox.h"
 #include "platform/Text.h"
@@ -8,6 +9,16 @@
 #include "support/Globals.h"
 
 namespace orv {
+
+namespace {
+
+// True the first time a value is refused in this run: the box that says why is shown once.
+bool RefusedForTheFirstTime(const std::string& value) {
+    static std::set<std::string> refused;
+    return refused.insert(value).second;
+}
+
+}  // namespace
 
 clsStateDb::clsStateDb() {
     platform::Guarded(platform::ErrorLabel::None(), [&] {
@@ -28,6 +39,9 @@ std::string clsStateDb::sMaintainState(std::int32_t iGetorSet, const std::string
             result = "True";
             platform::Guarded(label, [&] {
                 platform::RequireUtf8Text(szItem);
+                // The same value refused again (the viewer's start, its window's load and its
+                // save all store the opened template) is refused without a second box.
+                if (!platform::IsValidUtf8(szDefault) && !RefusedForTheFirstTime(szDefault)) return;
                 platform::RequireUtf8Text(szDefault);
                 (void)IniFile::WritePrivateProfileString(kSection, szItem, szDefault, m_sDatabaseLocation);
             });

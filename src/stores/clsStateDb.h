@@ -15,8 +15,10 @@ public:
     void setDatabaseLocation(const std::string& v) { m_sDatabaseLocation = v; }
 
     // iGetorSet 0 writes szDefault under the key szItem and returns "True" whatever became of the
-    // write; 1 reads the key, returning szDefault when the key or the file is missing (at most
-    // 2047 characters come back); any other value does nothing and returns "".
+    // write (a value that is not UTF-8 text is refused, the stored one stays, and the box that
+    // says so comes once per value and run); 1 reads the key, returning szDefault when the key
+    // or the file is missing (at most 2047 characters come back); any other value does nothing
+    // and returns "".
     std::string sMaintainState(std::int32_t iGetorSet, const std::string& szItem, const std::string& szDefault);
 
     // Kept for the interface; they do nothing and return "".

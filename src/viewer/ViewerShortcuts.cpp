@@ -28,9 +28,9 @@ std::string EntryIn(std::string folder, const std::string& title) {
 
 }  // namespace
 
-bool WriteViewerShortcut(const std::string& shortcutPath, const std::string& templatePath) {
+bool WriteViewerShortcut(const std::string& shortcutPath, const std::string& templatePath, std::string* why) {
     return modShellLink::CreateShellLink(shortcutPath, platform::FromQ(QApplication::applicationFilePath()), gsAppPath,
-                                         templatePath, gsAppPath + "/orvane-chronelle.png", 0, 5);
+                                         templatePath, gsAppPath + "/orvane-chronelle.png", 0, 5, why);
 }
 
 bool AutostartEntryPath(const std::string& title, std::string& entry) {
@@ -56,10 +56,12 @@ bool SetAutostartEntry(bool on, const std::string& title, const std::string& tem
         std::error_code ec;
         fs::create_directories(fs::path(entry).parent_path(), ec);
         if (ec) {
-            Tell(kNoAutostartFolder);
+            Tell(std::string(kNoAutostartFolder) + "\r\n" + fs::path(entry).parent_path().string() + "\r\n" + ec.message());
             return false;
         }
-        if (!WriteViewerShortcut(entry, templatePath)) Tell(std::string(kAutostartNotWritten) + "\r\n" + entry);
+        std::string why;
+        if (!WriteViewerShortcut(entry, templatePath, &why))
+            Tell(std::string(kAutostartNotWritten) + "\r\n" + entry + "\r\n" + why);
     } else {
         std::error_code ec;
         fs::remove(entry, ec);
@@ -77,7 +79,9 @@ void SendShortcutToDesktop(const std::string& title, const std::string& template
         return;
     }
     const std::string shortcut = EntryIn(folder, title);
-    if (!WriteViewerShortcut(shortcut, templatePath)) Tell(std::string(kDesktopNotWritten) + "\r\n" + shortcut);
+    std::string why;
+    if (!WriteViewerShortcut(shortcut, templatePath, &why))
+        Tell(std::string(kDesktopNotWritten) + "\r\n" + shortcut + "\r\n" + why);
 }
 
 }  // namespace orv::viewershortcuts

@@ -8,8 +8,8 @@
 namespace orv::viewershortcuts {
 
 // Writes a desktop entry that starts this viewer on a template file; false when it could not be
-// written (nothing is reported).
-bool WriteViewerShortcut(const std::string& shortcutPath, const std::string& templatePath);
+// written (nothing is reported; `why`, when given, receives the reason).
+bool WriteViewerShortcut(const std::string& shortcutPath, const std::string& templatePath, std::string* why = nullptr);
 
 // The autostart entry of a template title, or nothing when there is no autostart folder.
 bool AutostartEntryPath(const std::string& title, std::string& entry);
@@ -17,11 +17,11 @@ bool AutostartEntryPath(const std::string& title, std::string& entry);
 bool AutostartEntryExists(const std::string& title);
 // Writes (on) or deletes (off) the autostart entry of the title, starting the viewer on
 // templatePath. A missing autostart folder, and an entry that cannot be written or deleted, are
-// reported. Returns whether the entry exists afterwards.
+// reported with the reason. Returns whether the entry exists afterwards.
 bool SetAutostartEntry(bool on, const std::string& title, const std::string& templatePath);
 
 // Writes the desktop shortcut of the title; a missing desktop folder or a failed write is
-// reported.
+// reported, the failed write with its reason.
 void SendShortcutToDesktop(const std::string& title, const std::string& templatePath);
 
 // The messages.

@@ -17,6 +17,7 @@
 #include "display/frmAlarm.h"
 #include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
+#include "display/TickSteps.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
@@ -325,13 +326,8 @@ void frmCountdownViewer::Form_Load() {
     step([&] { MenuItem("popMenuChangeInterval").setVisible(intervalItem); });
     step([&] { MenuItem("dash3").setVisible(layoutItem || intervalItem); });
     step([&] { MenuItem("mnuShowTimerToolbar").setChecked(Countdown().Mode() == 2); });
-    // In timer mode the count waits for Start, from before the first tick: a timer that was never
-    // started (or is all zeros) does not ring on opening. A countdown to a date is never left
-    // paused: a pause would move its event date by the time since the load when timer mode is
-    // entered.
-    step([&] {
-        if (Countdown().Mode() == 2 && !Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
-    });
+    // In timer mode the count waits for Start, from before the first tick.
+    step([&] { TickSteps::HoldUntilStarted(Countdown()); });
     step([&] { Timer1_Timer(); });
     step([&] { mc::UpdateIntervals(*this); });
     step([&] { IsStartupOn(); });
@@ -451,7 +447,7 @@ void frmCountdownViewer::Timer1_Timer() {
     // A time zone file replaced since the last tick counts from this one on.
     step([&] { platform::clock().FollowZoneChange(); });
     bool frozen = false;
-    const bool readState = step([&] { frozen = Countdown().Mode() == 2 && Countdown().Counter().IsPaused(); });
+    const bool readState = step([&] { frozen = TickSteps::WaitsForStart(Countdown()); });
     if (readState && !frozen) {
         // A running timer's end follows a step of the wall clock: it counts elapsed time.
         step([&] { Countdown().FollowClockSteps(); });

@@ -1,6 +1,11 @@
 #include "viewer/modOrvaneViewer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QProcess>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <optional>
@@ -10,12 +15,14 @@
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "platform/Services.h"
 #include "display/frmTranslation.h"
 #include "platform/qt/QtText.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsState.h"
 #include "stores/modCountdown.h"
+#include "support/DataFolder.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 #include "support/clsToken.h"
@@ -111,9 +118,74 @@ bool Unpack(const std::string& path) {
     return unpacked;
 }
 
+// Makes the user's copy of a shipped template through the safe write: a crash or a full disk
+// while it is made leaves no copy at all, never a part of one. The copy is the user's own file,
+// whatever the installed one allows.
+void CopyShipped(const fs::path& shipped, const fs::path& copy) {
+    fs::create_directories(copy.parent_path());
+    const int fd = ::open(shipped.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) platform::RaiseSystemError(errno, shipped);
+    try {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) platform::RaiseSystemError(errno, shipped);
+        platform::SafeFile out(copy, true, platform::Replaceable::OnlyARegularFile);
+        out.CopyFrom(fd, static_cast<std::int64_t>(info.st_size));
+        out.Commit(true);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+}
+
+// The name under which a damaged copy is kept beside the copy: "Default (damaged).QC6", or
+// with a number when that is taken.
+fs::path DamagedName(const fs::path& copy) {
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        const std::string mark = n == 1 ? " (damaged)" : " (damaged " + std::to_string(n) + ")";
+        const fs::path kept = copy.parent_path() / (copy.stem().string() + mark + copy.extension().string());
+        if (!fs::exists(fs::symlink_status(kept, ec))) return kept;
+    }
+}
+
+// A user's copy that cannot be read as a template (cut short by a crash or a full disk while an
+// earlier version made it, or damaged since) is said so, and made again from the shipped one
+// when the user agrees. The damaged file stays beside it under another name: it gets that name
+// before the new copy takes its place, so at no moment is either missing.
+void OfferFreshCopy(const fs::path& shipped, const fs::path& copy) {
+    if (ModJoinsSkins::TemplateRecordName(copy.string())) return;
+    // A shipped template that cannot be read either would make a copy no better.
+    if (!ModJoinsSkins::TemplateRecordName(shipped.string())) return;
+    const fs::path kept = DamagedName(copy);
+    platform::MsgStyle style;
+    style.buttons = platform::MsgButtons::YesNo;
+    style.icon = platform::MsgIcon::Exclamation;
+    const std::string question = T("Your own copy of this Countdown cannot be read; it may have been damaged:") +
+                                 "\r\n" + copy.string() + "\r\n\r\n" +
+                                 T("Make it again from the Countdown that came with the program? The damaged file is kept as:") +
+                                 "\r\n" + kept.string();
+    bool again = false;
+    Step([&] { again = platform::notifier().MsgBox(question, style) == platform::MsgResult::Yes; });
+    if (!again) return;
+    bool keptDamaged = false;
+    Step([&] {
+        if (::link(copy.c_str(), kept.c_str()) != 0) platform::RaiseSystemError(errno, kept);
+        keptDamaged = true;
+    });
+    if (!keptDamaged) return;
+    // A copy that cannot be made leaves the damaged one in place, under its own name only.
+    if (!Step([&] { CopyShipped(shipped, copy); })) {
+        std::error_code ec;
+        fs::remove(kept, ec);
+    }
+}
+
 // The program folder's own templates are never written: in their place the user works on a
-// copy in the Countdowns folder of the per-user data folder, made when first needed. Any other
-// path is returned as it is, and so is a shipped one whose copy cannot be made (the box says why).
+// copy in the Countdowns folder of the per-user data folder, made when first needed (and made
+// again when it cannot be read and the user agrees). Any other path is returned as it is, and so
+// is a shipped one whose copy cannot be made (the box says why).
 std::string UserTemplate(const std::string& path) {
     std::error_code ec;
     const fs::path given = fs::weakly_canonical(path, ec);
@@ -122,15 +194,11 @@ std::string UserTemplate(const std::string& path) {
         const fs::path own = fs::weakly_canonical(fs::path(gsAppPath) / "Templates" / shipped, ec);
         if (ec || given != own) continue;
         const fs::path copy = fs::path(gsAppDataPath) / "Countdowns" / shipped;
-        if (fs::exists(copy, ec)) return copy.string();
-        bool made = false;
-        Step([&] {
-            fs::create_directories(copy.parent_path());
-            fs::copy_file(own, copy);
-            // The copy is the user's own file, whatever the installed one allows.
-            fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-            made = true;
-        });
+        if (fs::exists(copy, ec)) {
+            OfferFreshCopy(own, copy);
+            return copy.string();
+        }
+        const bool made = Step([&] { CopyShipped(own, copy); });
         return made ? copy.string() : path;
     }
     return path;
@@ -182,20 +250,18 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
 
 StartResult Main(const std::string& sCommandLine) {
     gclsToken = std::make_shared<clsToken>();
+    // The language code is known before the first box asks the translation for a text.
+    gsLanguageCode = modTranslation::GetLanguageCode();
+    gsAppPath = platform::ProgramFolder().string();
+    // Without a per-user data folder that takes files there is nowhere to work: one box has said
+    // which folder and why, and nothing is written anywhere.
+    gsAppDataPath = UsableDataFolder();
+    if (gsAppDataPath.empty()) return StartResult::EndProgram;
     // From here on a text that the language lacks asks the user for it.
     InstallTranslationPrompt();
-    gsAppPath = platform::ProgramFolder().string();
-    gsAppDataPath = viewerengine::AppData();
-    // Without a per-user data folder there is nowhere to work (the error box has said so).
-    if (gsAppDataPath.empty()) return StartResult::EndProgram;
     gsTemplateFileName.clear();
     gsCommandFileName.clear();
 
-    // The XDG data folder itself may not exist yet on a new account.
-    {
-        std::error_code ec;
-        fs::create_directories(fs::path(gsAppDataPath).parent_path(), ec);
-    }
     clsZTFileUtilities fileUtilities;
     for (const std::string& folder : {gsAppPath + "/Countdowns", gsAppPath + "/Templates", gsAppDataPath,
                                       gsAppDataPath + "/Countdowns", gsAppDataPath + "/Templates"})

@@ -2,7 +2,10 @@
 
 #include <QStandardPaths>
 #include <filesystem>
+#include <system_error>
 
+#include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "platform/Text.h"
 #include "platform/qt/QtText.h"
 
@@ -85,24 +88,37 @@ std::string DesktopExecValue(const std::vector<std::string>& arguments) {
 
 bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, const std::string& sWorkingFolder,
                      const std::string& sArguments, const std::string& sIconFile, std::int32_t lIconIndex,
-                     std::int32_t lShowCommand) {
+                     std::int32_t lShowCommand, std::string* sWhy) {
     (void)lIconIndex;
     (void)lShowCommand;
-    if (sShortcut.empty() || sTarget.empty()) return false;
+    const auto fail = [sWhy](std::string why) {
+        if (sWhy) *sWhy = std::move(why);
+        return false;
+    };
+    if (sShortcut.empty() || sTarget.empty()) return fail("The entry or the program to start has no path.");
+    // A desktop entry is UTF-8 text: a name or path whose bytes are not could not be read back.
+    const std::string name = std::filesystem::path(sShortcut).stem().string();
+    for (const std::string* text : {&name, &sArguments, &sTarget, &sWorkingFolder, &sIconFile}) {
+        try {
+            platform::RequireUtf8Text(*text);
+        } catch (const platform::RunTimeError& e) {
+            return fail(e.Description());
+        }
+    }
     std::vector<std::string> exec{sTarget};
     if (!sArguments.empty()) exec.push_back(sArguments);
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
-    text += "Name=" + EscapeString(std::filesystem::path(sShortcut).stem().string()) + "\n";
+    text += "Name=" + EscapeString(name) + "\n";
     text += "Exec=" + DesktopExecValue(exec) + "\n";
     if (!sWorkingFolder.empty()) text += "Path=" + EscapeString(sWorkingFolder) + "\n";
     if (!sIconFile.empty()) text += "Icon=" + EscapeString(sIconFile) + "\n";
-    // A desktop entry is UTF-8 text: a path whose bytes are not could not be read back.
-    if (!platform::IsValidUtf8(text)) return false;
     try {
         platform::WriteFileAtomic(sShortcut, text, true);
-    } catch (...) {
-        return false;
+    } catch (const platform::FileError& e) {
+        return fail(e.SystemError() != 0 ? std::generic_category().message(e.SystemError()) : e.Description());
+    } catch (const std::exception& e) {
+        return fail(e.what());
     }
     return true;
 }

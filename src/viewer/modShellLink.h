@@ -21,11 +21,13 @@ bool GetSpecialFolder(std::int32_t lFolder, std::string& sPath);
 // Writes the desktop entry sShortcut: Name (the shortcut file's title, which callers make the
 // template's title), Exec (the target and, when not empty, the arguments text as one argument),
 // Path (the working folder, when not empty), Icon (when not empty). The file is replaced whole. False when either path is
-// empty or the file cannot be written; nothing is reported. The icon index and show command of
-// the old shortcuts have no counterpart in a desktop entry and are not written.
+// empty, a name or path is not UTF-8 text (which a desktop entry cannot hold), or the file cannot
+// be written; nothing is reported, but sWhy (when given) receives the reason in a sentence
+// (the name that is not text, or the system's reason for the failed write). The icon index and
+// show command of the old shortcuts have no counterpart in a desktop entry and are not written.
 bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, const std::string& sWorkingFolder,
                      const std::string& sArguments, const std::string& sIconFile, std::int32_t lIconIndex,
-                     std::int32_t lShowCommand);
+                     std::int32_t lShowCommand, std::string* sWhy = nullptr);
 
 // The value of an Exec key for a program and its arguments, quoted and escaped by the Desktop
 // Entry rules so that each argument reaches the program whole.

@@ -5,11 +5,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "ScreenSaverFixture.h"
 #include "display/ElasticPanel.h"
 #include "fakes/TranslationPromptWatcher.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
+#include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "screensaver/frmCountdownScreenSaver.h"
 #include "stores/ModJoinsSkins.h"
 #include "support/WorkingFolder.h"
@@ -125,6 +130,32 @@ TEST_F(MainTest, WithoutAPerUserDataFolderOneMessageAndTheEnd) {
     EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
     EXPECT_TRUE(fs::is_empty(here));
     EXPECT_EQ(fs::exists("/Temp"), rootTemp);
+}
+
+// A per-user data folder that exists but cannot be written (a read-only home or disk) is
+// handled as a missing one: one box that names the folder and says why, the end, nothing
+// written (no working folder claimed, nothing unpacked, no window).
+TEST_F(MainTest, ADataFolderThatCannotBeWrittenIsToldOnceAndTheEnd) {
+    const fs::path shown = MakeTemplate(root / "Shown.QC6");
+    WriteState(shown.string());
+    const auto tree = [&] {
+        std::vector<std::string> paths;
+        for (const auto& e : fs::recursive_directory_iterator(dataFolder)) paths.push_back(e.path().string());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const auto before = tree();
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+        if (target.parent_path() == dataFolder) throw platform::FileError(platform::err::PermissionDenied, EROFS);
+    });
+    const Outcome outcome = saver::Main({"/s"}, {});
+    platform::testing::setWriteStepHook(nullptr);
+    EXPECT_EQ(outcome, Outcome::End);
+    ASSERT_EQ(notifier.boxes.size(), 1u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_NE(notifier.boxes[0].text.find(dataFolder.string()), std::string::npos) << notifier.boxes[0].text;
+    EXPECT_NE(notifier.boxes[0].text.find("Read-only file system"), std::string::npos) << notifier.boxes[0].text;
+    EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+    EXPECT_EQ(tree(), before) << "something was written";
 }
 
 TEST_F(MainTest, FullScreenOnTheDemoTemplateWhenTheViewerChoseNone) {

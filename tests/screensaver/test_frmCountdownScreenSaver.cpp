@@ -124,15 +124,31 @@ TEST_F(WindowTest, BarsStayHiddenAndNothingIsRecordedOrSaved) {
     EXPECT_EQ(platform::ReadFileBytes(templateFile), before);
 }
 
-TEST_F(WindowTest, ATimerModeCountdownIsNotLeftPaused) {
-    templatebuilder::TemplateSpec s;
-    s.mode = 2;
-    Load(s);
-    EXPECT_FALSE(frm->Countdown().Counter().IsPaused());
+// Timer mode counts only once the timer is started, as in the viewer, and nothing starts it
+// here: a timer never started (all zeros) does not ring, neither at once nor later, whatever
+// date the countdown keeps; the window goes on ticking.
+TEST_F(WindowTest, ATimerModeCountdownWaitsForAStartAndNeverRings) {
+    for (const std::int64_t eventFromNow : {-3600, 0, 3600}) {
+        SCOPED_TRACE(eventFromNow);
+        relays.clear();
+        templatebuilder::TemplateSpec s = Direction(0, Date::FromSeconds(kNow.Seconds() + eventFromNow), true);
+        s.mode = 2;
+        Load(s);
+        EXPECT_FALSE(Relayed("RingAlarm")) << "rang at once";
+        EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+        const std::vector<std::string> numbers = Numbers();
+        Elapse(5);
+        Tick(7200);
+        EXPECT_FALSE(Relayed("RingAlarm")) << "rang later";
+        EXPECT_EQ(Numbers(), numbers);
+        EXPECT_TRUE(frm->Timer1().isActive());
+        frm.reset();
+        clock.Set(kNow);
+    }
 }
 
-// A running timer measures real time: the wall clock stepped an hour forward 5 s after the
-// start neither ends it (counting down only, its end would be past) nor shows the hour.
+// A timer waits here for a Start that never comes: the wall clock stepped an hour forward neither
+// ends it (counting down only, its end would be past) nor changes its numbers.
 TEST_F(WindowTest, ATimerKeepsItsTimeAcrossAStepOfTheWallClock) {
     for (const std::int16_t direction : {std::int16_t{0}, std::int16_t{1}}) {
         SCOPED_TRACE(direction);
@@ -152,8 +168,8 @@ TEST_F(WindowTest, ATimerKeepsItsTimeAcrossAStepOfTheWallClock) {
         const orv::clsCounter& counter = frm->Countdown().Counter();
         EXPECT_TRUE(frm->Timer1().isActive());
         EXPECT_EQ(counter.HoursLeft(), 0);
-        EXPECT_EQ(counter.MinutesLeft(), 4);
-        EXPECT_EQ(counter.SecondsLeft(), 54);
+        EXPECT_EQ(counter.MinutesLeft(), 5);
+        EXPECT_EQ(counter.SecondsLeft(), 0);
         EXPECT_FALSE(Relayed("RingAlarm"));
     }
 }

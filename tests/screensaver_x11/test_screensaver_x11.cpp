@@ -734,4 +734,41 @@ TEST_P(FullScreenAlarmTest, TheAlarmOpensAboveTheFullScreenWindow) {
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FullScreenAlarmTest, ::testing::Values(false, true),
                          [](const auto& p) { return std::string(p.param ? "Openbox" : "None"); });
 
+// A countdown in timer mode whose timer was never started (all zeros), kept to a date long past:
+// as in the viewer, a timer counts only once it is started, and nothing starts it here, so no
+// alarm opens, neither in the load's own tick nor in the ticks after it.
+class NeverStartedTimerTest : public ScreenSaverX11Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NeverStartedTimerTest, OpensNoAlarm) {
+    std::unique_ptr<WindowManager> wm;
+    if (GetParam()) {
+        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
+        if (!wm->Running()) GTEST_SKIP() << "openbox could not be started";
+    }
+    RememberTemplate(MakeTemplate("Timer", "Timer", [](templatebuilder::TemplateSpec& s) {
+        s.mode = 2;
+        s.eventDate = platform::Date::FromParts(2001, 1, 1);
+        auto customize = s.customize;
+        s.customize = [customize](orv::clsCountdown& c) {
+            customize(c);
+            c.Counter().setCountDirection(0);
+            c.Counter().setAlarmSound(true);
+        };
+    }));
+    Saver saver(*x, home, {"/s"});
+    const std::string full = saver.WaitForWindow();
+    ASSERT_FALSE(full.empty());
+    // Everything the load did has reached the screen.
+    ASSERT_TRUE(AnswersPings(full));
+    EXPECT_EQ(TopLevels(saver.Pid()), QStringList{QString::fromStdString(full)}) << "a window besides the countdown";
+    // The next ticks open none either (a window that came would end this wait early).
+    const bool opened = WaitFor([&] { return TopLevels(saver.Pid()).size() > 1; }, 3s);
+    EXPECT_FALSE(opened) << "an alarm opened after the start";
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(saver.Terminate());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, NeverStartedTimerTest, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Openbox" : "None"); });
+
 }  // namespace

@@ -201,12 +201,13 @@ TEST_F(TextRoundTrips, BytesThatAreNotUtf8AreRefusedAndChangeNoOtherText) {
             EXPECT_NE(caption, raw) << store.name;
         }
     }
-    // State.ini: the value of another key keeps its text whatever is written beside it.
+    // State.ini: the value of another key keeps its text whatever is written beside it. (A value
+    // refused once is refused again without a box, so this one is new to the run.)
     const fs::path ini = dir_ / "data" / "State.ini";
     orv::clsStateDb().sMaintainState(0, "Other", kept);
     const std::string iniBefore = fakes::FileBytes(ini);
     notifier_.boxes.clear();
-    orv::clsState().setLastOpenTemplate(raw);
+    orv::clsState().setLastOpenTemplate(raw + "\xFE");
     ASSERT_EQ(notifier_.boxes.size(), 1u);
     EXPECT_NE(notifier_.boxes[0].text.find("not UTF-8"), std::string::npos) << notifier_.boxes[0].text;
     EXPECT_EQ(orv::clsStateDb().sMaintainState(1, "Other", ""), kept);

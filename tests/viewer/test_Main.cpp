@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "ViewerFixture.h"
+#include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
+#include "platform/Text.h"
 #include "fakes/TranslationPromptWatcher.h"
 #include "support/clsRandom.h"
 #include "support/clsToken.h"
@@ -110,6 +113,36 @@ TEST_F(MainTest, TheTemplateComesFromTheCommandLineTheDefaultOrTheDialog) {
         EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), Dialog::About), c.box == kDemoMode ? 1 : 0);
         orv::modOrvaneViewer::ReleaseWorkingFolder();
     }
+}
+
+// A per-user data folder that exists but cannot be written (a read-only home or disk) is
+// handled as a missing one: one box that names the folder and says why, the program ends, and
+// nothing is written anywhere (the program folder, the data folder, the settings).
+TEST_F(MainTest, ADataFolderThatCannotBeWrittenIsToldOnceAndTheProgramEndsWritingNothing) {
+    MakeTemplate(DefaultTemplate());
+    State().setLastOpenTemplate("earlier");
+    const auto tree = [&] {
+        std::vector<std::string> paths;
+        for (const auto& e : fs::recursive_directory_iterator(root)) paths.push_back(e.path().string());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const auto before = tree();
+    const std::string state = platform::ReadFileBytes(dataFolder / "State.ini");
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+        if (target.parent_path() == dataFolder) throw platform::FileError(platform::err::PermissionDenied, EROFS);
+    });
+    notifier.clear();
+    const StartResult result = Main("");
+    platform::testing::setWriteStepHook(nullptr);
+    EXPECT_EQ(result, StartResult::EndProgram);
+    ASSERT_EQ(notifier.boxes.size(), 1u) << ::testing::PrintToString(notifier.texts());
+    EXPECT_NE(notifier.boxes[0].text.find(dataFolder.string()), std::string::npos) << notifier.boxes[0].text;
+    EXPECT_NE(notifier.boxes[0].text.find("Read-only file system"), std::string::npos) << notifier.boxes[0].text;
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(openDialogs, 0);
+    EXPECT_EQ(tree(), before) << "something was written";
+    EXPECT_EQ(platform::ReadFileBytes(dataFolder / "State.ini"), state);
 }
 
 TEST_F(MainTest, ATemplateThatFailsToUnpackIsPassedOverAndNothingOfItIsShown) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cerrno>
 #include <fstream>
 
 #include "CommandsFixture.h"
@@ -13,6 +14,8 @@
 #include "fakes/TextFits.h"
 #include "model/clsCounter.h"
 #include "viewer/DialogLayout.h"
+#include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "viewer/frmStartupWizard.h"
 
 namespace {
@@ -126,6 +129,40 @@ TEST_F(StartupOptionsTest, AnEntryThatCannotBeWrittenOrDeletedIsReportedAndTheTi
     EXPECT_TRUE(BoxShown("The autostart entry could not be deleted:"));
     EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
     EXPECT_TRUE(fs::is_directory(Autostart("Kitchen")));
+}
+
+// "Launch at Start-Up" that cannot write its entry says why: a name that a desktop entry cannot
+// hold (bytes that are not UTF-8 text, which Linux allows in a file name), or the system's
+// reason for the failed write.
+TEST_F(StartupOptionsTest, AnEntryThatCannotBeWrittenSaysWhy) {
+    const struct {
+        const char* name;
+        std::string title;
+        int error;  // injected into the write, 0 none
+        const char* why;
+    } cases[] = {
+        {"a title that is not text", "Caf\xFF", 0, "not UTF-8"},
+        {"a read-only autostart folder", "Kitchen", EROFS, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        templatebuilder::TemplateSpec spec;
+        spec.recordName = "Kitchen.QCD";
+        Open(spec, c.title);
+        auto wizard = Wizard();
+        notifier.clear();
+        platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+            if (c.error != 0 && target.parent_path() == config / "autostart") throw platform::FileError(70, c.error);
+        });
+        wizard->chkFileSaveShortcutToStartup().click();
+        platform::testing::setWriteStepHook(nullptr);
+        ASSERT_EQ(notifier.boxes.size(), 1u);
+        const std::string& text = notifier.boxes[0].text;
+        EXPECT_NE(text.find("The autostart entry could not be written:"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+        EXPECT_TRUE(Entries().empty());
+    }
 }
 
 TEST_F(StartupOptionsTest, WithoutAnAutostartFolderNothingIsWrittenAnywhere) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 
@@ -19,6 +20,8 @@
 #include "display/SecondTimer.h"
 #include "display/frmAlarm.h"
 #include "model/clsCountdown.h"
+#include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsMessage.h"
@@ -708,6 +711,107 @@ TEST_F(WindowTest, TheShippedTemplatesAreOpenedAsTheUsersOwnCopy) {
     EXPECT_EQ(platform::ReadFileBytes(app / "Templates" / "Default.QC6"), shippedDefault);
     EXPECT_EQ(platform::ReadFileBytes(app / "Templates" / "Demo.QC6"), shippedDemo);
     EXPECT_EQ(saveDialogs, 0);
+}
+
+// The copy of a shipped template is made by the safe write: a disk that fills up while it is
+// made leaves no copy at all (a part of one would block every later start), and the viewer
+// opens the shipped template itself after the box that says why.
+TEST_F(WindowTest, ACopyOfAShippedTemplateThatCannotBeFinishedLeavesNothing) {
+    templatebuilder::TemplateSpec spec;
+    spec.caption = "Shipped";
+    const fs::path shipped = MakeTemplate(app / "Templates" / "Default.QC6", spec);
+    const fs::path copy = dataFolder / "Countdowns" / "Default.QC6";
+    platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
+        if (step == platform::WriteStep::Flush && target == copy)
+            throw platform::FileError(platform::err::DiskFull, ENOSPC);
+    });
+    OpenFile("");
+    platform::testing::setWriteStepHook(nullptr);
+    EXPECT_EQ(templateFile, shipped);
+    EXPECT_EQ(Countdown().OrvaneEvent().Caption(), "Shipped");
+    EXPECT_TRUE(BoxShown(platform::StandardDescription(platform::err::DiskFull)));
+    EXPECT_TRUE(fs::is_empty(dataFolder / "Countdowns")) << "a part of the copy was left";
+}
+
+// A per-user copy of a shipped template that cannot be read (cut short, as a crash or a full
+// disk left it while an earlier version copied it): the viewer says so and offers to make it
+// again from the shipped one. Yes keeps the damaged file beside it under another name and opens
+// the new copy; nothing is lost and the program starts. No leaves both as they are.
+TEST_F(WindowTest, ADamagedCopyOfAShippedTemplateIsMadeAgainAndTheDamagedOneKept) {
+    templatebuilder::TemplateSpec spec;
+    spec.caption = "Shipped";
+    const fs::path shipped = MakeTemplate(app / "Templates" / "Default.QC6", spec);
+    const std::string original = platform::ReadFileBytes(shipped);
+    const fs::path copy = dataFolder / "Countdowns" / "Default.QC6";
+    fs::create_directories(copy.parent_path());
+    const auto damage = [&](std::size_t length) {
+        const std::string cut = original.substr(0, length);
+        std::ofstream(copy, std::ios::binary | std::ios::trunc) << cut;
+        return cut;
+    };
+    const auto question = [&]() -> const fakes::RecordingNotifier::Box* {
+        for (const auto& b : notifier.boxes)
+            if (b.style.buttons == platform::MsgButtons::YesNo) return &b;
+        return nullptr;
+    };
+
+    // No, when the start finds the copy (the unreadable-file box follows) and again when the
+    // shipped one is chosen in the dialog: nothing is renamed or made, and the copy stays as it is.
+    const std::string firstCut = damage(150);
+    notifier.answers = {platform::MsgResult::No, platform::MsgResult::OK, platform::MsgResult::No};
+    dialogAnswer = shipped.string();
+    ASSERT_EQ(orv::modOrvaneViewer::Main(""), orv::modOrvaneViewer::StartResult::EndProgram);
+    EXPECT_EQ(platform::ReadFileBytes(copy), firstCut);
+    EXPECT_FALSE(fs::exists(copy.parent_path() / "Default (damaged).QC6"));
+    orv::modOrvaneViewer::ReleaseWorkingFolder();
+
+    // Yes, twice over: each damaged file is kept under a name of its own.
+    const struct {
+        std::size_t length;
+        const char* kept;
+    } rounds[] = {{150, "Default (damaged).QC6"}, {20, "Default (damaged 2).QC6"}};
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.kept);
+        const std::string cut = damage(r.length);
+        notifier.clear();
+        OpenFile("");
+        EXPECT_EQ(templateFile, copy);
+        EXPECT_EQ(Countdown().OrvaneEvent().Caption(), "Shipped");
+        EXPECT_EQ(platform::ReadFileBytes(copy), original);
+        const fs::path kept = copy.parent_path() / r.kept;
+        EXPECT_EQ(platform::ReadFileBytes(kept), cut);
+        const auto* box = question();
+        ASSERT_NE(box, nullptr) << "no question";
+        EXPECT_NE(box->text.find(copy.string()), std::string::npos) << box->text;
+        EXPECT_NE(box->text.find(kept.string()), std::string::npos) << box->text;
+        EXPECT_EQ(notifier.boxes.size(), 1u) << "only the question";
+        CloseWindow();
+    }
+    EXPECT_EQ(platform::ReadFileBytes(copy.parent_path() / "Default (damaged).QC6"), firstCut);
+    EXPECT_EQ(platform::ReadFileBytes(shipped), original);
+}
+
+// A template whose file name is not UTF-8 text (Linux allows any bytes but "/"): the name cannot
+// be stored, so "LastOpenTemplate" keeps the template opened before (not the placeholder that
+// the window's load passes through), and the box that says why comes once, although the start,
+// the load and the save each try to store the name.
+TEST_F(WindowTest, ATemplateNameThatIsNotTextLeavesTheLastOpenedOneAndIsToldOnce) {
+    const std::string earlier = (root / "Earlier.QC6").string();
+    State().setLastOpenTemplate(earlier);
+    notifier.clear();
+    templatebuilder::TemplateSpec spec;
+    spec.recordName = "Cafe.QCD";
+    Open(spec, "Caf\xFF");
+    EXPECT_EQ(State().LastOpenTemplate(), earlier) << "after the load";
+    frm->show();
+    frm->popMenuChangeLayout_Click();
+    frm->SaveAsClosing();
+    EXPECT_EQ(Reread()->ViewFormat(), 2) << "the countdown itself is saved";
+    EXPECT_EQ(State().LastOpenTemplate(), earlier) << "after the save";
+    std::size_t told = 0;
+    for (const auto& b : notifier.boxes) told += b.text.find("not UTF-8") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(notifier.boxes.size(), 1u);
 }
 
 // A template that cannot be written: after the writer's box, the user may save the countdown as

@@ -201,8 +201,8 @@ public:
     }
 
     // The id of the viewer's visible window with this title (and of no other program), once it is
-    // mapped.
-    std::string WaitForWindow(const std::string& title) {
+    // mapped; empty when none is within the deadline (0: only a look now).
+    std::string WaitForWindow(const std::string& title, std::chrono::milliseconds deadline = 60s) {
         std::string id;
         WaitFor([&] {
             // A window without a title is found by the program's class name.
@@ -213,7 +213,7 @@ public:
             if (!found || found->empty()) return false;
             id = found->substr(0, found->find('\n'));
             return true;
-        });
+        }, deadline);
         return id;
     }
 
