@@ -9,9 +9,9 @@
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -120,10 +120,17 @@ protected:
     }
     // The hours, minutes and seconds of a sentence, in seconds.
     static std::optional<std::int64_t> TimeLeft(const std::string& sentence) {
-        static const std::regex units(R"((\d+) Hours, (\d+) Minutes, (\d+) Seconds)");
-        std::smatch m;
-        if (!std::regex_search(sentence, m, units)) return std::nullopt;
-        return (std::stoll(m[1]) * 60 + std::stoll(m[2])) * 60 + std::stoll(m[3]);
+        // "<h> Hours, <m> Minutes, <s> Seconds": the number before each unit's name.
+        std::int64_t total = 0;
+        for (const char* unit : {" Hours, ", " Minutes, ", " Seconds"}) {
+            const std::size_t at = sentence.find(unit);
+            if (at == std::string::npos || at == 0) return std::nullopt;
+            std::size_t from = at;
+            while (from > 0 && std::isdigit(static_cast<unsigned char>(sentence[from - 1]))) --from;
+            if (from == at) return std::nullopt;
+            total = total * 60 + std::stoll(sentence.substr(from, at - from));
+        }
+        return total;
     }
 
     std::optional<fs::path> library;
