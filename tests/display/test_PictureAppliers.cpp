@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "CraftedPictures.h"
 #include "SecondHalfFixture.h"
 #include "display/Colours.h"
 #include "display/Pictures.h"
+#include "fakes/CraftedPictures.h"
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
 

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <fstream>
+#include <set>
 
 #include "TemplateBuilder.h"
 #include "TemplateFiles.h"
@@ -12,6 +13,7 @@
 #include "X11Session.h"
 #include "X11Test.h"
 #include "display/LayoutEngine.h"
+#include "fakes/CraftedPictures.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
 #include "platform/Text.h"
@@ -277,6 +279,58 @@ TEST_F(ViewerX11Test, TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
     EXPECT_EQ(Caption(copy), "Shared Check");
     EXPECT_NE(platform::ReadFileBytes(copy), firstSaved);
     EXPECT_EQ(LastOpenTemplate(), copy.string());
+}
+
+// A stranger's template whose event picture or logo is a crafted picture: a few hundred bytes
+// that claim a picture whose decoding would take a gigabyte or many seconds, or a large picture
+// that does fit. The countdown shows either way; a refused picture costs one box, answered, and
+// the countdown shows without it.
+TEST_F(ViewerX11Test, ACraftedPictureOpensOrIsRefusedWithOneBox) {
+    using Sampling = std::vector<std::pair<int, int>>;
+    const Sampling s444{{1, 1}, {1, 1}, {1, 1}}, cmyk{{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    struct Case {
+        const char* title;
+        const char* file;
+        std::string bytes;
+        bool logo;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Progressive", "picture.jpg", crafted::Jpeg(16384, 8192, true, s444, 10), false, true},
+        {"Cmyk", "logo.jpg", crafted::Jpeg(16384, 8192, true, cmyk, 10), true, true},
+        {"Scans", "picture.jpg", crafted::Jpeg(2048, 2048, true, s444, 1000), false, true},
+        {"Grey", "picture.png", crafted::BlackPng(11648, 8736, 8, 0), false, false},
+        {"Runs", "logo.bmp", crafted::Rle8Bmp(11648, 8736), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const fs::path picture = root / "pictures" / c.title / c.file;
+        fs::create_directories(picture.parent_path());
+        std::ofstream(picture, std::ios::binary) << c.bytes;
+        const std::string caption = std::string(c.title) + " Count";
+        const fs::path file = MakeTemplate(c.title, caption, [&](templatebuilder::TemplateSpec& s) {
+            (c.logo ? s.logo : s.picture) = picture;
+        });
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        // Every window of the viewer but the countdown's is a box; each is answered as it comes.
+        std::set<std::string> boxes;
+        const bool shown = WaitFor([&] {
+            bool countdown = false, box = false;
+            for (const QString& w : viewer.VisibleWindows()) {
+                if (x->Tool("xdotool", {"getwindowname", w}).value_or("") == caption) {
+                    countdown = true;
+                    continue;
+                }
+                box = true;
+                boxes.insert(w.toStdString());
+                Press(w.toStdString(), "Return");
+            }
+            return countdown && !box;
+        });
+        EXPECT_TRUE(shown) << "the countdown did not show";
+        EXPECT_EQ(boxes.size(), c.refused ? 1u : 0u);
+        EXPECT_TRUE(viewer.Terminate());
+    }
 }
 
 TEST_F(ViewerX11Test, TheShippedDemoOpens) {
