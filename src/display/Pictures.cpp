@@ -185,12 +185,9 @@ QImage ScaledInStrips(const QImage& image, const QSize& size) {
     return result;
 }
 
-}  // namespace
-
-QPixmap LoadPicture(const std::string& path) {
-    if (path.empty()) return {};
-    const QString file = platform::ToQ(path);
-    if (!QFileInfo(file).isFile()) platform::Raise(platform::err::FileNotFound, {}, "LoadPicture");
+// The picture of the file, read within the budget (see the header) at the size it is shown; the
+// reader and its decoder are gone when it returns.
+QImage ReadPicture(const QString& file) {
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -239,7 +236,16 @@ QPixmap LoadPicture(const std::string& path) {
     if (image.isNull()) RaiseInvalidPicture();
     const QSize wanted = fitted(image.size());
     if (wanted != image.size()) image = ScaledInStrips(image, wanted);
-    return QPixmap::fromImage(std::move(image));
+    return image;
+}
+
+}  // namespace
+
+QPixmap LoadPicture(const std::string& path) {
+    if (path.empty()) return {};
+    const QString file = platform::ToQ(path);
+    if (!QFileInfo(file).isFile()) platform::Raise(platform::err::FileNotFound, {}, "LoadPicture");
+    return QPixmap::fromImage(ReadPicture(file));
 }
 
 QPixmap ClockPicture() {

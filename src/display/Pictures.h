@@ -28,15 +28,18 @@ namespace orv {
 // Besides, a JPEG may have at most kMaxJpegScans scans, counted from its markers: each scan
 // walks every coefficient of the picture again, so a thousand empty scans of 10 bytes each would
 // hold the program for seconds.
-// What fits opens: a 100-megapixel (11648 x 8736) camera picture as JPEG, 8-bit colour PNG, grey
-// or 1-bit PNG, PBM, PGM, RLE8 or 8-bit BMP; a progressive JPEG up to about 40 megapixels at 4:2:0
-// (20 at 4:4:4). What does not fit is refused before decoding.
+// What fits opens: a 100-megapixel (11648 x 8736) camera picture as a JPEG in one scan, an 8-bit
+// colour PNG, a grey or 1-bit PNG, PBM, PGM, an RLE8 or 8-bit BMP, an XPM of up to 256 colours; a
+// progressive JPEG of up to about 40 megapixels at 4:2:0 (20 at 4:4:4, 15 in CMYK); a GIF, a
+// 24-bit BMP or a grey PNG with alpha of up to about 30 megapixels (16-bit colour: 15). What does
+// not fit is refused before decoding. (Figures for a 1920 x 1080 screen; a larger screen takes a
+// little more for the shown picture.)
 QPixmap LoadPicture(const std::string& path);
 
 // The memory one picture read may hold at its peak. The programs take about 40 MB with their
 // countdown on show; 128 MiB more keeps the whole program under 200 MB while a picture is read,
 // and a 100-megapixel grey picture (97 MiB at 1 byte a pixel) still fits with a 4K screen's
-// worth of output. The pixmap is made once the decoder's memory is freed.
+// worth of shown picture. The pixmap is made once the reader and its decoder are gone.
 inline constexpr long long kPictureBudgetBytes = 128LL * 1024 * 1024;
 
 // The most scans a JPEG may have. A progressive JPEG has about ten (the usual encoders write 6 to

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "SecondHalfFixture.h"
@@ -233,7 +234,14 @@ protected:
         return full.width() <= screen.width() && full.height() <= screen.height() ? full
                                                                                  : full.scaled(screen, Qt::KeepAspectRatio);
     }
-    static constexpr long kBudgetKb = orv::kPictureBudgetBytes / 1024;
+    // The budget in kB; no bound under the address sanitizer, which keeps freed memory aside
+    // for a while (a picture brought down a strip at a time frees a strip for every row).
+    static constexpr long kBudgetKb =
+#if defined(__SANITIZE_ADDRESS__)
+        std::numeric_limits<long>::max();
+#else
+        orv::kPictureBudgetBytes / 1024;
+#endif
 };
 
 // A JPEG is decoded only when the decoder's memory and its number of scans fit the budget,
