@@ -1,5 +1,6 @@
 #include "display/Pictures.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -8,6 +9,11 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QtMath>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/RunTimeError.h"
 #include "platform/qt/QtText.h"
@@ -25,29 +31,221 @@ QSize LargestScreen() {
     return largest;
 }
 
+[[noreturn]] void RaiseInvalidPicture() { platform::Raise(481, "Invalid picture", "LoadPicture"); }
+
+// A file's bytes one at a time, read in blocks; -1 at its end.
+class ByteStream {
+public:
+    explicit ByteStream(QIODevice& device) : device_(device) {}
+    int Next() {
+        if (at_ == size_) {
+            size_ = device_.read(buffer_, sizeof buffer_);
+            at_ = 0;
+            if (size_ <= 0) {
+                size_ = 0;
+                return -1;
+            }
+        }
+        return static_cast<unsigned char>(buffer_[at_++]);
+    }
+    // A big-endian 16-bit number; -1 at the end.
+    int Next16() {
+        const int high = Next();
+        const int low = Next();
+        return high < 0 || low < 0 ? -1 : high << 8 | low;
+    }
+    bool Skip(int count) {
+        for (int i = 0; i < count; ++i)
+            if (Next() < 0) return false;
+        return true;
+    }
+
+private:
+    QIODevice& device_;
+    char buffer_[64 * 1024];
+    qint64 size_ = 0, at_ = 0;
+};
+
+// What the budget needs of a JPEG: its frame header and its scans.
+struct JpegLayout {
+    int width = 0, height = 0;
+    bool progressive = false;
+    struct Part {
+        int h = 0, v = 0;  // sampling factors
+    };
+    std::vector<Part> parts;
+    int firstScanParts = 0;
+    int scans = 0;
+};
+
+// Reads a JPEG's markers from its start to its end (or to the scan past kMaxJpegScans), skipping
+// the data between them; nothing is decoded. Empty when the markers do not make a JPEG frame the
+// decoder would take.
+std::optional<JpegLayout> ReadJpegLayout(QIODevice& device) {
+    ByteStream in(device);
+    if (in.Next() != 0xFF || in.Next() != 0xD8) return std::nullopt;
+    JpegLayout layout;
+    bool haveFrame = false;
+    for (;;) {
+        // The next marker: an FF (any number of them) followed by a byte other than 00, which
+        // stands for an FF inside the coded data. Bytes between markers are coded data.
+        int byte = in.Next();
+        while (byte >= 0 && byte != 0xFF) byte = in.Next();
+        while (byte == 0xFF) byte = in.Next();
+        if (byte < 0 || byte == 0xD9) break;                        // the end of the file, EOI
+        if (byte == 0x00 || byte == 0x01 || (byte >= 0xD0 && byte <= 0xD8)) continue;  // no length
+        const int length = in.Next16();
+        if (length < 2) return std::nullopt;
+        int rest = length - 2;
+        const bool frame = byte >= 0xC0 && byte <= 0xCF && byte != 0xC4 && byte != 0xC8 && byte != 0xCC;
+        if (frame && !haveFrame) {
+            if (rest < 6) return std::nullopt;
+            in.Next();  // sample precision
+            layout.height = in.Next16();
+            layout.width = in.Next16();
+            const int count = in.Next();
+            rest -= 6;
+            if (layout.height <= 0 || layout.width <= 0 || count < 1 || count > 4 || rest < 3 * count) return std::nullopt;
+            for (int i = 0; i < count; ++i) {
+                in.Next();  // the part's id
+                const int sampling = in.Next();
+                in.Next();  // its quantisation table
+                const JpegLayout::Part part{sampling >> 4, sampling & 0x0F};
+                if (part.h < 1 || part.h > 4 || part.v < 1 || part.v > 4) return std::nullopt;
+                layout.parts.push_back(part);
+            }
+            rest -= 3 * count;
+            // Progressive: SOF2, SOF6, SOF10, SOF14.
+            layout.progressive = (byte & 0x03) == 0x02;
+            haveFrame = true;
+        } else if (byte == 0xDA) {
+            if (!haveFrame || rest < 1) return std::nullopt;
+            if (++layout.scans == 1) {
+                layout.firstScanParts = in.Next();
+                --rest;
+            }
+            if (layout.scans > kMaxJpegScans) return layout;
+        }
+        if (!in.Skip(rest)) break;
+    }
+    if (!haveFrame || layout.scans == 0) return std::nullopt;
+    return layout;
+}
+
+long long DivideUp(long long a, long long b) { return (a + b - 1) / b; }
+
+// The bytes the JPEG decoder keeps of the whole picture: in several scans, the coefficients of
+// every 8 x 8 block of every colour part (64 of 2 bytes), each part at its sampling and the blocks
+// rounded up to whole coded units, as the decoder allocates them; in one scan, a strip of rows.
+long long JpegDecoderBytes(const JpegLayout& jpeg) {
+    int hMax = 1, vMax = 1;
+    for (const auto& part : jpeg.parts) {
+        hMax = std::max(hMax, part.h);
+        vMax = std::max(vMax, part.v);
+    }
+    const bool wholePicture = jpeg.progressive || jpeg.firstScanParts < static_cast<int>(jpeg.parts.size());
+    long long bytes = 0;
+    for (const auto& part : jpeg.parts) {
+        const long long across = DivideUp(static_cast<long long>(jpeg.width) * part.h, hMax * 8LL);
+        const long long down = DivideUp(static_cast<long long>(jpeg.height) * part.v, vMax * 8LL);
+        const long long rows = wholePicture ? DivideUp(down, part.v) * part.v : 2LL * vMax;
+        bytes += DivideUp(across, part.h) * part.h * rows * 64 * 2;
+    }
+    return bytes;
+}
+
+// A PNG whose rows the reader brings down to the shown size as it reads them: 8-bit colour, with
+// or without alpha, not interlaced (from the IHDR chunk, which follows the 8-byte signature).
+bool PngReadsScaled(QIODevice& device) {
+    const QByteArray head = device.read(29);
+    if (head.size() < 29 || head.mid(12, 4) != "IHDR") return false;
+    const int depth = static_cast<unsigned char>(head[24]);
+    const int colour = static_cast<unsigned char>(head[25]);
+    const int interlace = static_cast<unsigned char>(head[28]);
+    return depth == 8 && (colour == 2 || colour == 6) && interlace == 0;
+}
+
+// `image` brought down to `size` a strip of rows at a time: each row of the result averages the
+// rows of the picture it covers, so no copy of the whole picture at 4 bytes a pixel is made, as
+// QImage::scaled would for a grey, palette or 1-bit picture.
+QImage ScaledInStrips(const QImage& image, const QSize& size) {
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage result(size, format);
+    if (result.isNull()) RaiseInvalidPicture();
+    const long long height = image.height();
+    for (int row = 0; row < size.height(); ++row) {
+        const int top = static_cast<int>(row * height / size.height());
+        const int bottom = std::max(top + 1, static_cast<int>((row + 1) * height / size.height()));
+        const QImage strip = image.copy(0, top, image.width(), bottom - top)
+                                 .convertToFormat(format)
+                                 .scaled(size.width(), 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (strip.isNull()) RaiseInvalidPicture();
+        std::memcpy(result.scanLine(row), strip.constScanLine(0), static_cast<std::size_t>(size.width()) * 4);
+    }
+    return result;
+}
+
+// The picture of the file, read within the budget (see the header) at the size it is shown; the
+// reader and its decoder are gone when it returns.
+QImage ReadPicture(const QString& file) {
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    // The size its header claims, before anything is decoded.
+    const QSize full = reader.size();
+    const QByteArray format = reader.format();
+    if (!full.isValid() || full.isEmpty() || static_cast<long long>(full.width()) * full.height() > kMaxPicturePixels)
+        RaiseInvalidPicture();
+    // A picture larger than every screen is never shown at its full size: it is shown at the
+    // size of the largest screen.
+    const QSize screen = LargestScreen();
+    const auto fitted = [&](const QSize& size) {
+        if (!screen.isValid() || (size.width() <= screen.width() && size.height() <= screen.height())) return size;
+        return size.scaled(screen, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    };
+    const QSize shown = fitted(full);
+
+    // The cost of the read (see the header), from the headers alone, read through a device of
+    // its own so that the reader's stays where the reader left it.
+    QFile headers(file);
+    if (!headers.open(QIODevice::ReadOnly)) RaiseInvalidPicture();
+    const long long pixels = static_cast<long long>(full.width()) * full.height();
+    long long cost = static_cast<long long>(shown.width()) * shown.height() * 4;
+    bool readsScaled = false;
+    if (format == "jpeg") {
+        const std::optional<JpegLayout> jpeg = ReadJpegLayout(headers);
+        if (!jpeg || jpeg->scans > kMaxJpegScans) RaiseInvalidPicture();
+        cost += JpegDecoderBytes(*jpeg);
+        readsScaled = true;
+    } else {
+        readsScaled = format == "png" && PngReadsScaled(headers);
+        // At its own size and depth; a reader that does not tell its depth is taken at 4 bytes
+        // a pixel, the most any of them gives but for 16-bit colour.
+        const QImage::Format native = reader.imageFormat();
+        const int bits = native == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(native).bitsPerPixel();
+        if (!readsScaled) cost += DivideUp(pixels * bits, 8);
+    }
+    headers.close();
+    if (cost > kPictureBudgetBytes) RaiseInvalidPicture();
+    // Qt's own allocation limit counts 4 bytes a pixel whatever the depth; the budget above is
+    // the limit here.
+    reader.setAllocationLimit(static_cast<int>(DivideUp(std::max(pixels * 4, cost), 1024 * 1024)) + 1);
+
+    if (readsScaled && shown != full) reader.setScaledSize(shown);
+    QImage image = reader.read();
+    if (image.isNull()) RaiseInvalidPicture();
+    const QSize wanted = fitted(image.size());
+    if (wanted != image.size()) image = ScaledInStrips(image, wanted);
+    return image;
+}
+
 }  // namespace
 
 QPixmap LoadPicture(const std::string& path) {
     if (path.empty()) return {};
     const QString file = platform::ToQ(path);
     if (!QFileInfo(file).isFile()) platform::Raise(platform::err::FileNotFound, {}, "LoadPicture");
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    // The size its header claims, before anything is decoded: the decoder's own buffers follow
-    // that claim (a progressive JPEG keeps every pixel's coefficients), whatever size is asked of
-    // the output.
-    const QSize full = reader.size();
-    if (!full.isValid() || static_cast<long long>(full.width()) * full.height() > kMaxPicturePixels)
-        platform::Raise(481, "Invalid picture", "LoadPicture");
-    // A picture larger than every screen is never shown at its full size: it is read at the size
-    // of the largest screen, which the JPEG decoder does at a fraction of the cost.
-    const QSize screen = LargestScreen();
-    if (screen.isValid() && (full.width() > screen.width() || full.height() > screen.height()))
-        reader.setScaledSize(full.scaled(screen, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull()) platform::Raise(481, "Invalid picture", "LoadPicture");
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(ReadPicture(file));
 }
 
 QPixmap ClockPicture() {

@@ -6,17 +6,50 @@
 
 namespace orv {
 
-// The picture of a file (BMP, PNG, JPEG, GIF, ICO: whatever QImageReader reads, told by the
-// file's contents, not its name); the empty path gives no picture (a null pixmap). A file that
+// The picture of a file (BMP, PNG, JPEG, GIF, ICO, PBM, XPM: whatever QImageReader reads, told by
+// the file's contents, not its name); the empty path gives no picture (a null pixmap). A file that
 // does not read raises RunTimeError 481 "Invalid picture" (53 when it is missing). A picture
 // larger than the largest screen is read at that screen's size, its proportions kept.
-// The picture's size is taken from its header first: a picture of more than kMaxPicturePixels
-// pixels, or one whose header tells no size, is never decoded and reads as 481 too, since a
-// few hundred bytes can claim a size whose decoding takes gigabytes.
+//
+// A template is a file people send each other, and a few hundred bytes of picture can claim a
+// size whose decoding takes gigabytes or minutes. So one rule holds for every format: the cost of
+// reading a picture is worked out from its headers alone, before anything is decoded, and a
+// picture whose cost exceeds the budget below reads as 481, exactly like an unreadable one. The
+// cost is the memory the read holds at its peak:
+//   - what the decoder keeps of the whole picture: a JPEG that comes in several scans (every
+//     progressive JPEG) keeps 2 bytes for each pixel of each of its colour parts at that part's
+//     own sampling, so 3 bytes a pixel at 4:2:0, 6 at 4:4:4, 8 for CMYK, whatever size the
+//     picture is shown at; a JPEG in one scan keeps a strip of rows only;
+//   - the picture at its own size and depth, for the readers that cannot read smaller
+//     (1 byte a pixel for grey, palette and RLE8 pictures, 1 bit for PBM and 1-bit PNGs, 4 bytes
+//     for GIF, 24-bit BMP and the like, 8 for 16-bit colour); JPEG and 8-bit colour PNGs are read
+//     straight at the shown size, the others are brought down to it a strip of rows at a time;
+//   - the picture at the size it is shown, 4 bytes a pixel.
+// Besides, a JPEG may have at most kMaxJpegScans scans, counted from its markers: each scan
+// walks every coefficient of the picture again, so a thousand empty scans of 10 bytes each would
+// hold the program for seconds.
+// What fits opens: a 100-megapixel (11648 x 8736) camera picture as a JPEG in one scan, an 8-bit
+// colour PNG, a grey or 1-bit PNG, PBM, PGM, an RLE8 or 8-bit BMP, an XPM of up to 256 colours; a
+// progressive JPEG of up to about 40 megapixels at 4:2:0 (20 at 4:4:4, 15 in CMYK); a GIF, a
+// 24-bit BMP or a grey PNG with alpha of up to about 30 megapixels (16-bit colour: 15). What does
+// not fit is refused before decoding. (Figures for a 1920 x 1080 screen; a larger screen takes a
+// little more for the shown picture.)
 QPixmap LoadPicture(const std::string& path);
 
-// The most pixels a picture may have: 128 x 1024 x 1024 (134,217,728), a 16384 x 8192 picture.
-// Camera pictures of 100 megapixels (11648 x 8736) read.
+// The memory one picture read may hold at its peak. The programs take about 40 MB with their
+// countdown on show; 128 MiB more keeps the whole program under 200 MB while a picture is read,
+// and a 100-megapixel grey picture (97 MiB at 1 byte a pixel) still fits with a 4K screen's
+// worth of shown picture. The pixmap is made once the reader and its decoder are gone.
+inline constexpr long long kPictureBudgetBytes = 128LL * 1024 * 1024;
+
+// The most scans a JPEG may have. A progressive JPEG has about ten (the usual encoders write 6 to
+// 10; hand-tuned scripts a few dozen); a hundred leaves room for any real picture, and at the
+// largest coefficient buffer the budget allows, a hundred empty scans still take well under a
+// second.
+inline constexpr int kMaxJpegScans = 100;
+
+// The most pixels a picture may have whatever its format: 128 x 1024 x 1024 (134,217,728), a
+// 16384 x 8192 picture; a JPEG in one scan of that size reads.
 inline constexpr long long kMaxPicturePixels = 128LL * 1024 * 1024;
 
 // The alarm window's built-in picture: a clock face, 416 x 288 pixels.

@@ -4,11 +4,15 @@
 #include <QImageWriter>
 #include <QScreen>
 
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "SecondHalfFixture.h"
 #include "display/Colours.h"
+#include "display/Pictures.h"
+#include "fakes/CraftedPictures.h"
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
 
@@ -188,6 +192,168 @@ TEST_F(PictureTest, APictureClaimingTooManyPixelsIsRefusedBeforeItIsDecoded) {
     }
     if (savedLimit.isNull()) qunsetenv("JPEGMEM");
     else qputenv("JPEGMEM", savedLimit);
+}
+
+// What showing a picture file as the event picture came to, and what it cost.
+struct Showing {
+    bool read = false;       // the panel shows the new picture
+    bool refused = false;    // the old picture stays, and one box said 481 "Invalid picture"
+    std::size_t boxes = 0;
+    long grownKb = 0;        // how far the process's peak memory rose
+    QSize size;
+};
+
+class PictureBudgetTest : public PictureTest {
+protected:
+    Showing Show(const std::string& file, const std::string& bytes) {
+        Write(Temp() / file, bytes);
+        WriteImage(Temp() / "good.png", "PNG", Qt::green);
+        Name("good.png");
+        const qint64 before = Image().Picture().cacheKey();
+        TakeBoxes();
+        Showing showing;
+        EXPECT_TRUE(ResetPeakResident());
+        const long start = PeakResidentKb();
+        Name(file);
+        showing.grownKb = PeakResidentKb() - start;
+        const auto boxes = TakeBoxes();
+        showing.boxes = boxes.size();
+        showing.read = boxes.empty() && Image().Picture().cacheKey() != before && !Image().Picture().isNull();
+        showing.refused = boxes.size() == 1 && Image().Picture().cacheKey() == before &&
+                          BeginsWith(boxes[0], "EventImageFileNameDataChanged\r\n481\r\nInvalid picture");
+        showing.size = Image().Picture().size();
+        EXPECT_EQ(Image().Caption(), "");
+        Name("");
+        fs::remove(Temp() / file);
+        return showing;
+    }
+    // The size a picture is shown at: its own, or the largest that fits the screen.
+    QSize Shown(int width, int height) {
+        const QSize screen = host.screen()->size() * host.screen()->devicePixelRatio();
+        const QSize full(width, height);
+        return full.width() <= screen.width() && full.height() <= screen.height() ? full
+                                                                                 : full.scaled(screen, Qt::KeepAspectRatio);
+    }
+    // The budget in kB; no bound under the address sanitizer, which keeps freed memory aside
+    // for a while (a picture brought down a strip at a time frees a strip for every row).
+    static constexpr long kBudgetKb =
+#if defined(__SANITIZE_ADDRESS__)
+        std::numeric_limits<long>::max();
+#else
+        orv::kPictureBudgetBytes / 1024;
+#endif
+};
+
+// A JPEG is decoded only when the decoder's memory and its number of scans fit the budget,
+// worked out from its markers: a progressive JPEG keeps 2 bytes for every pixel of every colour
+// part, whatever size it is read at, and walks them all at every scan. A few hundred bytes that
+// claim a picture past the budget are refused at once, as an unreadable picture is.
+TEST_F(PictureBudgetTest, AJpegIsDecodedOnlyWhenItsDecoderFitsTheBudget) {
+    // Should a reader decode such a picture anyway, the JPEG decoder stops at 1.5 GB rather than
+    // take the machine's memory.
+    const QByteArray savedLimit = qgetenv("JPEGMEM");
+    qputenv("JPEGMEM", "1500M");
+    using Sampling = std::vector<std::pair<int, int>>;
+    const Sampling s420{{2, 2}, {1, 1}, {1, 1}}, s444{{1, 1}, {1, 1}, {1, 1}}, cmyk{{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    struct Case {
+        const char* name;
+        int width, height;
+        bool progressive;
+        Sampling sampling;
+        int scans;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"progressive 16384 x 8192, 4:2:0 (384 MiB)", 16384, 8192, true, s420, 10, false},
+        {"progressive 16384 x 8192, 4:4:4 (768 MiB)", 16384, 8192, true, s444, 10, false},
+        {"progressive 16384 x 8192, CMYK (1 GiB)", 16384, 8192, true, cmyk, 10, false},
+        {"progressive 1024 x 1024 in 1,000 empty scans", 1024, 1024, true, s444, 1000, false},
+        {"progressive 1024 x 1024 in 101 scans", 1024, 1024, true, s444, orv::kMaxJpegScans + 1, false},
+        {"progressive 1024 x 1024 in 100 scans", 1024, 1024, true, s444, orv::kMaxJpegScans, true},
+        {"progressive 1024 x 1024 in 10 scans", 1024, 1024, true, s444, 10, true},
+        {"progressive 24 megapixels, 4:2:0 (72 MB)", 6000, 4000, true, s420, 10, true},
+        {"progressive 16 megapixels, 4:4:4 (96 MB)", 4000, 4000, true, s444, 10, true},
+        {"progressive 24 megapixels, 4:4:4 (144 MB)", 6000, 4000, true, s444, 10, false},
+        {"one scan, 100 megapixels", 11648, 8736, false, s420, 1, true},
+        {"one scan, 16384 x 8192, CMYK", 16384, 8192, false, cmyk, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = crafted::Jpeg(c.width, c.height, c.progressive, c.sampling, c.scans);
+        EXPECT_LT(bytes.size(), 12000u);
+        const Showing showing = Show("claim.jpg", bytes);
+        if (c.reads) {
+            EXPECT_TRUE(showing.read);
+            EXPECT_EQ(showing.size, Shown(c.width, c.height));
+            EXPECT_LT(showing.grownKb, kBudgetKb) << "kB more at the peak";
+        } else {
+            EXPECT_TRUE(showing.refused) << showing.boxes << " boxes";
+            EXPECT_LT(showing.grownKb, 32 * 1024) << "kB more at the peak";
+        }
+    }
+    if (savedLimit.isNull()) qunsetenv("JPEGMEM");
+    else qputenv("JPEGMEM", savedLimit);
+}
+
+// One rule for every format: a picture whose reading fits the budget reads, at the screen's size
+// when it is larger, and its peak stays within the budget; one that does not fit is refused
+// before it is decoded. Camera pictures of 100 megapixels read as grey, 1-bit and colour PNG,
+// PBM and RLE8 BMP; formats read whole at 4 bytes a pixel (GIF) read up to about 30 megapixels.
+TEST_F(PictureBudgetTest, EveryFormatReadsWithinTheBudget) {
+    constexpr int kW = 11648, kH = 8736;  // 100 megapixels
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        int width, height;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"grey PNG, 100 megapixels", "grey.png", crafted::BlackPng(kW, kH, 8, 0), kW, kH, true},
+        {"1-bit PNG, 100 megapixels", "mono.png", crafted::BlackPng(kW, kH, 1, 0), kW, kH, true},
+        {"colour PNG, 100 megapixels", "rgb.png", crafted::BlackPng(kW, kH, 8, 2), kW, kH, true},
+        {"grey PNG, 5600 x 5600", "grey.png", crafted::BlackPng(5600, 5600, 8, 0), 5600, 5600, true},
+        {"RLE8 BMP, 100 megapixels", "runs.bmp", crafted::Rle8Bmp(kW, kH), kW, kH, true},
+        {"PBM, 100 megapixels", "bits.pbm", crafted::Pbm(kW, kH), kW, kH, true},
+        {"XPM, 6000 x 6000", "two.xpm", crafted::Xpm(6000, 6000), 6000, 6000, true},
+        {"GIF, 5000 x 5000", "runs.gif", crafted::Gif(5000, 5000), 5000, 5000, true},
+        {"GIF, 8192 x 8192 (256 MiB at 4 bytes a pixel)", "runs.gif", crafted::Gif(8192, 8192), 8192, 8192, false},
+        {"16-bit grey PNG, 8192 x 8192 (128 MiB)", "grey16.png", crafted::BlackPng(8192, 8192, 16, 0), 8192, 8192,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Showing showing = Show(c.file, c.bytes);
+        if (c.reads) {
+            EXPECT_TRUE(showing.read) << showing.boxes << " boxes";
+            EXPECT_EQ(showing.size, Shown(c.width, c.height));
+            EXPECT_LT(showing.grownKb, kBudgetKb) << "kB more at the peak";
+        } else {
+            EXPECT_TRUE(showing.refused) << showing.boxes << " boxes";
+            EXPECT_LT(showing.grownKb, 32 * 1024) << "kB more at the peak";
+        }
+    }
+}
+
+// A picture larger than the screen and brought down to it a strip at a time still looks like
+// itself: each row of the result is the average of the rows it covers.
+TEST_F(PictureBudgetTest, APictureBroughtDownInStripsKeepsItsColours) {
+    const QSize screen = host.screen()->size() * host.screen()->devicePixelRatio();
+    // Grey stripes two rows high across a black picture three times the screen's size: a
+    // third of each stripe's rows fall into one row of the result, so the result is one even grey.
+    QImage image(screen * 3, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        std::memset(image.scanLine(y), y % 3 == 0 ? 255 : 0, static_cast<std::size_t>(image.width()));
+    ASSERT_TRUE(image.save(QString::fromStdString((Temp() / "stripes.png").string()), "PNG"));
+    Name("stripes.png");
+    ASSERT_EQ(Image().Picture().size(), screen);
+    const QImage shown = Image().Picture().toImage();
+    for (const QPoint at : {QPoint(0, 0), QPoint(screen.width() / 2, screen.height() / 2),
+                            QPoint(screen.width() - 1, screen.height() - 1)}) {
+        SCOPED_TRACE(at.y());
+        EXPECT_NEAR(qGray(shown.pixel(at)), 85, 3);
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(PictureTest, AnSwfFileChangesNothing) {

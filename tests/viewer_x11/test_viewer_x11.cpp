@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <fstream>
+#include <set>
 
 #include "TemplateBuilder.h"
 #include "TemplateFiles.h"
@@ -12,6 +13,7 @@
 #include "X11Session.h"
 #include "X11Test.h"
 #include "display/LayoutEngine.h"
+#include "fakes/CraftedPictures.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
 #include "platform/Text.h"
@@ -256,6 +258,70 @@ TEST_F(ViewerX11Test, TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
     EXPECT_EQ(Caption(copy), "Shared Check");
     EXPECT_NE(platform::ReadFileBytes(copy), firstSaved);
     EXPECT_EQ(LastOpenTemplate(), copy.string());
+}
+
+// A stranger's template whose event picture is a crafted picture: a few hundred bytes that claim
+// a picture whose decoding would take a gigabyte or many seconds, or a large picture that does
+// fit. The countdown shows either way, with at most one box (answered as it comes): a refused
+// picture leaves the picture panel in its own colour (red), one that fits shows (black).
+TEST_F(ViewerX11Test, ACraftedPictureOpensOrIsRefusedAndTheCountdownShows) {
+    using Sampling = std::vector<std::pair<int, int>>;
+    const Sampling s444{{1, 1}, {1, 1}, {1, 1}}, cmyk{{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    struct Case {
+        const char* title;
+        const char* file;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Progressive", "picture.jpg", crafted::Jpeg(16384, 8192, true, s444, 10), true},
+        {"Cmyk", "picture.jpg", crafted::Jpeg(16384, 8192, true, cmyk, 10), true},
+        {"Scans", "picture.jpg", crafted::Jpeg(2048, 2048, true, s444, 1000), true},
+        {"Grey", "picture.png", crafted::BlackPng(11648, 8736, 8, 0), false},
+        {"Runs", "picture.bmp", crafted::Rle8Bmp(11648, 8736), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const fs::path picture = root / "pictures" / c.title / c.file;
+        fs::create_directories(picture.parent_path());
+        std::ofstream(picture, std::ios::binary) << c.bytes;
+        const std::string caption = std::string(c.title) + " Count";
+        const fs::path file =
+            MakeTemplate(c.title, caption, [&](templatebuilder::TemplateSpec& s) { s.picture = picture; });
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        // A box is a dialog window of the viewer; each is answered as it comes.
+        std::set<std::string> boxes;
+        const auto answerBoxes = [&] {
+            for (const QString& w : viewer.VisibleWindows()) {
+                if (x->Tool("xprop", {"-id", w, "_NET_WM_WINDOW_TYPE"}).value_or("").find("_DIALOG") == std::string::npos)
+                    continue;
+                boxes.insert(w.toStdString());
+                Press(w.toStdString(), "Return");
+            }
+        };
+        std::string id;
+        EXPECT_TRUE(WaitFor([&] {
+            answerBoxes();
+            const auto found = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.Pid()),
+                                                   "--name", "^" + Viewer::LiteralPattern(caption) + "$"});
+            if (found && !found->empty()) id = found->substr(0, found->find('\n'));
+            return !id.empty();
+        })) << "the countdown did not show";
+        if (id.empty()) continue;
+        const auto g = WindowGeometry(*x, id);
+        ASSERT_TRUE(g);
+        const orv::layout::PanelRect r = PlainLayout(*g).Image;
+        const QPoint at(g->x + static_cast<int>(r.Left + r.Width / 2), g->y + static_cast<int>(r.Top + r.Height / 2));
+        const QRgb expected = c.refused ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
+        QImage shot;
+        EXPECT_TRUE(WaitFor([&] {
+            answerBoxes();
+            shot = x->Screenshot(root / "shot.png");
+            return !shot.isNull() && Near(shot.pixel(at), expected);
+        })) << "the picture panel is " << (shot.isNull() ? "not seen" : QColor(shot.pixel(at)).name().toStdString());
+        EXPECT_LE(boxes.size(), 1u);
+        EXPECT_TRUE(viewer.Terminate());
+    }
 }
 
 TEST_F(ViewerX11Test, TheShippedDemoOpens) {

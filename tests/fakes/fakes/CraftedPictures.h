@@ -1,0 +1,248 @@
+#pragma once
+// Pictures made byte by byte, as a stranger's template could hold them: each claims a size, and
+// most take far fewer bytes than the pixels they claim (runs of one colour, no coded data).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace crafted {
+
+inline void Put16(std::string& s, unsigned v) {
+    s += static_cast<char>(v >> 8 & 0xFF);
+    s += static_cast<char>(v & 0xFF);
+}
+inline void Put32(std::string& s, std::uint32_t v) {
+    Put16(s, v >> 16);
+    Put16(s, v & 0xFFFF);
+}
+inline void PutLe16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8 & 0xFF);
+}
+inline void PutLe32(std::string& s, std::uint32_t v) {
+    PutLe16(s, v & 0xFFFF);
+    PutLe16(s, v >> 16);
+}
+
+// A JPEG whose frame claims width x height, with one colour part for each (h, v) sampling pair,
+// and `scans` scans that hold no coded data (the decoder takes what is missing as zeros): a
+// progressive one has a DC scan of all parts, then AC scans of one part each; a baseline one has
+// one scan of all parts.
+inline std::string Jpeg(int width, int height, bool progressive, const std::vector<std::pair<int, int>>& sampling,
+                        int scans) {
+    const int parts = static_cast<int>(sampling.size());
+    std::string s("\xFF\xD8", 2);
+    s += "\xFF\xDB";
+    Put16(s, 67);
+    s += '\0';
+    s += std::string(64, '\x01');
+    s += '\xFF';
+    s += progressive ? '\xC2' : '\xC0';
+    Put16(s, 8 + 3 * parts);
+    s += '\x08';
+    Put16(s, height);
+    Put16(s, width);
+    s += static_cast<char>(parts);
+    for (int i = 0; i < parts; ++i) {
+        s += static_cast<char>(i + 1);
+        s += static_cast<char>(sampling[i].first << 4 | sampling[i].second);
+        s += '\0';
+    }
+    // A DC and an AC table, each with one code of one bit for the symbol 0.
+    s += "\xFF\xC4";
+    Put16(s, 2 + 2 * 18);
+    for (const char table : {'\x00', '\x10'}) {
+        s += table;
+        s += '\x01';
+        s += std::string(15, '\0');
+        s += '\0';
+    }
+    for (int scan = 0; scan < scans; ++scan) {
+        const bool all = scan == 0;
+        const int count = all ? parts : 1;
+        s += "\xFF\xDA";
+        Put16(s, 6 + 2 * count);
+        s += static_cast<char>(count);
+        for (int i = 0; i < count; ++i) {
+            s += static_cast<char>(all ? i + 1 : (scan - 1) % parts + 1);
+            s += '\0';
+        }
+        s += '\0';                                            // Ss
+        s += progressive && all ? '\0' : '\x3F';              // Se
+        s += '\0';                                            // Ah, Al
+        if (progressive && !all) s[s.size() - 3] = '\x01';    // an AC scan starts at 1
+    }
+    s += "\xFF\xD9";
+    return s;
+}
+
+inline std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// Bits packed from the lowest bit of each byte up, as deflate and GIF's LZW pack them.
+class BitWriter {
+public:
+    void Bits(std::uint32_t value, int count) {  // the value's lowest bit first
+        for (int i = 0; i < count; ++i) Bit(value >> i & 1);
+    }
+    void Code(std::uint32_t code, int count) {  // a Huffman code, its highest bit first
+        for (int i = count - 1; i >= 0; --i) Bit(code >> i & 1);
+    }
+    std::string Done() {
+        if (used_) bytes_ += static_cast<char>(current_);
+        current_ = used_ = 0;
+        return std::move(bytes_);
+    }
+
+private:
+    void Bit(unsigned bit) {
+        current_ |= bit << used_;
+        if (++used_ == 8) {
+            bytes_ += static_cast<char>(current_);
+            current_ = used_ = 0;
+        }
+    }
+    std::string bytes_;
+    unsigned current_ = 0;
+    int used_ = 0;
+};
+
+// A PNG of width x height black pixels (`bitDepth` bits, colour type `colourType`: 0 grey, 2 RGB),
+// its rows packed as one literal and then matches of 258 zero bytes: about 13 bits for 258 bytes.
+inline std::string BlackPng(int width, int height, int bitDepth, int colourType) {
+    const int channels = colourType == 2 ? 3 : 1;
+    const long long row = 1 + (static_cast<long long>(width) * bitDepth * channels + 7) / 8;
+    const long long total = row * height;
+    BitWriter bits;
+    bits.Bits(1, 1);                 // the last block
+    bits.Bits(1, 2);                 // fixed Huffman codes
+    bits.Code(0x30, 8);              // the literal 0
+    long long left = total - 1;
+    for (; left >= 258; left -= 258) {
+        bits.Code(0xC5, 8);          // length 258
+        bits.Code(0, 5);             // distance 1
+    }
+    for (; left > 0; --left) bits.Code(0x30, 8);
+    bits.Code(0, 7);                 // end of block
+    std::string zlib("\x78\x01", 2);
+    zlib += bits.Done();
+    Put32(zlib, static_cast<std::uint32_t>(total % 65521) << 16 | 1);  // Adler-32 of zeros
+    const auto chunk = [](std::string& out, const char* type, const std::string& data) {
+        Put32(out, static_cast<std::uint32_t>(data.size()));
+        const std::string body = type + data;
+        out += body;
+        Put32(out, Crc32(body));
+    };
+    std::string ihdr;
+    Put32(ihdr, width);
+    Put32(ihdr, height);
+    ihdr += static_cast<char>(bitDepth);
+    ihdr += static_cast<char>(colourType);
+    ihdr += std::string(3, '\0');
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", zlib);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+// A GIF of width x height pixels of its first colour. Its LZW codes stand for ever longer runs
+// (1, 2, 3, ... pixels), the table cleared when full: about 6 kB for 8 million pixels.
+inline std::string Gif(int width, int height) {
+    std::string s = "GIF89a";
+    PutLe16(s, width);
+    PutLe16(s, height);
+    s += '\x80';  // a global table of two colours
+    s += std::string(2, '\0');
+    s += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+    s += ',';
+    PutLe16(s, 0);
+    PutLe16(s, 0);
+    PutLe16(s, width);
+    PutLe16(s, height);
+    s += '\0';
+    s += '\x02';  // the least code size
+    constexpr int kClear = 4, kEnd = 5, kFirst = 6;
+    BitWriter bits;
+    int codeBits = 3, next = kFirst, longest = 1;
+    bits.Bits(kClear, codeBits);
+    for (long long left = static_cast<long long>(width) * height; left > 0;) {
+        const int run = static_cast<int>(std::min<long long>(longest, left));
+        bits.Bits(run == 1 ? 0 : kFirst + run - 2, codeBits);
+        left -= run;
+        if (next > (1 << codeBits) - 1 && codeBits < 12) ++codeBits;
+        if (next < 4096) {
+            ++next;
+            ++longest;
+        } else {
+            bits.Bits(kClear, codeBits);
+            codeBits = 3;
+            next = kFirst;
+            longest = 1;
+        }
+    }
+    bits.Bits(kEnd, codeBits);
+    const std::string data = bits.Done();
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        s += static_cast<char>(block.size());
+        s += block;
+    }
+    s += '\0';
+    s += ';';
+    return s;
+}
+
+// An 8-bit BMP coded in runs (RLE8): one row of runs, then the end of the picture; the decoder
+// leaves the rest of the picture blank.
+inline std::string Rle8Bmp(int width, int height) {
+    std::string data;
+    for (int left = width; left > 0; left -= 255) {
+        data += static_cast<char>(std::min(left, 255));
+        data += '\x01';
+    }
+    data += std::string("\x00\x00\x00\x01", 4);  // end of the row, end of the picture
+    constexpr std::uint32_t kOffset = 14 + 40 + 8;
+    std::string s = "BM";
+    PutLe32(s, kOffset + static_cast<std::uint32_t>(data.size()));
+    PutLe32(s, 0);
+    PutLe32(s, kOffset);
+    PutLe32(s, 40);
+    PutLe32(s, width);
+    PutLe32(s, height);
+    PutLe16(s, 1);
+    PutLe16(s, 8);
+    PutLe32(s, 1);  // BI_RLE8
+    PutLe32(s, static_cast<std::uint32_t>(data.size()));
+    PutLe32(s, 2835);
+    PutLe32(s, 2835);
+    PutLe32(s, 2);
+    PutLe32(s, 0);
+    s += std::string("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);
+    return s + data;
+}
+
+// A binary PBM: 1 bit a pixel, all white.
+inline std::string Pbm(int width, int height) {
+    return "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n" +
+           std::string(static_cast<std::size_t>((width + 7) / 8) * height, '\0');
+}
+
+// An XPM of two colours, one character a pixel.
+inline std::string Xpm(int width, int height) {
+    std::string s = "/* XPM */\nstatic char *p[] = {\n\"" + std::to_string(width) + " " + std::to_string(height) +
+                    " 2 1\",\n\"a c #000000\",\n\"b c #FFFFFF\",\n";
+    const std::string row = "\"" + std::string(width, 'a') + "\",\n";
+    s.reserve(s.size() + row.size() * height + 4);
+    for (int y = 0; y < height; ++y) s += row;
+    return s + "};\n";
+}
+
+}  // namespace crafted
