@@ -493,7 +493,7 @@ TEST_F(InstalledScreenSaverElsewhere, FindsItsFolderThroughTheXdgDataFoldersAndS
 
     const std::string note = WaitForWindow(program, ".");
     ASSERT_FALSE(note.empty()) << "no window at all";
-    ASSERT_TRUE(x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(note)}));
+    ASSERT_TRUE(x11test::Focus(*x, note));
     ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
     const std::string demo = WaitForWindow(program, "^Orvane Chronelle \\[Demo\\]$");
     EXPECT_FALSE(demo.empty()) << "no demo countdown after the first box";

@@ -30,16 +30,29 @@ protected:
         const auto out = x->Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
         return out ? QString::fromStdString(*out).split('\n', Qt::SkipEmptyParts) : QStringList{};
     }
-    // Presses a key in a window until the window goes; false when it stays.
+    // Presses a key in a window once the window has the keyboard and its program has taken it,
+    // then waits until the window goes; false when it stays.
     bool Press(const std::string& window, const char* key) {
+        if (!Focus(*x, window) || !x->Tool("xdotool", {"key", key})) return false;
         const QString id = QString::fromStdString(window);
-        const auto gone = [&] { return x->Tool("xwininfo", {"-id", id}).value_or("").find("IsViewable") == std::string::npos; };
-        return WaitFor([&] {
-            if (gone()) return true;
-            x->Tool("xdotool", {"windowfocus", "--sync", id}, 5000);
-            x->Tool("xdotool", {"key", "--window", id, key});
-            return WaitFor(gone, 3s);
+        return WaitFor([&] { return x->Tool("xwininfo", {"-id", id}).value_or("").find("IsViewable") == std::string::npos; });
+    }
+    // Answers the program's one box, then expects the program to end with no other window of its
+    // own in between.
+    void AnswerTheBoxAndExpectTheEnd(Viewer& started, const char* boxTitle) {
+        const std::string box = started.WaitForWindow(boxTitle);
+        ASSERT_FALSE(box.empty()) << "no box";
+        ASSERT_TRUE(Press(box, "Return"));
+        QString other;
+        bool ended = false;
+        WaitFor([&] {
+            ended = started.EndsWithin(std::chrono::milliseconds(0));
+            for (const QString& w : Windows(started.Pid()))
+                if (w.toStdString() != box) other = w;
+            return ended || !other.isEmpty();
         });
+        EXPECT_TRUE(other.isEmpty()) << "a second window came after the box";
+        EXPECT_TRUE(ended || started.EndsWithin(kEndBound)) << "the program did not end";
     }
     // Every path under a folder with its size (0 for a folder).
     static std::map<std::string, std::uintmax_t> Tree(const fs::path& folder) {
@@ -88,20 +101,9 @@ protected:
             const auto before = Tree(home);
             Viewer started(*x, home, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program} + args,
                            "setpriv");
-            const std::string box = started.WaitForWindow(boxTitle);
-            ASSERT_FALSE(box.empty()) << "no box";
-            ASSERT_TRUE(Press(box, "Return"));
             // After the one box the program ends, with no window of its own in between.
-            QString other;
-            bool ended = false;
-            WaitFor([&] {
-                ended = started.EndsWithin(std::chrono::milliseconds(0));
-                for (const QString& w : Windows(started.Pid()))
-                    if (w.toStdString() != box) other = w;
-                return ended || !other.isEmpty();
-            });
-            EXPECT_TRUE(other.isEmpty()) << "a second window came after the box";
-            EXPECT_TRUE(ended || started.EndsWithin(kEndBound)) << "the program did not end";
+            AnswerTheBoxAndExpectTheEnd(started, boxTitle);
+            if (HasFatalFailure()) return;
             EXPECT_EQ(Tree(home), before) << "something was written in the home";
         }
     }
@@ -149,19 +151,7 @@ protected:
                                    program} +
                            args,
                        "unshare");
-        const std::string box = started.WaitForWindow(boxTitle);
-        ASSERT_FALSE(box.empty()) << "no box";
-        ASSERT_TRUE(Press(box, "Return"));
-        QString other;
-        bool ended = false;
-        WaitFor([&] {
-            ended = started.EndsWithin(std::chrono::milliseconds(0));
-            for (const QString& w : Windows(started.Pid()))
-                if (w.toStdString() != box) other = w;
-            return ended || !other.isEmpty();
-        });
-        EXPECT_TRUE(other.isEmpty()) << "a second window came after the box";
-        EXPECT_TRUE(ended || started.EndsWithin(kEndBound)) << "the program did not end";
+        AnswerTheBoxAndExpectTheEnd(started, boxTitle);
     }
 };
 

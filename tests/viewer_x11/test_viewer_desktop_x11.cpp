@@ -514,7 +514,7 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
         last = opened;
     }
     // Startup Options closes with Escape; then the viewer is asked to end.
-    x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(last)});
+    ASSERT_TRUE(Focus(*x, last));
     x->Tool("xdotool", {"key", "Escape"});
     EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(last)); }, 10s));
     ASSERT_TRUE(viewer.Terminate());
@@ -536,7 +536,7 @@ TEST_P(WindowsOnAnyScreenTest, ABoxOpenedWhileTheAlarmIsOpenStacksAboveIt) {
     ASSERT_FALSE(box.empty()) << "no box";
     EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(box), QString::fromStdString(alarm)}).has_value(); }, 10s))
         << "the box lies under the alarm window";
-    x->Tool("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)});
+    ASSERT_TRUE(Focus(*x, box));
     x->Tool("xdotool", {"key", "Return"});
     EXPECT_TRUE(viewer.EndsWithin(kEndBound)) << "the program did not end";
 }
