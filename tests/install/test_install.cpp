@@ -307,8 +307,8 @@ TEST_F(Installed, AFileManagerTakesATemplateInAnyLetterCaseForTheTemplateTypeAnd
 }
 
 // A template file shows the icon of a document in a file manager, not the program's own icon:
-// the type names one of the generic MIME type icons of the Icon Naming Specification, which every
-// icon theme has.
+// the type names one of the generic MIME type icons that freedesktop.org's icon naming rules
+// give every icon theme.
 TEST_F(Installed, TheTemplateTypeShowsAGenericDocumentIcon) {
     std::string generic;
     QFile package(QString::fromStdString((Share() / "mime/packages/orvane-chronelle.xml").string()));
