@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TemplateBuilder.h"
+#include "TimerBarLayout.h"
 #include "X11Session.h"
 #include "X11Test.h"
 #include "display/ToolBarButtons.h"
@@ -138,24 +139,6 @@ protected:
     std::int64_t lastWrite = -1;
 };
 
-// The Start button of the timer tool bar, the first of the bar as wide as the window, laid out
-// here by the same code under the same style.
-QRect StartButtonRect(int barWidth) {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    QWidget host;
-    host.resize(barWidth, 200);
-    auto* bar = new QToolBar(&host);
-    orv::BuildTimerToolbar(*bar, [](QAction&) {}, [](QAction&) {});
-    bar->setGeometry(0, 0, barWidth, 28);
-    host.show();
-    QApplication::processEvents();
-    const QWidget* button = bar->widgetForAction(&orv::ToolBarButton(*bar, "Start"));
-    return button ? button->geometry() : QRect();
-}
-
 // A 5-minute timer started, then the wall clock stepped an hour forward and, later, back: the
 // time left goes on from where it was, never the hour more or less, and no alarm rings.
 TEST_F(ClockX11Test, ARunningTimerKeepsItsTimeWhenTheWallClockIsStepped) {
@@ -168,7 +151,7 @@ TEST_F(ClockX11Test, ARunningTimerKeepsItsTimeWhenTheWallClockIsStepped) {
     ASSERT_FALSE(id.empty());
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
-    const QRect start = StartButtonRect(g->width);
+    const QRect start = TimerButtonRect(g->width, "Start");
     ASSERT_TRUE(start.isValid());
     const QStringList windows = viewer.VisibleWindows();
     // The timer runs once the export shows less than its five minutes.

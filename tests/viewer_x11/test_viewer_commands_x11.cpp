@@ -12,6 +12,7 @@
 
 #include "TemplateBuilder.h"
 #include "TemplateFiles.h"
+#include "TimerBarLayout.h"
 #include "WindowLayout.h"
 #include "X11Session.h"
 #include "X11Test.h"
@@ -71,26 +72,6 @@ protected:
 
     int unpacks = 0;
 };
-
-// The rectangle (in the bar) of a button of the timer tool bar as wide as the window: the same
-// bar, built by the same code under the same style, laid out here off the screen with the
-// captions the viewer shows (the buttons take the widths their captions need).
-QRect TimerButtonRect(int barWidth, const char* key, const std::map<std::string, std::string>& captions) {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    QWidget host;
-    host.resize(barWidth, 200);
-    auto* bar = new QToolBar(&host);
-    orv::BuildTimerToolbar(*bar, [](QAction&) {}, [](QAction&) {});
-    for (const auto& [button, caption] : captions) orv::setButtonCaption(orv::ToolBarButton(*bar, button), caption);
-    bar->setGeometry(0, 0, barWidth, 28);
-    host.show();
-    QApplication::processEvents();
-    const QWidget* button = bar->widgetForAction(&orv::ToolBarButton(*bar, key));
-    return button ? button->geometry() : QRect();
-}
 
 TEST_F(CommandsX11Test, TheDropDownSwitchesAnAmountButtonFromAddingToRemoving) {
     const fs::path file = MakeTemplate("Timer", [](templatebuilder::TemplateSpec& s) {
