@@ -79,6 +79,17 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ViewerDesktopTest,
 bool Same(const Geometry& a, const Geometry& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
+// Waits until two readings of the window's geometry in a row agree (the window manager may still
+// be adding its frame) and `also` holds for it; `g` keeps the last reading.
+bool WaitUntilSettled(const XServer& x, const std::string& id, std::optional<Geometry>& g,
+                      std::chrono::milliseconds deadline = 60s, const std::function<bool(const Geometry&)>& also = {}) {
+    return WaitFor([&] {
+        const auto now = WindowGeometry(x, id);
+        const bool settled = now && g && Same(*now, *g);
+        g = now;
+        return settled && (!also || also(*g));
+    }, deadline);
+}
 std::string Text(const Geometry& g) {
     std::ostringstream s;
     s << g.x << "," << g.y << " " << g.width << "x" << g.height;
@@ -99,12 +110,7 @@ TEST_P(ViewerDesktopTest, AWindowSizeNoScreenCanShowOpensAUsableWindow) {
         const std::string id = viewer.WaitForWindow(title + " Check");
         ASSERT_FALSE(id.empty());
         std::optional<Geometry> g;
-        ASSERT_TRUE(WaitFor([&] {
-            const auto now = WindowGeometry(*x, id);
-            const bool settled = now && g && Same(*now, *g);
-            g = now;
-            return settled;
-        }, 10s));
+        ASSERT_TRUE(WaitUntilSettled(*x, id, g, 10s));
         EXPECT_GE(g->width, orv::kLeastSide) << Text(*g);
         EXPECT_GE(g->height, orv::kLeastSide) << Text(*g);
         EXPECT_TRUE(g->x >= 0 && g->y >= 0 && g->x + g->width <= 1024 && g->y + g->height <= 768) << Text(*g);
@@ -122,12 +128,8 @@ TEST_P(ViewerDesktopTest, MoveCloseReopenCyclesKeepSizeAndPlace) {
         ASSERT_FALSE(id.empty());
         // The window manager may still be adding its frame: wait for the place to settle.
         std::optional<Geometry> g;
-        ASSERT_TRUE(WaitFor([&] {
-            const auto now = WindowGeometry(*x, id);
-            const bool settled = now && g && Same(*now, *g);
-            g = now;
-            return settled && (!closedAt || Same(*g, *closedAt));
-        }, 10s)) << "opened at " << (g ? Text(*g) : "?") << ", closed at " << (closedAt ? Text(*closedAt) : "-");
+        ASSERT_TRUE(WaitUntilSettled(*x, id, g, 10s,
+                                     [&](const Geometry& now) { return !closedAt || Same(now, *closedAt); })) << "opened at " << (g ? Text(*g) : "?") << ", closed at " << (closedAt ? Text(*closedAt) : "-");
         EXPECT_EQ(g->width, 600);
         EXPECT_EQ(g->height, 400);
         ASSERT_TRUE(MoveRight(*x, id, 7));
@@ -146,12 +148,7 @@ TEST_P(ViewerDesktopTest, StayOnTopKeepsTheWindowAndItsGeometry) {
     const std::string id = viewer.WaitForWindow("Top Check");
     ASSERT_FALSE(id.empty());
     std::optional<Geometry> before;
-    ASSERT_TRUE(WaitFor([&] {
-        const auto now = WindowGeometry(*x, id);
-        const bool settled = now && before && Same(*now, *before);
-        before = now;
-        return settled;
-    }));
+    ASSERT_TRUE(WaitUntilSettled(*x, id, before));
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
         // "Stay On Top" is the third item from the bottom.
