@@ -242,13 +242,16 @@ public:
     std::string WindowType(const std::string& id) const {
         return x_.Tool("xprop", {"-id", QString::fromStdString(id), "_NET_WM_WINDOW_TYPE"}).value_or("");
     }
-    // A popup (a menu or a tool tip): a window that places itself, bypassing any window manager.
-    bool IsPopup(const std::string& id) const {
-        return x_.Tool("xwininfo", {"-id", QString::fromStdString(id)}).value_or("").find("Override Redirect State: yes") !=
-               std::string::npos;
+    // Whether the window is on the screen and places itself, bypassing any window manager (a
+    // popup: a menu or a tool tip); nothing when it is no longer on the screen. A menu that closes
+    // while the windows are looked at must not pass for the dialog its command opened.
+    std::optional<bool> IsPopup(const std::string& id) const {
+        const std::string info = x_.Tool("xwininfo", {"-id", QString::fromStdString(id)}).value_or("");
+        if (info.find("Map State: IsViewable") == std::string::npos) return std::nullopt;
+        return info.find("Override Redirect State: yes") != std::string::npos;
     }
     bool IsMenu(const std::string& id) const {
-        return IsPopup(id) && WindowType(id).find("_NET_WM_WINDOW_TYPE_TOOLTIP") == std::string::npos;
+        return IsPopup(id).value_or(false) && WindowType(id).find("_NET_WM_WINDOW_TYPE_TOOLTIP") == std::string::npos;
     }
     // The menu that opened since `before` (a popup menu or a button's drop-down), once the
     // program has handled everything up to its opening: keys pressed then reach it.
@@ -256,10 +259,10 @@ public:
         const std::string menu = NewWindow(before, [&](const std::string& w) { return IsMenu(w); });
         return !menu.empty() && AnswersPings(x_, owner) ? menu : std::string();
     }
-    // A window that a command opened since `before` (a dialog, a box, the alarm window): not the
-    // menu the command was chosen from, which may still be on the screen, nor a tool tip.
+    // A window that a command opened since `before` (a dialog, a box, the alarm window): on the
+    // screen, and not the menu the command was chosen from, which may still be there, nor a tool tip.
     std::string NewWindowBesidesMenus(const QStringList& before) const {
-        return NewWindow(before, [&](const std::string& w) { return !IsPopup(w); });
+        return NewWindow(before, [&](const std::string& w) { return IsPopup(w) == false; });
     }
     // Waits until the window is no longer on the screen.
     bool WaitUntilGone(const std::string& id) const {

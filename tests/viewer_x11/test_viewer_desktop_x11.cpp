@@ -210,9 +210,9 @@ TEST_P(ViewerDesktopTest, TheDateDialogStacksAboveAnOnTopViewer) {
     // The dialog: the new window that is not the menu (which may still be on the screen).
     const std::string dialog = viewer.NewWindowBesidesMenus(before);
     ASSERT_FALSE(dialog.empty()) << "no dialog";
-    const std::string transientFor = Property(dialog, "WM_TRANSIENT_FOR");
     const std::string viewerHex = QString("0x%1").arg(QString::fromStdString(id).toULong(), 0, 16).toStdString();
-    EXPECT_NE(transientFor.find(viewerHex), std::string::npos) << transientFor << " (viewer " << viewerHex << ")";
+    EXPECT_TRUE(WaitFor([&] { return Property(dialog, "WM_TRANSIENT_FOR").find(viewerHex) != std::string::npos; }))
+        << Property(dialog, "WM_TRANSIENT_FOR") << " (viewer " << viewerHex << ")";
     if (UnderWindowManager()) {
         // The window manager's stacking order, bottom to top: the dialog lies above the viewer.
         EXPECT_TRUE(WaitFor([&] {
