@@ -243,11 +243,12 @@ TEST_P(ViewerDesktopTest, AnAlarmAtStartStacksAboveAnOnTopViewer) {
         Viewer viewer(*x, home, {QString::fromStdString(file.string())});
         const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
         ASSERT_FALSE(alarm.empty()) << "no alarm window";
-        // The countdown window: the other one (the borderless window has no title).
+        // The countdown window: the other one on the screen that is not a popup (the borderless
+        // window has no title).
         std::string id;
         ASSERT_TRUE(WaitFor([&] {
             for (const QString& w : viewer.VisibleWindows())
-                if (w.toStdString() != alarm) id = w.toStdString();
+                if (w.toStdString() != alarm && viewer.IsPopup(w.toStdString()) == false) id = w.toStdString();
             return !id.empty();
         })) << "no countdown window";
         // The alarm opened before the countdown window: its link to that window may come later.
