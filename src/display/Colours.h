@@ -6,8 +6,8 @@
 
 namespace orv {
 
-// The screen colour of a stored colour. System colours take the desktop's classic defaults
-// (button face light grey, window white, window and button text black, and so on).
+// The screen colour of a stored colour (platform::ScreenRgb): system colours take the desktop's
+// classic defaults (button face light grey, window white, window and button text black, ...).
 QColor OleColorToQColor(std::int32_t colour);
 // The stored form of an RGB colour.
 std::int32_t QColorToOleColor(const QColor& colour);

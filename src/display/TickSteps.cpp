@@ -1,6 +1,7 @@
 #include "display/TickSteps.h"
 
 #include "display/CountdownHostForm.h"
+#include "display/ElasticPanel.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
@@ -25,7 +26,7 @@ void CountAndShow(CountdownHostForm& frm, const platform::ErrorLabel& label, Exp
     Guarded(label, [&] { frm.Countdown().Counter().setCurrentDate(platform::Now()); });
     Guarded(label, [&] { frm.Countdown().Counter().Refresh(); });
     Guarded(label, [&] { modCountdown::UpdateIntervals(frm); });
-    Guarded(label, [&] { ExportStatusOnTick(frm.Countdown(), question); });
+    Guarded(label, [&] { ExportStatusOnTick(frm.Countdown(), question, frm.c1eImage().Caption()); });
     // A test that fails counts as passed: the turn is made.
     bool due = true;
     Guarded(label, [&] { due = modCountdown::MessageTurnDue(frm); });

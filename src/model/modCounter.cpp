@@ -6,9 +6,11 @@
 
 #include "platform/Convert.h"
 #include "platform/RunTimeError.h"
+#include "platform/SystemColours.h"
 #include "platform/Text.h"
 #include "support/WorkingFolder.h"
 #include "support/Globals.h"
+#include "support/clsZTFileUtilities.h"
 
 namespace orv::modCounter {
 
@@ -105,7 +107,14 @@ std::string DateText(const clsCountdown& c) { return platform::DateToText(c.Coun
 
 std::string Colour(std::int32_t colour) { return ColorToHtml(colour); }
 
-void WriteHtmlPageBody(SaveFile& file, const clsCountdown& c) {
+// A message list (extension qmf, any case) stands in the place of the event picture.
+bool PictureIsMessageList(const clsCountdown& c) {
+    clsZTFileUtilities fu;
+    fu.setKestrinFileName(c.EventImage().FileName());
+    return platform::ToLowerAscii(fu.Extension()) == "qmf";
+}
+
+void WriteHtmlPageBody(SaveFile& file, const clsCountdown& c, std::string_view shownMessage) {
     const clsEvent& ev = c.OrvaneEvent();
     const clsEventDate& date = c.EventDate();
     const clsInterval& in = c.Interval();
@@ -116,8 +125,14 @@ void WriteHtmlPageBody(SaveFile& file, const clsCountdown& c) {
         Colour(ev.BackColor()) + R"(">)");
     file.PrintLine("<tr>");
     file.PrintLine(R"(<td width="50%" rowspan="3" height="231">)");
-    file.PrintLine(R"(<img border="0" src=")" + E(WorkingFolder() + "/" + c.EventImage().FileName()) +
-                   R"(" width="100%" height="100%"></td>)");
+    if (PictureIsMessageList(c)) {
+        // A browser cannot show the list: the cell holds the message the window shows, on the
+        // one line a picture takes.
+        file.PrintLine(EscapeMarkup(shownMessage) + "</td>");
+    } else {
+        file.PrintLine(R"(<img border="0" src=")" + E(WorkingFolder() + "/" + c.EventImage().FileName()) +
+                       R"(" width="100%" height="100%"></td>)");
+    }
     file.PrintLine(R"(<td width="50%" height="54" bgcolor=")" + Colour(ev.BackColor()) + R"(">)");
     file.PrintLine(R"(<p align="center"><b><font size="5" face=")" + E(ev.Font()) + R"(" color=")" +
                    Colour(ev.ForeColor()) + R"(">)" + WrapBoldItalic(ev.FontBold(), ev.FontItalic(), E(ev.Caption())) +
@@ -214,10 +229,10 @@ void WriteSaveFileHeader(SaveFile& file, const clsCountdown& countdown) {
     }
 }
 
-void WriteSaveFileBody(SaveFile& file, const clsCountdown& countdown) {
+void WriteSaveFileBody(SaveFile& file, const clsCountdown& countdown, std::string_view shownMessage) {
     const clsCounter& counter = countdown.Counter();
     switch (FormatOf(counter.SaveFormat())) {
-        case SaveFormatKind::HtmlPage: WriteHtmlPageBody(file, countdown); break;
+        case SaveFormatKind::HtmlPage: WriteHtmlPageBody(file, countdown, shownMessage); break;
         case SaveFormatKind::SimpleHtml: WriteSimpleHtmlBody(file, countdown); break;
         case SaveFormatKind::Sentence: file.PrintLine(BuildCountdownSentence(countdown)); break;
         case SaveFormatKind::QuotedCsv: {
@@ -278,23 +293,23 @@ std::string WrapBoldItalic(std::int16_t bold, std::int16_t italic, const std::st
 }
 
 std::string ColorToHtml(std::int32_t colour) {
-    // "#RRGGBB" from a colour stored as 0x00BBGGRR. Built by hand: the export writes a dozen of
-    // these every second, and a formatted print of each cost a third of building the page.
+    // "#RRGGBB" of the colour the screen shows. Built by hand: the export writes a dozen of these
+    // every second, and a formatted print of each cost a third of building the page.
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto bits = static_cast<std::uint32_t>(colour);
+    const std::uint32_t rgb = platform::ScreenRgb(colour);
     std::string text(7, '#');
     for (int i = 0; i < 3; ++i) {
-        const std::uint32_t byte = (bits >> (8 * i)) & 0xFFu;
+        const std::uint32_t byte = (rgb >> (16 - 8 * i)) & 0xFFu;
         text[static_cast<std::size_t>(1 + 2 * i)] = kHex[byte >> 4];
         text[static_cast<std::size_t>(2 + 2 * i)] = kHex[byte & 0xFu];
     }
     return text;
 }
 
-std::string SaveFileBytes(const clsCountdown& countdown) {
+std::string SaveFileBytes(const clsCountdown& countdown, std::string_view shownMessage) {
     SaveFile file;
     WriteSaveFileHeader(file, countdown);
-    WriteSaveFileBody(file, countdown);
+    WriteSaveFileBody(file, countdown, shownMessage);
     WriteSaveFileFooter(file, countdown.Counter());
     const SaveFormatKind format = FormatOf(countdown.Counter().SaveFormat());
     if (!IsMarkup(format)) return platform::EncodeTextFile(file.Text());
@@ -311,12 +326,12 @@ void SaveCountdownToFile(const clsCountdown& countdown) {
     SaveCountdownToFile(countdown, countdown.Counter().SaveFileName());
 }
 
-void SaveCountdownToFile(const clsCountdown& countdown, const std::string& target) {
+void SaveCountdownToFile(const clsCountdown& countdown, const std::string& target, std::string_view shownMessage) {
     const std::filesystem::path path(target);
     if (path.empty()) platform::Raise(platform::err::BadFileName);
     // Only a file is replaced: a folder, a device, a pipe or a socket of that name is left alone
     // (the safe write's one look at the target tells, at every save).
-    platform::WriteFileAtomic(path, SaveFileBytes(countdown), /*flushToDisk=*/false,
+    platform::WriteFileAtomic(path, SaveFileBytes(countdown, shownMessage), /*flushToDisk=*/false,
                               platform::Replaceable::OnlyARegularFile);
 }
 

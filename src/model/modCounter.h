@@ -8,6 +8,9 @@
 // renamed over it), so a program reading the export never finds it missing or half written.
 // Values from the countdown are escaped for the format they go into: "&", "<", ">" and the
 // double quote in the HTML and tag formats, and a CSV field is quoted where its text needs it.
+// The HTML page shows what the window shows: a system colour as the colour the panels paint for
+// it, and, when the event picture is a message list (extension qmf), the text of the message on
+// show (`shownMessage`, which the host window passes in) instead of an image of the list.
 //
 // Lines end in CR LF, the last one too. The HTML and tag formats are Windows-1252, with any
 // character outside it as a numeric character reference (a tag block with a byte beyond ASCII
@@ -55,8 +58,9 @@ private:
 
 // The format's opening lines (none for the sentence).
 void WriteSaveFileHeader(SaveFile& file, const clsCountdown& countdown);
-// The format's lines of the countdown's state.
-void WriteSaveFileBody(SaveFile& file, const clsCountdown& countdown);
+// The format's lines of the countdown's state. `shownMessage` is the message the window shows in
+// place of a message-list picture (only the HTML page writes it).
+void WriteSaveFileBody(SaveFile& file, const clsCountdown& countdown, std::string_view shownMessage = {});
 // The format's closing lines; reads only the counter's SaveFormat.
 void WriteSaveFileFooter(SaveFile& file, const clsCounter& counter);
 
@@ -68,18 +72,20 @@ std::string BuildCountdownSentence(const clsCountdown& countdown);
 // "<i>" when italic is non-zero, "<b>" when bold is non-zero, the text, then the closing tags.
 std::string WrapBoldItalic(std::int16_t bold, std::int16_t italic, const std::string& text);
 
-// "#RRGGBB" in upper-case hexadecimal of a 0x00BBGGRR colour; the bits above the low 24 are
-// ignored (a system colour index gives the colour of its low bits).
+// "#RRGGBB" in upper-case hexadecimal of the colour the screen shows for a stored colour
+// (platform::ScreenRgb): a 0x00BBGGRR colour its low 24 bits, the bits above them ignored; a
+// system colour the colour the panels paint for it.
 std::string ColorToHtml(std::int32_t colour);
 
 // The bytes of the whole file for the countdown's format, encoded as described above.
-std::string SaveFileBytes(const clsCountdown& countdown);
+std::string SaveFileBytes(const clsCountdown& countdown, std::string_view shownMessage = {});
 
 // Replaces the file SaveFileName with SaveFileBytes. The file must be a regular file or not
 // exist yet. A failure raises RunTimeError (52 no file name, 75 not a regular file or not
 // written, 70 no permission, 76 folder missing) and leaves the old file as it was.
 void SaveCountdownToFile(const clsCountdown& countdown);
-// The same, to the file `path` (the form of SaveFileName the user allowed).
-void SaveCountdownToFile(const clsCountdown& countdown, const std::string& path);
+// The same, to the file `path` (the form of SaveFileName the user allowed), with the message the
+// window shows in place of a message-list picture.
+void SaveCountdownToFile(const clsCountdown& countdown, const std::string& path, std::string_view shownMessage = {});
 
 }  // namespace orv::modCounter

@@ -106,13 +106,13 @@ bool StatusExport::MayWrite(const std::string& fullPath) {
     return true;
 }
 
-void StatusExport::Tick(const clsCountdown& countdown) {
+void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMessage) {
     const clsCounter& counter = countdown.Counter();
     if (!counter.SaveToFile()) return;
     const std::string fullPath = ExportFullPath(counter.SaveFileName());
     if (fullPath.empty() || !MayWrite(fullPath)) return;
     try {
-        modCounter::SaveCountdownToFile(countdown, fullPath);
+        modCounter::SaveCountdownToFile(countdown, fullPath, shownMessage);
         m_failing.erase(fullPath);
     } catch (const std::exception&) {
         const platform::CaughtError caught = platform::CurrentError();
@@ -123,11 +123,11 @@ void StatusExport::Tick(const clsCountdown& countdown) {
     }
 }
 
-void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question) {
+void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, std::string_view shownMessage) {
     static std::map<ExportQuestion, StatusExport> exports;
     auto it = exports.find(question);
     if (it == exports.end()) it = exports.emplace(question, StatusExport(question)).first;
-    it->second.Tick(countdown);
+    it->second.Tick(countdown, shownMessage);
 }
 
 }  // namespace orv

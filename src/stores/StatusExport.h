@@ -4,11 +4,14 @@
 // is reported once, not on every tick.
 //
 // Both programs make the same one call from their tick, after the recount:
-//     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::AskOnce);   // the viewer
-//     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::NeverAsk);  // the screen saver
+//     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::AskOnce, shown);   // the viewer
+//     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::NeverAsk, shown);  // the screen saver
+// where `shown` is the text the window's picture panel shows (the message on show when the
+// event picture is a message list; the HTML page writes it in place of the picture).
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "model/clsCountdown.h"
 
@@ -52,8 +55,8 @@ public:
     // Does nothing unless the counter's SaveToFile is on and SaveFileName names a file. Asks
     // for a path not yet allowed (AskOnce) or skips it (NeverAsk); writes an allowed path; a
     // failure shows one box with the path and the reason, and the same path is reported again
-    // only after it has been written once since.
-    void Tick(const clsCountdown& countdown);
+    // only after it has been written once since. `shownMessage` as for ExportStatusOnTick.
+    void Tick(const clsCountdown& countdown, std::string_view shownMessage = {});
 
 private:
     bool MayWrite(const std::string& fullPath);
@@ -66,6 +69,6 @@ private:
 };
 
 // The tick's one call: one StatusExport per question kind for the whole run of the program.
-void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question);
+void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, std::string_view shownMessage);
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "display/CountdownHostForm.h"
+#include "display/ElasticPanel.h"
 #include "display/modCountdown.h"
 #include "display/modForm.h"
 #include "model/clsCountdown.h"
@@ -31,7 +32,9 @@ bool MessageTurnDue(CountdownHostForm& frm) { return mc::MessageTurnDue(frm); }
 
 void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label) { mc::TurnMessage(frm, label); }
 
-void ExportStatus(clsCountdown& countdown) { ExportStatusOnTick(countdown, ExportQuestion::AskOnce); }
+void ExportStatus(CountdownHostForm& frm) {
+    ExportStatusOnTick(frm.Countdown(), ExportQuestion::AskOnce, frm.c1eImage().Caption());
+}
 
 void SetFormTopMost(QWidget& window) { modForm::SetFormTopMost(window); }
 void UnSetFormTopMost(QWidget& window) { modForm::UnSetFormTopMost(window); }

@@ -37,9 +37,9 @@ void RingAlarm(CountdownHostForm& frm);
 bool MessageTurnDue(CountdownHostForm& frm);
 void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label);
 
-// The status export of one tick: rewrites the countdown's export file when the user allowed its
-// path, and reports a failure.
-void ExportStatus(clsCountdown& countdown);
+// The status export of one tick: rewrites the window's countdown's export file when the user
+// allowed its path (with the message the picture panel shows), and reports a failure.
+void ExportStatus(CountdownHostForm& frm);
 
 // Puts a window on top of all others, and takes it off again.
 void SetFormTopMost(QWidget& window);

@@ -456,7 +456,7 @@ void frmCountdownViewer::Timer1_Timer() {
         step([&] { Countdown().Counter().Refresh(); });
         step([&] { mc::UpdateIntervals(*this); });
         if (platform::GuardedTest(label, [&] { return Countdown().Counter().SaveToFile(); }))
-            step([&] { ve::ExportStatus(Countdown()); });
+            step([&] { ve::ExportStatus(*this); });
         if (platform::GuardedTest(label, [&] { return ve::MessageTurnDue(*this); })) ve::TurnMessage(*this, label);
     }
     step([&] { StartOnNextSecond(*m_pTimer); });

@@ -139,8 +139,21 @@ TEST(ColorToHtml, LowTwentyFourBitsAsRedGreenBlue) {
         const char* html;
     } cases[] = {
         {0, "#000000"},          {255, "#FF0000"},        {255u * 256u, "#00FF00"},
-        {255u * 65536u, "#0000FF"}, {0x123456, "#563412"}, {0x8000000F, "#0F0000"},
+        {255u * 65536u, "#0000FF"}, {0x123456, "#563412"}, {0x01123456, "#563412"},
         {0xFFFFFFFF, "#FFFFFF"}, {0x00ABCDEF, "#EFCDAB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mc::ColorToHtml(static_cast<std::int32_t>(c.colour)), c.html) << c.colour;
+}
+
+// A system colour (0x80000000 + index) is written as the colour the panels paint for it, not as
+// the bits of its index; an index beyond the table paints black.
+TEST(ColorToHtml, SystemColoursAsThePanelsPaintThem) {
+    const struct {
+        std::uint32_t colour;
+        const char* html;
+    } cases[] = {
+        {0x80000005, "#FFFFFF"}, {0x80000008, "#000000"}, {0x8000000F, "#F0F0F0"},
+        {0x8000000D, "#3399FF"}, {0x80000018, "#FFFFE1"}, {0x8000001F, "#000000"},
     };
     for (const auto& c : cases) EXPECT_EQ(mc::ColorToHtml(static_cast<std::int32_t>(c.colour)), c.html) << c.colour;
 }

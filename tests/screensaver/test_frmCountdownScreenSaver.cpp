@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QWindow>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <utility>
@@ -21,7 +22,10 @@
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
 #include "screensaver/frmCountdownScreenSaver.h"
+#include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
+#include "stores/StatusExport.h"
+#include "stores/clsMessage.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -280,6 +284,31 @@ TEST_F(WindowTest, FullScreenTheAlarmWindowIsTransientForTheScreenSaversWindow) 
         alarm->Command1().click();
         relays.clear();
     }
+}
+
+// The status export of the screen saver's tick: a message list in place of the event picture puts
+// the message on show in the HTML page's picture cell, as text.
+TEST_F(WindowTest, TheHtmlPageHoldsTheMessageOnShow) {
+    const fs::path list = root / "lists" / "Sayings.qmf";
+    fs::create_directories(list.parent_path());
+    std::ofstream(list, std::ios::binary) << "5/Fish & <Chips>\r\n";
+    templatebuilder::TemplateSpec spec;
+    spec.picture = list;
+    Load(spec);
+    ASSERT_EQ(frm->c1eImage().Caption(), "Fish & <Chips>");
+    const fs::path page = root / "status.html";
+    ASSERT_TRUE(orv::ExportPathAllowance().Allow(page.string()));  // the screen saver never asks
+    frm->Countdown().Counter().setSaveToFile(true);
+    frm->Countdown().Counter().setSaveFileName(page.string());
+    frm->Countdown().Counter().setSaveFormat("1");
+    Tick(1);
+    const std::string bytes = platform::ReadFileBytes(page);
+    EXPECT_NE(bytes.find("<td width=\"50%\" rowspan=\"3\" height=\"231\">\r\nFish &amp; &lt;Chips&gt;</td>\r\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(bytes.find("Sayings"), std::string::npos) << bytes;
+    orv::gclsMessage.reset();
+    orv::gvMessageIndex.reset();
 }
 
 // Inside a host's window the alarm opens no window of its own; it stops the counter as full

@@ -194,7 +194,7 @@ TEST_F(StatusExportTest, AFailingPathIsReportedOnceUntilItHasWorkedAgain) {
 TEST_F(StatusExportTest, TheOneTickCallUsesStateIniInTheDataFolder) {
     ASSERT_TRUE(orv::ExportPathAllowance().Allow(Target().string()));
     EXPECT_TRUE(fs::exists(Ini()));
-    orv::ExportStatusOnTick(*cd_, ExportQuestion::NeverAsk);
+    orv::ExportStatusOnTick(*cd_, ExportQuestion::NeverAsk, "");
     EXPECT_EQ(fakes::FileBytes(Target()), "EventCaption,YearsLeft,MonthsLeft,DaysLeft,HoursLeft,MinutesLeft,SecondsLeft\r\n" +
                                    std::string("Launch,") + std::to_string(cd_->Counter().YearsLeft()) + "," +
                                    std::to_string(cd_->Counter().MonthsLeft()) + "," +

@@ -1,6 +1,8 @@
 // The viewer window on the offscreen platform: its load, its tick on a fake clock, its popup
 // menu commands, and the save when it closes.
 #include <QAction>
+#include <QColor>
+#include <QImage>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPushButton>
@@ -12,10 +14,13 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DesktopEntry.h"
 #include "fakes/RunTool.h"
 #include "ViewerFixture.h"
+#include "display/Colours.h"
 #include "display/ElasticPanel.h"
 #include "display/SecondTimer.h"
 #include "display/frmAlarm.h"
@@ -392,6 +397,121 @@ TEST_F(WindowTest, AMessageListWithoutAMessageCostsAtMostOneBox) {
         orv::modOrvaneViewer::ReleaseWorkingFolder();
     }
     orv::gclsMessage.reset();
+}
+
+// ---- the HTML status page -----------------------------------------------------------------------
+
+class HtmlPageTest : public WindowTest {
+protected:
+    ~HtmlPageTest() override {
+        orv::gclsMessage.reset();
+        orv::gvMessageIndex.reset();
+        orv::setRandomSource(nullptr);
+    }
+
+    // The lines of the HTML page that the next tick writes.
+    std::vector<std::string> ExportedPage() {
+        const fs::path page = root / "status.html";
+        Countdown().Counter().setSaveToFile(true);
+        Countdown().Counter().setSaveFileName(page.string());
+        Countdown().Counter().setSaveFormat("1");
+        clock.Advance(1);
+        frm->Timer1_Timer();  // the user is asked once for the path and allows it
+        std::vector<std::string> lines;
+        const std::string bytes = platform::ReadFileBytes(page);
+        for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(bytes.substr(at, end - at));
+        return lines;
+    }
+
+    // The colour of an attribute ("bgcolor" or "color") in a line of the page: "#RRGGBB".
+    static std::string PageColour(const std::string& line, const std::string& attribute) {
+        const std::size_t at = line.find(" " + attribute + "=");
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no " << attribute << " in " << line;
+            return {};
+        }
+        std::size_t from = at + attribute.size() + 2;
+        if (from < line.size() && line[from] == '"') ++from;
+        return line.substr(from, 7);
+    }
+    static std::string Hex(const QColor& colour) { return colour.name(QColor::HexRgb).toUpper().toStdString(); }
+
+    // What a panel paints: its back colour a few pixels inside its border, and the pen of its
+    // text (small text is smoothed, so few of its pixels are the pen's own colour).
+    static std::string Back(orv::ElasticPanel& panel) { return Hex(panel.grab().toImage().pixelColor(4, 4)); }
+    static std::string Pen(const orv::ElasticPanel& panel) { return Hex(orv::OleColorToQColor(panel.ForeColor())); }
+
+    static constexpr std::size_t kHeaderLines = 7;
+    static constexpr std::size_t kPictureLine = kHeaderLines + 3;   // the picture cell's contents
+    static constexpr std::size_t kFirstUnitLine = kHeaderLines + 16;
+};
+
+// Templates keep most colours as system colours (a new countdown's panels are the window
+// background and the window text): the page gives each the colour the panels paint, not the
+// bits of its index.
+TEST_F(HtmlPageTest, ThePageHasTheColoursTheWindowPaints) {
+    const auto systemColour = [](std::uint32_t index) { return static_cast<std::int32_t>(0x80000000u | index); };
+    templatebuilder::TemplateSpec spec;
+    spec.customize = [&](orv::clsCountdown& c) {
+        c.OrvaneEvent().setBackColor(systemColour(13));  // highlight
+        c.OrvaneEvent().setForeColor(systemColour(14));  // highlight text
+        c.EventDate().setForeColor(systemColour(17));    // grey text
+    };
+    Open(spec);
+    ASSERT_EQ(Countdown().Interval().BackColor(), -2147483643) << "the window background";
+    ASSERT_EQ(Countdown().Interval().ForeColor(), -2147483640) << "the window text";
+    const std::vector<std::string> page = ExportedPage();
+    ASSERT_EQ(page.size(), kFirstUnitLine + 6 * 4 + 3 + 6 + 2);
+
+    orv::ElasticPanel& caption = frm->c1eEventCaption();
+    // The outer table, the caption cell and the date cell take the caption panel's back colour.
+    for (const std::size_t line : {kHeaderLines, kHeaderLines + 4, kHeaderLines + 8})
+        EXPECT_EQ(PageColour(page[line], "bgcolor"), Back(caption)) << page[line];
+    EXPECT_EQ(Back(caption), "#3399FF");
+    EXPECT_EQ(PageColour(page[kHeaderLines + 5], "color"), Pen(caption)) << page[kHeaderLines + 5];
+    EXPECT_EQ(Pen(caption), "#FFFFFF");
+    EXPECT_EQ(PageColour(page[kHeaderLines + 9], "color"), Pen(frm->c1eEventDate())) << page[kHeaderLines + 9];
+    EXPECT_EQ(Pen(frm->c1eEventDate()), "#6D6D6D");
+    for (std::int16_t unit = 1; unit <= 6; ++unit) {
+        const std::size_t cell = kFirstUnitLine + 4 * static_cast<std::size_t>(unit - 1) + 1;
+        orv::ElasticPanel& number = frm->C1EIntervalsLeft(unit);
+        EXPECT_EQ(PageColour(page[cell], "bgcolor"), Back(number)) << page[cell];
+        EXPECT_EQ(Back(number), "#FFFFFF");
+        EXPECT_EQ(PageColour(page[cell + 1], "color"), Pen(number)) << page[cell + 1];
+        EXPECT_EQ(Pen(number), "#000000");
+    }
+}
+
+// A message list in place of the event picture: the picture cell holds the message on show, as
+// text, where a picture has its one <img> line.
+TEST_F(HtmlPageTest, ThePictureCellHoldsTheMessageOnShow) {
+    FixedRandom random;
+    orv::setRandomSource(&random);
+    random.draws = {0.0f, 0.9f};  // the load shows message 1, message 2 comes next
+    const fs::path list = root / "lists" / "Sayings.qmf";
+    fs::create_directories(list.parent_path());
+    std::ofstream(list, std::ios::binary) << "1/Fish & <Chips>\r\n1/ \"Soon\" \r\n";
+    templatebuilder::TemplateSpec spec;
+    spec.picture = list;
+    Open(spec);
+    ASSERT_EQ(frm->c1eImage().Caption(), "Fish & <Chips>");
+
+    std::vector<std::string> page = ExportedPage();
+    ASSERT_EQ(page.size(), kFirstUnitLine + 6 * 4 + 3 + 6 + 2) << "the lines of a page with a picture";
+    EXPECT_EQ(page[kPictureLine - 1], R"(<td width="50%" rowspan="3" height="231">)");
+    EXPECT_EQ(page[kPictureLine], "Fish &amp; &lt;Chips&gt;</td>");
+    EXPECT_EQ(page[kPictureLine + 1].rfind(R"(<td width="50%" height="54" bgcolor=")", 0), 0u)
+        << page[kPictureLine + 1];
+    for (const std::string& line : page) EXPECT_EQ(line.find("Sayings"), std::string::npos) << line;
+
+    // The next message shows after a minute; the page follows what the window shows.
+    clock.Advance(60);
+    frm->Timer1_Timer();
+    ASSERT_EQ(frm->c1eImage().Caption(), "\"Soon\"");
+    page = ExportedPage();
+    ASSERT_GT(page.size(), kPictureLine);
+    EXPECT_EQ(page[kPictureLine], "&quot;Soon&quot;</td>");
 }
 
 // ---- closing ----------------------------------------------------------------------------------
