@@ -29,18 +29,23 @@ mb() { awk -v b="$1" 'BEGIN {printf "%.1f", b / 1000000}'; }
 ms() { awk -v n="$1" 'BEGIN {printf "%.0f", n / 1000000}'; }
 mib() { awk -v k="$1" 'BEGIN {printf "%.0f", k / 1024}'; }
 
+# Why a helper ended without its figures: the box the viewer showed (status 2), or its message.
+failed() {
+  if [ "$1" -eq 2 ]; then echo "box: $(sed -n 's/.*never comes: //p' "$work/err" | head -c 90)"
+  else echo "failed, status $1: $(grep -v '^QStandardPaths' "$work/err" | tail -n 1 | head -c 90)"; fi
+}
+
 # First frame (ms) and peak memory (MiB) of the viewer started on a template, as "ms MiB"; a
-# start-up that shows a box gives "box: <what it says>".
+# start-up that shows a box gives "box: <what it says>", one that fails otherwise "failed, ...".
 start() {
-  local template=$1
+  local template=$1 status=0
   : > "$work/start"
-  if ! "$first" "$template" >/dev/null 2>"$work/err"; then  # warms the file cache
-    echo "box: $(sed -n 's/.*never comes: //p' "$work/err" | head -c 90)"; return
-  fi
+  "$first" "$template" >/dev/null 2>"$work/err" || status=$?  # warms the file cache
+  if [ $status -ne 0 ]; then failed $status; return; fi
   for _ in $(seq "$runs"); do
     local t0 t1
     t0=$(date +%s%N)
-    t1=$(/usr/bin/time -f %M -o "$work/mem" "$first" "$template" 2>/dev/null)
+    t1=$(/usr/bin/time -f %M -o "$work/mem" "$first" "$template" 2>"$work/err") || { failed $?; return; }
     echo "$(( t1 - t0 )) $(tail -n 1 "$work/mem")" >> "$work/start"
   done
   echo "$(ms "$(awk '{print $1}' "$work/start" | median)") $(mib "$(awk '{print $2}' "$work/start" | median)")"
@@ -54,7 +59,7 @@ close_save() {
   : > "$work/save"; : > "$work/cp"
   for _ in $(seq "$runs"); do
     sync
-    "$save" "$copy" >> "$work/save" 2>/dev/null
+    "$save" "$copy" >> "$work/save" 2>"$work/err" || { failed $?; return; }
     sync
     local t0 t1
     t0=$(date +%s%N)
@@ -70,9 +75,13 @@ close_save() {
 echo "== template size (the demo with a longer alarm sound): start-up and close with a save"
 printf "%-9s %8s %12s %13s %9s %14s %12s %8s\n" template "file MB" "1st frame ms" "peak MiB start" "save ms" "peak MiB life" "cp+fsync ms" "save/cp"
 row() {  # name template
-  local s c
-  read -r f_ms f_mib <<< "$(start "$2")"
-  read -r s_ms s_mib c_ms <<< "$(close_save "$2")"
+  local started saved
+  started=$(start "$2"); saved=$(close_save "$2")
+  case "$started $saved" in
+    *box:* | *failed,*) printf "%-9s %8s  %s %s\n" "$1" "$(mb "$(stat -c %s "$2")")" "$started" "$saved"; return ;;
+  esac
+  read -r f_ms f_mib <<< "$started"
+  read -r s_ms s_mib c_ms <<< "$saved"
   printf "%-9s %8s %12s %13s %9s %14s %12s %8s\n" "$1" "$(mb "$(stat -c %s "$2")")" "$f_ms" "$f_mib" "$s_ms" "$s_mib" "$c_ms" \
     "$(awk -v a="$s_ms" -v b="$c_ms" 'BEGIN { if (b == 0) print "n/a"; else printf "%.2f", a / b }')"
 }
@@ -88,7 +97,11 @@ echo "== message list length (rotating messages in place of the picture): start-
 printf "%-9s %12s %9s\n" lines "1st frame ms" "peak MiB"
 for lines in 10 100 1000 10000 32767; do
   "$make" messages "$lines" "$work/t/messages.QC6" >/dev/null
-  printf "%-9s %12s %9s\n" "$lines" $(start "$work/t/messages.QC6")
+  result=$(start "$work/t/messages.QC6")
+  case $result in
+    box:* | failed,*) printf "%-9s  %s\n" "$lines" "$result" ;;
+    *) printf "%-9s %12s %9s\n" "$lines" $result ;;
+  esac
   rm -f "$work/t/messages.QC6"
 done
 
@@ -103,7 +116,7 @@ pictures() {  # kind megapixels...
     size=$(mb "$(stat -c %s "$work/t/picture.QC6")")
     result=$(start "$work/t/picture.QC6")
     case $result in
-      box:*) printf "%-12s %6s %8s  refused, %s\n" "$kind" "$mp" "$size" "$result" ;;
+      box:* | failed,*) printf "%-12s %6s %8s  refused, %s\n" "$kind" "$mp" "$size" "$result" ;;
       *) printf "%-12s %6s %8s %12s %9s\n" "$kind" "$mp" "$size" $result ;;
     esac
     rm -f "$work/t/picture.QC6"
