@@ -4,7 +4,8 @@
 # and the size of its picture (a JPEG in one scan and a progressive one); and the close with a
 # change to save against the template's size, beside cp of the same file followed by its flush to
 # the disk. Medians of ORV_BENCH_RUNS runs (7 when not set), the file cache warm. The templates
-# are made here (make_cost_template) and removed afterwards. Run by hand on a quiet machine:
+# are made here (make_cost_template) and removed afterwards. ORV_BENCH_CURVES names the tables
+# to make ("size messages pictures" when not set). Run by hand on a quiet machine:
 #   bash bench/viewer/run-cost-curves.sh [build folder configured with -DORV_BUILD_BENCH=ON]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -14,6 +15,7 @@ first="$helpers/viewer_first_frame"
 save="$helpers/viewer_close_save"
 demo="$build/data/Templates/Demo.QC6"
 runs=${ORV_BENCH_RUNS:-7}
+curves=" ${ORV_BENCH_CURVES:-size messages pictures} "
 work=$(mktemp -d /tmp/orv-cost.XXXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -72,6 +74,7 @@ close_save() {
   echo "$(ms "$(awk '{print $1}' "$work/save" | median)") $(mib "$(awk '{print $3}' "$work/save" | median)") $(ms "$(median < "$work/cp")")"
 }
 
+if [[ $curves == *" size "* ]]; then
 echo "== template size (the demo with a longer alarm sound): start-up and close with a save"
 printf "%-9s %8s %12s %13s %9s %14s %12s %8s\n" template "file MB" "1st frame ms" "peak MiB start" "save ms" "peak MiB life" "cp+fsync ms" "save/cp"
 row() {  # name template
@@ -93,6 +96,9 @@ for size in 1 10 50 100; do
 done
 
 echo
+fi
+
+if [[ $curves == *" messages "* ]]; then
 echo "== message list length (rotating messages in place of the picture): start-up"
 printf "%-9s %12s %9s\n" lines "1st frame ms" "peak MiB"
 for lines in 10 100 1000 10000 32767; do
@@ -106,6 +112,9 @@ for lines in 10 100 1000 10000 32767; do
 done
 
 echo
+fi
+
+if [[ $curves == *" pictures "* ]]; then
 echo "== picture size (a 4:3 JPEG, 4:2:0, quality 85, shown on a 1920 x 1080 screen): start-up"
 printf "%-12s %6s %8s %12s %9s\n" kind MP "file MB" "1st frame ms" "peak MiB"
 pictures() {  # kind megapixels...
@@ -124,3 +133,4 @@ pictures() {  # kind megapixels...
 }
 pictures baseline 1 12 50 100 134
 pictures progressive 1 12 24 40 50 100
+fi
