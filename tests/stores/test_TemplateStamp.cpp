@@ -2,6 +2,7 @@
 // since it was opened: its size, its time and a digest of its bytes, read in pieces.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,10 @@ TEST_F(TemplateStamp, AnUnchangedFileIsUnchangedAndAFileWrittenAgainWithTheSameB
 TEST_F(TemplateStamp, AFileThatIsNoLongerThereOrNoFileHasNoStamp) {
     EXPECT_FALSE(mc::StampOf((templates / "none.QC6").string()));
     EXPECT_FALSE(mc::StampOf(templates.string()));
+    // A pipe of that name is not waited on.
+    const fs::path pipe = templates / "pipe.QC6";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(mc::StampOf(pipe.string()));
     Put(file, "bytes");
     mc::RememberOpenedTemplate(file.string());
     fs::remove(file);
