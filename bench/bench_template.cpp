@@ -13,6 +13,7 @@
 #include <string>
 
 #include "stores/ModJoinsSkins.h"
+#include "stores/modCountdown.h"
 #include "support/Globals.h"
 
 namespace {
@@ -155,5 +156,15 @@ void BM_Unpack(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(f.file)));
 }
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
+
+// The stamp the save takes of the template file, to tell whether another program has changed it
+// since it was opened: the whole file is read and hashed, the file cache warm.
+void BM_Stamp(benchmark::State& state) {
+    Folder& f = TheFolder();
+    for (auto _ : state)
+        if (!orv::modCountdown::StampOf(f.file.string())) state.SkipWithError("no stamp");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(f.file)));
+}
+BENCHMARK(BM_Stamp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The viewer's own start-up (its Main, the window's load, the show), reporting the wall-clock
 // time of the window's first painted frame (nanoseconds since the epoch) and ending.
+//
+// A start-up that shows a box (a template that cannot be read, a question) waits for an answer
+// that never comes, and holds the first frame back: the helper then says which box it was and
+// ends with status 2. A start-up that shows no frame within ORV_BENCH_TIME_OUT seconds (120 when
+// not set) ends with status 3.
 #include <QApplication>
 
 #include "stores/StoresStorage.h"
 #include "FirstFrame.h"
+#include "StartUpWatch.h"
 #include "platform/AppInfo.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
@@ -13,6 +19,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    bench::WatchStartUp();
     platform::installQtServices(platform::kViewerBoxTitle);
     orv::InstallStores();
     orv::modTranslation::InstallTranslation();

@@ -1,6 +1,9 @@
 #include "stores/modCountdown.h"
 
-#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,6 +14,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
 #include "platform/Text.h"
+#include "stores/FileDigest.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsState.h"
 
@@ -42,27 +46,21 @@ bool Join(clsCountdown& countdown, const std::string& file) {
 }  // namespace
 
 std::optional<TemplateStamp> StampOf(const std::string& sTemplateFileName) {
-    std::error_code ec;
-    const fs::path path(sTemplateFileName);
+    // Opened without waiting (a pipe of that name has no stamp); size and time are of the file
+    // that is read.
+    const int fd = ::open(sTemplateFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<DescriptorDigest> digest;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) digest = DigestOfDescriptor(fd);
+    ::close(fd);
+    if (!digest) return std::nullopt;
     TemplateStamp stamp;
-    stamp.size = fs::file_size(path, ec);
-    if (ec) return std::nullopt;
-    const auto time = fs::last_write_time(path, ec);
-    if (ec) return std::nullopt;
-    stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    std::string bytes;
-    try {
-        bytes = platform::ReadFileBytes(path);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    // FNV-1a over the bytes: a file rewritten within the clock's step at the same size differs.
-    std::uint64_t digest = 0xcbf29ce484222325ULL;
-    for (const char c : bytes) {
-        digest ^= static_cast<unsigned char>(c);
-        digest *= 0x100000001b3ULL;
-    }
-    stamp.digest = digest;
+    stamp.size = static_cast<std::uintmax_t>(info.st_size);
+    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    // A digest of the bytes: a file rewritten within the clock's step at the same size differs.
+    // It is read in pieces of a fixed size, so the memory it takes does not grow with the file.
+    stamp.digest = digest->digest;
     return stamp;
 }
 

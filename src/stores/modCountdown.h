@@ -38,10 +38,11 @@ public:
 };
 
 // What a template file held when this program opened it (or last saved it): its size, its
-// modification time and a digest of its bytes. A file that is not there has no stamp.
+// modification time and a digest of its bytes (read in pieces of a fixed size: see FileDigest.h).
+// A file that is not there, or is no regular file, has no stamp. Stamps live only in memory.
 struct TemplateStamp {
     std::uintmax_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds of the file clock
+    std::int64_t modified = 0;  // modification time, nanoseconds since 1970
     std::uint64_t digest = 0;
     bool operator==(const TemplateStamp&) const = default;
 };

@@ -1,0 +1,174 @@
+// Makes the templates the cost curves are measured on (run-cost-curves.sh), from the demo's own
+// settings and assets, so that no large file is kept in the sources:
+//   make_cost_template size <megabytes> <out.QC6>      the demo with an alarm sound that brings
+//                                                      the file to about that size (10^6 bytes)
+//   make_cost_template messages <lines> <out.QC6>      rotating messages: a list of that many lines
+//   make_cost_template picture <megapixels> baseline|progressive <out.QC6>
+//                                                      the demo with a 4:3 JPEG picture of that size
+// Prints the size of the file written, in bytes.
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "TemplateBuilder.h"
+#include "model/clsCountdown.h"
+#include "platform/Clock.h"
+#include "support/Globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedClock : public platform::Clock {
+public:
+    platform::Date Now() const override { return platform::Date::FromParts(2026, 1, 1, 12, 0, 0); }
+    platform::Date Now(int& millisecond) const override {
+        millisecond = 0;
+        return Now();
+    }
+    int MillisecondsPastSecond() const override { return 0; }
+    std::int64_t ElapsedMilliseconds() const override { return 0; }
+    void FollowZoneChange() override {}
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: make_cost_template size <megabytes> <out.QC6>\n"
+                 "       make_cost_template messages <lines> <out.QC6>\n"
+                 "       make_cost_template picture <megapixels> baseline|progressive <out.QC6>\n");
+    return 2;
+}
+
+// A sound of `bytes` bytes in all: 16-bit mono PCM at 44.1 kHz, a quiet hiss.
+void WriteWave(const fs::path& path, std::uint64_t bytes) {
+    const std::uint32_t data = static_cast<std::uint32_t>((std::max<std::uint64_t>(bytes, 46) - 44) & ~1ULL);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        out.put(static_cast<char>(v & 0xFF));
+        out.put(static_cast<char>(v >> 8));
+    };
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);          // PCM
+    u16(1);          // mono
+    u32(44100);      // samples a second
+    u32(44100 * 2);  // bytes a second
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(data);
+    std::mt19937 gen(1);
+    std::string piece(1 << 20, '\0');
+    for (std::uint32_t done = 0; done < data;) {
+        for (std::size_t i = 0; i < piece.size(); i += 2) {
+            const auto sample = static_cast<std::int16_t>(static_cast<int>(gen() % 201) - 100);
+            piece[i] = static_cast<char>(sample & 0xFF);
+            piece[i + 1] = static_cast<char>((sample >> 8) & 0xFF);
+        }
+        const auto n = std::min<std::uint32_t>(data - done, static_cast<std::uint32_t>(piece.size()));
+        out.write(piece.data(), n);
+        done += n;
+    }
+}
+
+// A picture with something in it at every scale: smooth colour, a fine pattern and some grain.
+bool WriteJpeg(const fs::path& path, double megapixels, bool progressive) {
+    const int width = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 * 4 / 3)));
+    const int height = width * 3 / 4;
+    QImage image(width, height, QImage::Format_RGB888);
+    if (image.isNull()) return false;
+    std::mt19937 gen(2);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int grain = static_cast<int>(gen() % 17) - 8;
+            const int pattern = ((x / 7 + y / 5) % 2) * 24;
+            row[3 * x] = static_cast<uchar>(std::clamp(x * 255 / width + grain, 0, 255));
+            row[3 * x + 1] = static_cast<uchar>(std::clamp(y * 255 / height + pattern + grain, 0, 255));
+            row[3 * x + 2] = static_cast<uchar>(std::clamp(128 + pattern - grain, 0, 255));
+        }
+    }
+    QImageWriter writer(QString::fromStdString(path.string()), "jpeg");
+    writer.setQuality(85);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc < 4) return Usage();
+    const std::string kind = argv[1];
+    const double amount = std::atof(argv[2]);
+    const fs::path out = argv[argc - 1];
+    FixedClock clock;
+    platform::setClock(&clock);
+    orv::gsLanguageCode = "EN";
+    const fs::path assets = fs::path(ORV_SOURCE_DIR) / "data";
+    const fs::path scratch = out.parent_path() / (out.stem().string() + ".scratch");
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+
+    // The demo's settings.
+    templatebuilder::TemplateSpec spec;
+    spec.recordName = out.stem().string() + ".QCD";
+    spec.caption = "The Next Century";
+    spec.eventDate = platform::Date::FromParts(2101, 1, 1);
+    spec.picture = assets / "template-sources" / "Demo.png";
+    spec.logo = assets / "template-sources" / "Logo.png";
+    spec.sound = assets / "Alarm.wav";
+    spec.customize = [](orv::clsCountdown& c) {
+        c.OrvaneEvent().setFontsize(20.0f);
+        c.OrvaneEvent().setFontBold(-1);
+        c.EventDate().setFormat("mmmm d, yyyy");
+        c.EventDate().setFontsize(12.0f);
+        c.Interval().setFontsize(18.0f);
+        c.IntervalCaption().setFontsize(10.0f);
+        c.StatusBar().setCurrentTimeVisible(true);
+    };
+
+    const fs::path members = scratch / "members";
+    fs::create_directories(members);
+    if (kind == "size" && argc == 4) {
+        // Everything but the sound takes about 18 kB.
+        spec.sound = members / "Alarm.wav";
+        WriteWave(spec.sound, static_cast<std::uint64_t>(std::max(0.0, amount * 1e6 - 18300)));
+    } else if (kind == "messages" && argc == 4) {
+        spec.picture = members / "Messages.qmf";
+        std::ofstream list(spec.picture, std::ios::binary | std::ios::trunc);
+        const long lines = std::lround(amount);
+        for (long i = 1; i <= lines; ++i)
+            list << "0/Message " << i << " of " << lines << ": the countdown goes on" << (i < lines ? "\r\n" : "");
+    } else if (kind == "picture" && argc == 5) {
+        const std::string scan = argv[3];
+        if (scan != "baseline" && scan != "progressive") return Usage();
+        spec.picture = members / "Picture.jpg";
+        if (!WriteJpeg(spec.picture, amount, scan == "progressive")) {
+            std::fprintf(stderr, "make_cost_template: the picture could not be written\n");
+            return 1;
+        }
+    } else {
+        return Usage();
+    }
+    const bool written = templatebuilder::BuildTemplate(spec, out, scratch / "build");
+    fs::remove_all(scratch);
+    if (!written) {
+        std::fprintf(stderr, "make_cost_template: the template could not be written\n");
+        return 1;
+    }
+    std::printf("%llu\n", static_cast<unsigned long long>(fs::file_size(out)));
+    return 0;
+}

@@ -1,0 +1,176 @@
+// What the save remembers of a template file to tell whether another program has changed it
+// since it was opened: its size, its time and a digest of its bytes, read in pieces.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+
+#include "stores/FileDigest.h"
+#include "stores/modCountdown.h"
+#include "test_ModJoinsSkins_support.h"
+
+namespace {
+
+using namespace templatetest;
+using orv::FileDigest;
+using orv::kDigestReadBytes;
+namespace mc = orv::modCountdown;
+
+std::uint64_t DigestOf(std::string_view bytes) {
+    FileDigest d;
+    d.Add(bytes);
+    return d.Value();
+}
+
+class TemplateStamp : public TemplateFolder {
+protected:
+    // Rewrites the file with other bytes and gives it back its old time, as a second save within
+    // the file clock's step (or a program that keeps the time) leaves it.
+    void RewriteKeepingTime(const std::string& bytes) {
+        const auto time = fs::last_write_time(file);
+        Put(file, bytes);
+        fs::last_write_time(file, time);
+    }
+    void SetUp() override {
+        TemplateFolder::SetUp();
+        file = templates / "Shared.QC6";
+    }
+    fs::path file;
+};
+
+// Sizes around the stripe and the read piece, and changes at the places where a digest read in
+// pieces could lose a byte or take two pieces in either order.
+TEST_F(TemplateStamp, ASameSizeRewriteWithinTheClockStepIsSeenAsChanged) {
+    const std::size_t piece = kDigestReadBytes;
+    const std::size_t big = 3 * piece + 13;  // three pieces and a tail shorter than a stripe
+    struct Case {
+        const char* what;
+        std::string before;
+        std::function<void(std::string&)> change;
+    };
+    const auto flip = [](std::size_t at) { return [at](std::string& s) { s[at] = static_cast<char>(s[at] ^ 0x01); }; };
+    const auto swap = [](std::size_t a, std::size_t b, std::size_t n) {
+        return [=](std::string& s) {
+            const std::string first = s.substr(a, n);
+            s.replace(a, n, s.substr(b, n));
+            s.replace(b, n, first);
+        };
+    };
+    const std::string noise = Noise(big, 7);
+    const std::string shortNoise = Noise(2 * FileDigest::kStripe + 5, 8);
+    std::string zeros(big, '\0');
+    zeros[100] = 1;
+    const std::vector<Case> cases = {
+        {"one byte file", "x", flip(0)},
+        {"first byte", noise, flip(0)},
+        {"last byte", noise, flip(big - 1)},
+        {"last byte of the first piece", noise, flip(piece - 1)},
+        {"first byte of the second piece", noise, flip(piece)},
+        {"second byte of the second piece", noise, flip(piece + 1)},
+        {"last byte of a whole stripe", shortNoise, flip(2 * FileDigest::kStripe - 1)},
+        {"a byte of the tail past the last stripe", shortNoise, flip(2 * FileDigest::kStripe + 2)},
+        {"two words of one stripe swapped", noise, swap(0, 8, 8)},
+        {"the same word of two stripes swapped", noise, swap(8, 8 + FileDigest::kStripe, 8)},
+        {"the first two pieces swapped", noise, swap(0, piece, piece)},
+        {"a byte moved on within zeros", zeros, swap(100, 101, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string& before = c.before;
+        std::string after = before;
+        c.change(after);
+        ASSERT_NE(after, before);
+        ASSERT_EQ(after.size(), before.size());
+        Put(file, before);
+        mc::RememberOpenedTemplate(file.string());
+        const auto opened = mc::StampOf(file.string());
+        RewriteKeepingTime(after);
+        const auto now = mc::StampOf(file.string());
+        ASSERT_TRUE(opened && now);
+        EXPECT_EQ(now->size, opened->size);
+        EXPECT_EQ(now->modified, opened->modified) << "only the bytes tell";
+        EXPECT_TRUE(mc::ChangedSinceOpened(file.string()));
+    }
+}
+
+TEST_F(TemplateStamp, AnUnchangedFileIsUnchangedAndAFileWrittenAgainWithTheSameBytesToo) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{31}, kDigestReadBytes, 2 * kDigestReadBytes + 77}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = Noise(size, 11);
+        Put(file, bytes);
+        mc::RememberOpenedTemplate(file.string());
+        EXPECT_FALSE(mc::ChangedSinceOpened(file.string()));
+        EXPECT_EQ(mc::StampOf(file.string()), mc::StampOf(file.string()));
+        RewriteKeepingTime(bytes);
+        EXPECT_FALSE(mc::ChangedSinceOpened(file.string()));
+    }
+    // A file named two ways is one file; a file never remembered counts as unchanged.
+    EXPECT_FALSE(mc::ChangedSinceOpened((templates / "." / "Shared.QC6").string()));
+    EXPECT_FALSE(mc::ChangedSinceOpened((templates / "Other.QC6").string()));
+}
+
+TEST_F(TemplateStamp, AFileThatIsNoLongerThereOrNoFileHasNoStamp) {
+    EXPECT_FALSE(mc::StampOf((templates / "none.QC6").string()));
+    EXPECT_FALSE(mc::StampOf(templates.string()));
+    // A pipe of that name is not waited on.
+    const fs::path pipe = templates / "pipe.QC6";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(mc::StampOf(pipe.string()));
+    Put(file, "bytes");
+    mc::RememberOpenedTemplate(file.string());
+    fs::remove(file);
+    EXPECT_TRUE(mc::ChangedSinceOpened(file.string()));
+}
+
+// The digest reads the file in pieces of a fixed size: the memory it takes does not grow with
+// the file. A file of 256 MiB (sparse, so it costs the disk nothing) must not raise the
+// program's peak memory by anything near its size.
+TEST_F(TemplateStamp, TheMemoryOfTheStampDoesNotGrowWithTheFile) {
+    constexpr std::uintmax_t kSize = 256ull * 1024 * 1024;
+    { std::ofstream(file, std::ios::binary); }
+    fs::resize_file(file, kSize);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto stamp = mc::StampOf(file.string());
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->size, kSize);
+    const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+    EXPECT_LT(grownKiB, 32 * 1024) << "peak memory grew by " << grownKiB << " KiB";
+    // And every byte was read.
+    FileDigest zeros;
+    const std::string mib(1024 * 1024, '\0');
+    for (std::uintmax_t done = 0; done < kSize; done += mib.size()) zeros.Add(mib);
+    EXPECT_EQ(stamp->digest, zeros.Value());
+}
+
+// The digest depends on the bytes only, however they are handed in.
+TEST(FileDigest, IsTheSameHoweverTheBytesAreCutIntoPieces) {
+    const std::string bytes = Noise(3 * FileDigest::kStripe + 9, 5);
+    const std::uint64_t whole = DigestOf(bytes);
+    for (std::size_t a = 0; a <= bytes.size(); ++a) {
+        for (std::size_t b = a; b <= bytes.size(); ++b) {
+            FileDigest d;
+            d.Add(std::string_view(bytes).substr(0, a));
+            d.Add(std::string_view(bytes).substr(a, b - a));
+            d.Add(std::string_view(bytes).substr(b));
+            ASSERT_EQ(d.Value(), whole) << a << " " << b;
+        }
+    }
+}
+
+TEST(FileDigest, TellsTheLengthAndEveryPrefixApart) {
+    // Zeros of every length, and every prefix of some bytes, have digests of their own.
+    std::set<std::uint64_t> seen;
+    for (std::size_t n = 0; n <= 200; ++n) EXPECT_TRUE(seen.insert(DigestOf(std::string(n, '\0'))).second) << n;
+    const std::string bytes = Noise(200, 9);
+    for (std::size_t n = 1; n <= bytes.size(); ++n) EXPECT_TRUE(seen.insert(DigestOf(bytes.substr(0, n))).second) << n;
+}
+
+}  // namespace
