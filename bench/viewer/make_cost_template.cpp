@@ -5,6 +5,10 @@
 //   make_cost_template messages <lines> <out.QC6>      rotating messages: a list of that many lines
 //   make_cost_template picture <megapixels> baseline|progressive <out.QC6>
 //                                                      the demo with a 4:3 JPEG picture of that size
+//   make_cost_template crafted <kind> <out.QC6>        the demo with a picture made byte by byte
+//                                                      as a stranger's template could hold it: a
+//                                                      few hundred bytes that claim a huge size
+//                                                      (`make_cost_template crafted list` names them)
 // Prints the size of the file written, in bytes.
 #include <QCoreApplication>
 #include <QImage>
@@ -17,6 +21,7 @@
 #include <random>
 #include <string>
 
+#include "CraftedPictures.h"
 #include "TemplateBuilder.h"
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
@@ -42,9 +47,40 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: make_cost_template size <megabytes> <out.QC6>\n"
                  "       make_cost_template messages <lines> <out.QC6>\n"
-                 "       make_cost_template picture <megapixels> baseline|progressive <out.QC6>\n");
+                 "       make_cost_template picture <megapixels> baseline|progressive <out.QC6>\n"
+                 "       make_cost_template crafted <kind> <out.QC6>\n"
+                 "       make_cost_template crafted list\n");
     return 2;
 }
+
+// The crafted pictures: a name, the member's file name and its bytes.
+struct Crafted {
+    const char* name;
+    const char* file;
+    std::string (*bytes)();
+};
+using Sampling = std::vector<std::pair<int, int>>;
+const Sampling k420{{2, 2}, {1, 1}, {1, 1}};
+const Sampling k444{{1, 1}, {1, 1}, {1, 1}};
+const Sampling kCmyk{{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+const Crafted kCrafted[] = {
+    {"jpeg-progressive-420", "picture.jpg", [] { return crafted::Jpeg(16384, 8192, true, k420, 10); }},
+    {"jpeg-progressive-444", "picture.jpg", [] { return crafted::Jpeg(16384, 8192, true, k444, 10); }},
+    {"jpeg-progressive-cmyk", "picture.jpg", [] { return crafted::Jpeg(16384, 8192, true, kCmyk, 10); }},
+    {"jpeg-444-1000-scans", "picture.jpg", [] { return crafted::Jpeg(16384, 8192, true, k444, 1000); }},
+    {"jpeg-444-6000-scans", "picture.jpg", [] { return crafted::Jpeg(16384, 8192, true, k444, 6000); }},
+    {"jpeg-baseline-420", "picture.jpg", [] { return crafted::Jpeg(16384, 8192, false, k420, 1); }},
+    {"png-grey-100mp", "picture.png", [] { return crafted::BlackPng(11648, 8736, 8, 0); }},
+    {"png-1bit-100mp", "picture.png", [] { return crafted::BlackPng(11648, 8736, 1, 0); }},
+    {"png-grey-5600", "picture.png", [] { return crafted::BlackPng(5600, 5600, 8, 0); }},
+    {"png-grey-4000x3000", "picture.png", [] { return crafted::BlackPng(4000, 3000, 8, 0); }},
+    {"png-rgb-100mp", "picture.png", [] { return crafted::BlackPng(11648, 8736, 8, 2); }},
+    {"gif-5600", "picture.gif", [] { return crafted::Gif(5600, 5600); }},
+    {"gif-100mp", "picture.gif", [] { return crafted::Gif(11648, 8736); }},
+    {"bmp-rle8-100mp", "picture.bmp", [] { return crafted::Rle8Bmp(11648, 8736); }},
+    {"pbm-100mp", "picture.pbm", [] { return crafted::Pbm(11648, 8736); }},
+    {"xpm-8192", "picture.xpm", [] { return crafted::Xpm(8192, 8192); }},
+};
 
 // A sound of `bytes` bytes in all: 16-bit mono PCM at 44.1 kHz, a quiet hiss.
 void WriteWave(const fs::path& path, std::uint64_t bytes) {
@@ -110,6 +146,10 @@ bool WriteJpeg(const fs::path& path, double megapixels, bool progressive) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && argv[1] == std::string("crafted") && argv[2] == std::string("list")) {
+        for (const Crafted& c : kCrafted) std::printf("%s\n", c.name);
+        return 0;
+    }
     if (argc < 4) return Usage();
     const std::string kind = argv[1];
     const double amount = std::atof(argv[2]);
@@ -160,6 +200,13 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "make_cost_template: the picture could not be written\n");
             return 1;
         }
+    } else if (kind == "crafted" && argc == 4) {
+        const Crafted* found = nullptr;
+        for (const Crafted& c : kCrafted)
+            if (argv[2] == std::string(c.name)) found = &c;
+        if (!found) return Usage();
+        spec.picture = members / found->file;
+        std::ofstream(spec.picture, std::ios::binary | std::ios::trunc) << found->bytes();
     } else {
         return Usage();
     }
