@@ -52,6 +52,8 @@ void FileDigest::Stripe(const unsigned char* bytes) {
 }
 
 void FileDigest::Add(std::string_view text) {
+    // An empty view may carry no pointer at all, which no copy below may be handed.
+    if (text.empty()) return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
     total_ += left;
