@@ -7,7 +7,15 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/AppInfo.h"
+#include "platform/qt/QtNotifier.h"
+#include "platform/qt/QtServices.h"
+#include "stores/StoresStorage.h"
+#include "support/modTranslation.h"
 #include "viewer/modOrvaneViewer.h"
 
 namespace bench {
@@ -42,6 +50,21 @@ inline void WatchStartUp() {
     QTimer::singleShot(seconds * 1000, qApp, [seconds] {
         Stop(3, QString("not done within %1 seconds (ORV_BENCH_TIME_OUT sets the limit)").arg(seconds));
     });
+}
+
+// The viewer's own start-up up to its window, under the watch above, on the build's program
+// folder: the services, the stores, the language and the command line. False when the program
+// would end there.
+inline bool StartViewer(int argc, char* argv[]) {
+    WatchStartUp();
+    platform::installQtServices(platform::kViewerBoxTitle);
+    orv::InstallStores();
+    orv::modTranslation::InstallTranslation();
+    platform::setProgramFolder(std::filesystem::path(ORV_BUILD_DIR) / "data");
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    namespace viewer = orv::modOrvaneViewer;
+    return viewer::Main(viewer::CommandLineOf(arguments)) != viewer::StartResult::EndProgram;
 }
 
 }  // namespace bench

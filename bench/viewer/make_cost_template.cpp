@@ -31,18 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FixedClock : public platform::Clock {
-public:
-    platform::Date Now() const override { return platform::Date::FromParts(2026, 1, 1, 12, 0, 0); }
-    platform::Date Now(int& millisecond) const override {
-        millisecond = 0;
-        return Now();
-    }
-    int MillisecondsPastSecond() const override { return 0; }
-    std::int64_t ElapsedMilliseconds() const override { return 0; }
-    void FollowZoneChange() override {}
-};
-
 int Usage() {
     std::fprintf(stderr,
                  "usage: make_cost_template size <megabytes> <out.QC6>\n"
@@ -154,7 +142,7 @@ int main(int argc, char* argv[]) {
     const std::string kind = argv[1];
     const double amount = std::atof(argv[2]);
     const fs::path out = argv[argc - 1];
-    FixedClock clock;
+    templatebuilder::FixedClock clock;
     platform::setClock(&clock);
     orv::gsLanguageCode = "EN";
     const fs::path assets = fs::path(ORV_SOURCE_DIR) / "data";

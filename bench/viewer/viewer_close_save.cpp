@@ -9,11 +9,6 @@
 
 #include "FirstFrame.h"
 #include "StartUpWatch.h"
-#include "platform/AppInfo.h"
-#include "platform/qt/QtNotifier.h"
-#include "platform/qt/QtServices.h"
-#include "stores/StoresStorage.h"
-#include "support/modTranslation.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/modOrvaneViewer.h"
 
@@ -29,15 +24,7 @@ long PeakKiB() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    bench::WatchStartUp();
-    platform::installQtServices(platform::kViewerBoxTitle);
-    orv::InstallStores();
-    orv::modTranslation::InstallTranslation();
-    platform::setProgramFolder(std::filesystem::path(ORV_BUILD_DIR) / "data");
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    namespace viewer = orv::modOrvaneViewer;
-    if (viewer::Main(viewer::CommandLineOf(arguments)) == viewer::StartResult::EndProgram) return 1;
+    if (!bench::StartViewer(argc, argv)) return 1;
     orv::frmCountdownViewer window;
     window.Form_Load();
     bench::AfterFirstFrame(window, [&window] {
@@ -52,6 +39,6 @@ int main(int argc, char* argv[]) {
     });
     window.show();
     const int result = QApplication::exec();
-    viewer::ReleaseWorkingFolder();
+    orv::modOrvaneViewer::ReleaseWorkingFolder();
     return result;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/Date.h"
 
 namespace orv {
@@ -14,6 +15,19 @@ class clsCountdown;
 }
 
 namespace templatebuilder {
+
+// A fixed "now" (noon, 1 January 2026), so that a template comes out the same at every build.
+class FixedClock : public platform::Clock {
+public:
+    platform::Date Now() const override { return platform::Date::FromParts(2026, 1, 1, 12, 0, 0); }
+    platform::Date Now(int& millisecond) const override {
+        millisecond = 0;
+        return Now();
+    }
+    int MillisecondsPastSecond() const override { return 0; }
+    std::int64_t ElapsedMilliseconds() const override { return 0; }
+    void FollowZoneChange() override {}
+};
 
 struct TemplateSpec {
     std::string recordName = "Countdown.QCD";  // the record member's name

@@ -8,23 +8,6 @@
 #include "platform/Clock.h"
 #include "support/Globals.h"
 
-namespace {
-
-// A fixed "now", so the templates come out the same at every build.
-class FixedClock : public platform::Clock {
-public:
-    platform::Date Now() const override { return platform::Date::FromParts(2026, 1, 1, 12, 0, 0); }
-    platform::Date Now(int& millisecond) const override {
-        millisecond = 0;
-        return Now();
-    }
-    int MillisecondsPastSecond() const override { return 0; }
-    std::int64_t ElapsedMilliseconds() const override { return 0; }
-    void FollowZoneChange() override {}
-};
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_templates <assets> <templates folder> <scratch folder>\n");
@@ -34,7 +17,7 @@ int main(int argc, char* argv[]) {
     const fs::path assets = argv[1];
     const fs::path templates = argv[2];
     const fs::path scratch = argv[3];
-    FixedClock clock;
+    templatebuilder::FixedClock clock;
     platform::setClock(&clock);
     orv::gsLanguageCode = "EN";
     fs::remove_all(scratch);
