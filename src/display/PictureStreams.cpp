@@ -356,21 +356,21 @@ QImage ReadGif(QIODevice& file, const StreamedPicture& picture, QSize shown) {
         // Each row of the frame goes to the picture as soon as it is decoded.
         std::vector<unsigned char> indices(static_cast<std::size_t>(frameWidth));
         long long filled = 0, row = 0;
-        if (columns > 0)
-            DecodeLzw(codes, picture.minCodeSize, rows * frameWidth, [&](const unsigned char* run, long long count) {
-                while (count > 0) {
-                    const long long take = std::min(count, frameWidth - filled);
-                    std::memcpy(indices.data() + filled, run, static_cast<std::size_t>(take));
-                    filled += take;
-                    run += take;
-                    count -= take;
-                    if (filled == frameWidth) {
-                        frameRow(indices.data(), frameWidth);
-                        filled = 0;
-                        ++row;
-                    }
+        const auto put = [&](const unsigned char* run, long long count) {
+            while (count > 0) {
+                const long long take = std::min(count, frameWidth - filled);
+                std::memcpy(indices.data() + filled, run, static_cast<std::size_t>(take));
+                filled += take;
+                run += take;
+                count -= take;
+                if (filled == frameWidth) {
+                    frameRow(indices.data(), frameWidth);
+                    filled = 0;
+                    ++row;
                 }
-            });
+            }
+        };
+        if (columns > 0) DecodeLzw(codes, picture.minCodeSize, rows * frameWidth, put);
         if (row < rows) {
             frameRow(indices.data(), filled);
             for (++row; row < rows; ++row) frameRow(indices.data(), 0);
@@ -380,24 +380,24 @@ QImage ReadGif(QIODevice& file, const StreamedPicture& picture, QSize shown) {
         std::vector<unsigned char> indices(static_cast<std::size_t>(rows * frameWidth));
         int pass = 0;
         long long row = 0, filled = 0;
-        const long long decoded =
-            columns == 0 ? 0 : DecodeLzw(codes, picture.minCodeSize, frameWidth * frameHeight, [&](const unsigned char* run, long long count) {
-                while (count > 0 && pass < 4) {
-                    const long long take = std::min(count, frameWidth - filled);
-                    if (row < rows)
-                        std::memcpy(indices.data() + row * frameWidth + filled, run, static_cast<std::size_t>(take));
-                    filled += take;
-                    run += take;
-                    count -= take;
-                    if (filled == frameWidth) {
-                        filled = 0;
-                        row += kPassStep[pass];
-                        while (pass < 4 && row >= frameHeight) {
-                            if (++pass < 4) row = kPassStart[pass];
-                        }
+        const auto put = [&](const unsigned char* run, long long count) {
+            while (count > 0 && pass < 4) {
+                const long long take = std::min(count, frameWidth - filled);
+                if (row < rows)
+                    std::memcpy(indices.data() + row * frameWidth + filled, run, static_cast<std::size_t>(take));
+                filled += take;
+                run += take;
+                count -= take;
+                if (filled == frameWidth) {
+                    filled = 0;
+                    row += kPassStep[pass];
+                    while (pass < 4 && row >= frameHeight) {
+                        if (++pass < 4) row = kPassStart[pass];
                     }
                 }
-            });
+            }
+        };
+        const long long decoded = columns == 0 ? 0 : DecodeLzw(codes, picture.minCodeSize, frameWidth * frameHeight, put);
         for (long long y = 0; y < rows; ++y) {
             const long long reached = std::clamp(decoded - InterlacedPlace(y, frameHeight) * frameWidth, 0LL, frameWidth);
             frameRow(indices.data() + y * frameWidth, reached);

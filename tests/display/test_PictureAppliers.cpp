@@ -73,7 +73,8 @@ TEST_F(PictureTest, ABmpStoredFromTheTopDownOpens) {
         const std::size_t stride = (static_cast<std::size_t>(size.width()) * 3 + 3) / 4 * 4;
         for (int y = 0; y < size.height(); ++y) {
             std::string row;
-            for (int x = 0; x < size.width(); ++x) row += y < size.height() / 2 ? std::string("\xFF\0\0", 3) : std::string("\0\0\xFF", 3);
+            const std::string pixel = y < size.height() / 2 ? std::string("\xFF\0\0", 3) : std::string("\0\0\xFF", 3);
+            for (int x = 0; x < size.width(); ++x) row += pixel;
             row.resize(stride, '\0');
             bytes += row;
         }
