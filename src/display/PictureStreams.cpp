@@ -38,8 +38,39 @@ bool ReadFully(QIODevice& file, unsigned char* into, qint64 count) {
 // from the bottom of the picture up, or from the top down when the height is negative; each row
 // is padded to a multiple of 4 bytes; a pixel is blue, green, red (and a fourth byte at 32 bits).
 
-// Pixels converted a piece of a row at a time: at most this many.
-constexpr long long kBmpPiecePixels = 64 * 1024;
+// Pixels converted a piece of a row at a time: at most this many. The file is read in blocks of
+// kBmpBlockBytes, which hold several rows of an ordinary picture (a picture one pixel wide would
+// otherwise take a read for each of its millions of rows).
+constexpr long long kBmpPiecePixels = 16 * 1024;
+constexpr long long kBmpBlockBytes = 256 * 1024;
+
+// A file's bytes handed out in runs, read in blocks.
+class BlockReader {
+public:
+    explicit BlockReader(QIODevice& file) : file_(file), buffer_(static_cast<std::size_t>(kBmpBlockBytes)) {}
+    // The next `count` bytes (at most a block), or null when the file ends first.
+    const unsigned char* Take(std::size_t count) {
+        if (size_ - at_ < count) {
+            std::memmove(buffer_.data(), buffer_.data() + at_, size_ - at_);
+            size_ -= at_;
+            at_ = 0;
+            while (size_ < count) {
+                const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data() + size_),
+                                              static_cast<qint64>(buffer_.size() - size_));
+                if (got <= 0) return nullptr;
+                size_ += static_cast<std::size_t>(got);
+            }
+        }
+        const unsigned char* run = buffer_.data() + at_;
+        at_ += count;
+        return run;
+    }
+
+private:
+    QIODevice& file_;
+    std::vector<unsigned char> buffer_;
+    std::size_t at_ = 0, size_ = 0;
+};
 
 std::optional<StreamedPicture> PlanBmp(QIODevice& file, QSize size, QSize shown) {
     unsigned char head[14 + 124];
@@ -72,7 +103,7 @@ std::optional<StreamedPicture> PlanBmp(QIODevice& file, QSize size, QSize shown)
     if (picture.dataAt < 14 + static_cast<long long>(infoSize) || picture.dataAt + stride * size.height() > file.size())
         RaiseInvalidPicture();
     const long long piece = std::min(width, kBmpPiecePixels);
-    picture.workingBytes = BoxScaler::WorkingBytes(shown.width()) + piece * (bits / 8) + 4 + piece * 4;
+    picture.workingBytes = BoxScaler::WorkingBytes(shown.width()) + kBmpBlockBytes + piece * 4;
     return picture;
 }
 
@@ -83,16 +114,16 @@ QImage ReadBmp(QIODevice& file, const StreamedPicture& picture, QSize shown) {
     const int bytes = picture.bitsPerPixel / 8;
     const long long padding = (width * picture.bitsPerPixel + 31) / 32 * 4 - width * bytes;
     const long long piece = std::min(width, kBmpPiecePixels);
-    std::vector<unsigned char> raw(static_cast<std::size_t>(piece * bytes + 4));
     std::vector<QRgb> pixels(static_cast<std::size_t>(piece));
     if (!file.seek(picture.dataAt)) RaiseInvalidPicture();
+    BlockReader in(file);
     for (int row = 0; row < picture.size.height(); ++row) {
         for (long long x = 0; x < width; x += piece) {
             const long long count = std::min(piece, width - x);
             // The last piece of a row takes the row's padding with it.
             const long long take = count * bytes + (x + count == width ? padding : 0);
-            if (!ReadFully(file, raw.data(), take)) RaiseInvalidPicture();
-            const unsigned char* p = raw.data();
+            const unsigned char* p = in.Take(static_cast<std::size_t>(take));
+            if (!p) RaiseInvalidPicture();
             QRgb* out = pixels.data();
             if (bytes == 3) {
                 for (long long i = 0; i < count; ++i, p += 3) out[i] = qRgb(p[2], p[1], p[0]);

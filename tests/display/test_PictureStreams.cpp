@@ -270,6 +270,15 @@ TEST_F(PictureStreamsTest, APictureBroughtDownRowByRowLooksAsQtShowsIt) {
         ASSERT_EQ(ReadOrError(path, QSize(), &image), 0);
         EXPECT_EQ(LargestDifference(image, QtScaled(path, size)), 0);
     }
+    // A picture a pixel wide or high is brought down along its length alone.
+    for (const QSize line : {QSize(1, 500), QSize(500, 1)}) {
+        SCOPED_TRACE(line.width());
+        const std::string path = Write("line.bmp", BmpFile(40, 24, line.width(), line.height(), 0, Gradient));
+        QImage image;
+        ASSERT_EQ(ReadOrError(path, screen, &image), 0);
+        ASSERT_EQ(image.size(), line.width() == 1 ? QSize(1, 16) : QSize(24, 1));
+        EXPECT_LE(LargestDifference(image, QtScaled(path, image.size())), 3);
+    }
 }
 
 // The crafted runs of one colour (the code width growing to 12 bits, the table filled and
