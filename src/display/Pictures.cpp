@@ -11,10 +11,12 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "display/PictureStreams.h"
 #include "platform/RunTimeError.h"
 #include "platform/qt/QtText.h"
 
@@ -33,39 +35,6 @@ QSize LargestScreen() {
 
 [[noreturn]] void RaiseInvalidPicture() { platform::Raise(481, "Invalid picture", "LoadPicture"); }
 
-// A file's bytes one at a time, read in blocks; -1 at its end.
-class ByteStream {
-public:
-    explicit ByteStream(QIODevice& device) : device_(device) {}
-    int Next() {
-        if (at_ == size_) {
-            size_ = device_.read(buffer_, sizeof buffer_);
-            at_ = 0;
-            if (size_ <= 0) {
-                size_ = 0;
-                return -1;
-            }
-        }
-        return static_cast<unsigned char>(buffer_[at_++]);
-    }
-    // A big-endian 16-bit number; -1 at the end.
-    int Next16() {
-        const int high = Next();
-        const int low = Next();
-        return high < 0 || low < 0 ? -1 : high << 8 | low;
-    }
-    bool Skip(int count) {
-        for (int i = 0; i < count; ++i)
-            if (Next() < 0) return false;
-        return true;
-    }
-
-private:
-    QIODevice& device_;
-    char buffer_[64 * 1024];
-    qint64 size_ = 0, at_ = 0;
-};
-
 // What the budget needs of a JPEG: its frame header and its scans.
 struct JpegLayout {
     int width = 0, height = 0;
@@ -82,7 +51,7 @@ struct JpegLayout {
 // the data between them; nothing is decoded. Empty when the markers do not make a JPEG frame the
 // decoder would take.
 std::optional<JpegLayout> ReadJpegLayout(QIODevice& device) {
-    ByteStream in(device);
+    pictures::ByteStream in(device);
     if (in.Next() != 0xFF || in.Next() != 0xD8) return std::nullopt;
     JpegLayout layout;
     bool haveFrame = false;
@@ -185,20 +154,24 @@ QImage ScaledInStrips(const QImage& image, const QSize& size) {
     return result;
 }
 
+}  // namespace
+
 // The picture of the file, read within the budget (see the header) at the size it is shown; the
 // reader and its decoder are gone when it returns.
-QImage ReadPicture(const QString& file) {
+QImage ReadPicture(const std::string& path, const QSize& screen) {
+    const QString file = platform::ToQ(path);
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     // The size its header claims, before anything is decoded.
-    const QSize full = reader.size();
+    // (Qt gives a BMP stored from the top down a negative height.)
+    const QSize claimed = reader.size();
     const QByteArray format = reader.format();
+    const QSize full(claimed.width(), format == "bmp" ? std::abs(claimed.height()) : claimed.height());
     if (!full.isValid() || full.isEmpty() || static_cast<long long>(full.width()) * full.height() > kMaxPicturePixels)
         RaiseInvalidPicture();
     // A picture larger than every screen is never shown at its full size: it is shown at the
     // size of the largest screen.
-    const QSize screen = LargestScreen();
     const auto fitted = [&](const QSize& size) {
         if (!screen.isValid() || (size.width() <= screen.width() && size.height() <= screen.height())) return size;
         return size.scaled(screen, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -210,6 +183,17 @@ QImage ReadPicture(const QString& file) {
     QFile headers(file);
     if (!headers.open(QIODevice::ReadOnly)) RaiseInvalidPicture();
     const long long pixels = static_cast<long long>(full.width()) * full.height();
+    // GIF and uncompressed 24- and 32-bit BMP pictures, which Qt would decode whole at 4 bytes a
+    // pixel, are read by readers of their own when they are to be brought down: a row at a time,
+    // each row brought down as it comes (an interlaced GIF keeps its indices, a byte a pixel).
+    if (shown != full) {
+        if (const auto streamed = pictures::PlanStreamed(headers, format, full, shown)) {
+            const long long streamedCost = static_cast<long long>(shown.width()) * shown.height() * 4 + streamed->workingBytes;
+            if (streamedCost > kPictureBudgetBytes) RaiseInvalidPicture();
+            return pictures::ReadStreamed(headers, *streamed, shown);
+        }
+        if (!headers.seek(0)) RaiseInvalidPicture();
+    }
     long long cost = static_cast<long long>(shown.width()) * shown.height() * 4;
     bool readsScaled = false;
     if (format == "jpeg") {
@@ -239,13 +223,10 @@ QImage ReadPicture(const QString& file) {
     return image;
 }
 
-}  // namespace
-
 QPixmap LoadPicture(const std::string& path) {
     if (path.empty()) return {};
-    const QString file = platform::ToQ(path);
-    if (!QFileInfo(file).isFile()) platform::Raise(platform::err::FileNotFound, {}, "LoadPicture");
-    return QPixmap::fromImage(ReadPicture(file));
+    if (!QFileInfo(platform::ToQ(path)).isFile()) platform::Raise(platform::err::FileNotFound, {}, "LoadPicture");
+    return QPixmap::fromImage(ReadPicture(path, LargestScreen()));
 }
 
 QPixmap ClockPicture() {

@@ -22,19 +22,35 @@ namespace orv {
 //     picture is shown at; a JPEG in one scan keeps a strip of rows only;
 //   - the picture at its own size and depth, for the readers that cannot read smaller
 //     (1 byte a pixel for grey, palette and RLE8 pictures, 1 bit for PBM and 1-bit PNGs, 4 bytes
-//     for GIF, 24-bit BMP and the like, 8 for 16-bit colour); JPEG and 8-bit colour PNGs are read
-//     straight at the shown size, the others are brought down to it a strip of rows at a time;
+//     for an interlaced colour PNG, a grey PNG with alpha, a 16-bit BMP or one with colour masks
+//     and the like, 8 for 16-bit colour); JPEG and 8-bit colour PNGs are read straight at the
+//     shown size, the others are brought down to it a strip of rows at a time;
+//   - for a GIF or an uncompressed 24- or 32-bit BMP larger than the shown size, none of that:
+//     they are read by readers of their own (PictureStreams.h) a row at a time, each row brought
+//     down as it comes, which hold a few rows of sums at the shown width, and an interlaced GIF
+//     besides its indices at 1 byte a pixel (its rows come out of order). Shown at their own
+//     size they are read by Qt, as is a GIF whose headers stray from the format's definition
+//     (no colour table, say), at 4 bytes a pixel. Such a BMP whose rows do not lie whole in the
+//     file after its headers is refused; such a GIF whose data ends early (or holds a code its
+//     table does not) shows what was decoded up to there, the rest of its frame black
+//     (transparent when it has a transparent colour), as Qt shows a GIF cut short;
 //   - the picture at the size it is shown, 4 bytes a pixel.
 // Besides, a JPEG may have at most kMaxJpegScans scans, counted from its markers: each scan
 // walks every coefficient of the picture again, so a thousand empty scans of 10 bytes each would
 // hold the program for seconds.
 // What fits opens: a 100-megapixel (11648 x 8736) camera picture as a JPEG in one scan, an 8-bit
-// colour PNG, a grey or 1-bit PNG, PBM, PGM, an RLE8 or 8-bit BMP, an XPM of up to 256 colours; a
-// progressive JPEG of up to about 40 megapixels at 4:2:0 (20 at 4:4:4, 15 in CMYK); a GIF, a
-// 24-bit BMP or a grey PNG with alpha of up to about 30 megapixels (16-bit colour: 15). What does
-// not fit is refused before decoding. (Figures for a 1920 x 1080 screen; a larger screen takes a
-// little more for the shown picture.)
+// colour PNG, a grey or 1-bit PNG, PBM, PGM, an RLE8, 8-bit, 24-bit or 32-bit BMP, a GIF
+// (interlaced or not), an XPM of up to 256 colours; a progressive JPEG of up to about 40
+// megapixels at 4:2:0 (20 at 4:4:4, 15 in CMYK); an interlaced colour PNG, a grey PNG with
+// alpha, a 16-bit BMP of up to about 30 megapixels (16-bit colour: 15). A GIF (not interlaced)
+// or a 24- or 32-bit BMP opens up to the most pixels any picture may have. What does not fit is
+// refused before decoding. (Figures for a 1920 x 1080 screen; a larger screen takes a little
+// more for the shown picture.)
 QPixmap LoadPicture(const std::string& path);
+
+// The picture of an existing file as LoadPicture reads it when the largest screen is `screen`
+// (an invalid size: no screen, the picture at its own size); raises 481 like it.
+QImage ReadPicture(const std::string& path, const QSize& screen);
 
 // The memory one picture read may hold at its peak. The programs take about 40 MB with their
 // countdown on show; 128 MiB more keeps the whole program under 200 MB while a picture is read,

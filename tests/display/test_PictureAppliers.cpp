@@ -59,6 +59,37 @@ TEST_F(PictureTest, APictureFileIsShownWithoutACaption) {
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// A BMP may store its rows from the top down (a negative height in its header): it opens, the
+// right way up, at its own size as larger than the screen.
+TEST_F(PictureTest, ABmpStoredFromTheTopDownOpens) {
+    const QSize screen = host.screen()->size() * host.screen()->devicePixelRatio();
+    for (const QSize size : {QSize(32, 32), screen * 2}) {
+        SCOPED_TRACE(size.width());
+        std::string bytes = crafted::RgbBmpHeaders(size.width(), size.height(), 24);
+        std::string height;
+        crafted::PutLe32(height, static_cast<std::uint32_t>(-size.height()));
+        bytes.replace(22, 4, height);
+        // The top half blue, the bottom half red; each row's 3 bytes a pixel padded to 4 bytes.
+        const std::size_t stride = (static_cast<std::size_t>(size.width()) * 3 + 3) / 4 * 4;
+        for (int y = 0; y < size.height(); ++y) {
+            std::string row;
+            const std::string pixel = y < size.height() / 2 ? std::string("\xFF\0\0", 3) : std::string("\0\0\xFF", 3);
+            for (int x = 0; x < size.width(); ++x) row += pixel;
+            row.resize(stride, '\0');
+            bytes += row;
+        }
+        Write(Temp() / "top-down.bmp", bytes);
+        Name("top-down.bmp");
+        ASSERT_FALSE(Image().Picture().isNull());
+        const QImage shown = Image().Picture().toImage();
+        EXPECT_EQ(shown.size(), size.boundedTo(screen));
+        EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), qRgb(255, 0, 0));
+        Name("");
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(PictureTest, APictureLargerThanTheScreenIsReadAtTheScreensSize) {
     const QSize screen = host.screen()->size() * host.screen()->devicePixelRatio();
     WriteImage(Temp() / "huge.png", "PNG", Qt::green, screen.width() * 2, screen.height());
@@ -205,8 +236,10 @@ struct Showing {
 
 class PictureBudgetTest : public PictureTest {
 protected:
-    Showing Show(const std::string& file, const std::string& bytes) {
+    // `bytes` written to the file, which is then made `size` bytes long when that is longer.
+    Showing Show(const std::string& file, const std::string& bytes, long long size = 0) {
         Write(Temp() / file, bytes);
+        if (size > static_cast<long long>(bytes.size())) fs::resize_file(Temp() / file, static_cast<std::uintmax_t>(size));
         WriteImage(Temp() / "good.png", "PNG", Qt::green);
         Name("good.png");
         const qint64 before = Image().Picture().cacheKey();
@@ -298,7 +331,8 @@ TEST_F(PictureBudgetTest, AJpegIsDecodedOnlyWhenItsDecoderFitsTheBudget) {
 // One rule for every format: a picture whose reading fits the budget reads, at the screen's size
 // when it is larger, and its peak stays within the budget; one that does not fit is refused
 // before it is decoded. Camera pictures of 100 megapixels read as grey, 1-bit and colour PNG,
-// PBM and RLE8 BMP; formats read whole at 4 bytes a pixel (GIF) read up to about 30 megapixels.
+// PBM, RLE8, 24-bit and 32-bit BMP and GIF, interlaced or not (whose indices take a byte a pixel
+// until every row is decoded).
 TEST_F(PictureBudgetTest, EveryFormatReadsWithinTheBudget) {
     constexpr int kW = 11648, kH = 8736;  // 100 megapixels
     struct Case {
@@ -307,6 +341,7 @@ TEST_F(PictureBudgetTest, EveryFormatReadsWithinTheBudget) {
         std::string bytes;
         int width, height;
         bool reads;
+        long long size = 0;  // the file's size, when longer than `bytes` (zeros follow)
     };
     const Case cases[] = {
         {"grey PNG, 100 megapixels", "grey.png", crafted::BlackPng(kW, kH, 8, 0), kW, kH, true},
@@ -317,13 +352,22 @@ TEST_F(PictureBudgetTest, EveryFormatReadsWithinTheBudget) {
         {"PBM, 100 megapixels", "bits.pbm", crafted::Pbm(kW, kH), kW, kH, true},
         {"XPM, 6000 x 6000", "two.xpm", crafted::Xpm(6000, 6000), 6000, 6000, true},
         {"GIF, 5000 x 5000", "runs.gif", crafted::Gif(5000, 5000), 5000, 5000, true},
-        {"GIF, 8192 x 8192 (256 MiB at 4 bytes a pixel)", "runs.gif", crafted::Gif(8192, 8192), 8192, 8192, false},
+        {"GIF, 8192 x 8192 (256 MiB at 4 bytes a pixel)", "runs.gif", crafted::Gif(8192, 8192), 8192, 8192, true},
+        {"GIF, 100 megapixels", "runs.gif", crafted::Gif(kW, kH), kW, kH, true},
+        {"interlaced GIF, 100 megapixels", "runs.gif", crafted::Gif(kW, kH, true), kW, kH, true},
+        {"GIF, 16384 x 8192", "runs.gif", crafted::Gif(16384, 8192), 16384, 8192, true},
+        {"interlaced GIF, 16384 x 8192 (128 MiB of indices)", "runs.gif", crafted::Gif(16384, 8192, true), 16384,
+         8192, false},
+        {"24-bit BMP, 100 megapixels", "rgb.bmp", crafted::RgbBmpHeaders(kW, kH, 24), kW, kH, true,
+         crafted::RgbBmpBytes(kW, kH, 24)},
+        {"32-bit BMP, 100 megapixels", "rgb.bmp", crafted::RgbBmpHeaders(kW, kH, 32), kW, kH, true,
+         crafted::RgbBmpBytes(kW, kH, 32)},
         {"16-bit grey PNG, 8192 x 8192 (128 MiB)", "grey16.png", crafted::BlackPng(8192, 8192, 16, 0), 8192, 8192,
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Showing showing = Show(c.file, c.bytes);
+        const Showing showing = Show(c.file, c.bytes, c.size);
         if (c.reads) {
             EXPECT_TRUE(showing.read) << showing.boxes << " boxes";
             EXPECT_EQ(showing.size, Shown(c.width, c.height));

@@ -279,6 +279,7 @@ TEST_F(ViewerX11Test, ACraftedPictureOpensOrIsRefusedAndTheCountdownShows) {
         {"Scans", "picture.jpg", crafted::Jpeg(2048, 2048, true, s444, 1000), true},
         {"Grey", "picture.png", crafted::BlackPng(11648, 8736, 8, 0), false},
         {"Runs", "picture.bmp", crafted::Rle8Bmp(11648, 8736), false},
+        {"Interlaced", "picture.gif", crafted::Gif(11648, 8736, true), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

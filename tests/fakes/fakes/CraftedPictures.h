@@ -153,9 +153,10 @@ inline std::string BlackPng(int width, int height, int bitDepth, int colourType)
     return png;
 }
 
-// A GIF of width x height pixels of its first colour. Its LZW codes stand for ever longer runs
-// (1, 2, 3, ... pixels), the table cleared when full: about 6 kB for 8 million pixels.
-inline std::string Gif(int width, int height) {
+// A GIF of width x height pixels of its first colour (black), interlaced or not. Its LZW codes
+// stand for ever longer runs (1, 2, 3, ... pixels), the table cleared when full: about 6 kB for
+// 8 million pixels.
+inline std::string Gif(int width, int height, bool interlaced = false) {
     std::string s = "GIF89a";
     PutLe16(s, width);
     PutLe16(s, height);
@@ -167,7 +168,7 @@ inline std::string Gif(int width, int height) {
     PutLe16(s, 0);
     PutLe16(s, width);
     PutLe16(s, height);
-    s += '\0';
+    s += interlaced ? '\x40' : '\0';
     s += '\x02';  // the least code size
     constexpr int kClear = 4, kEnd = 5, kFirst = 6;
     BitWriter bits;
@@ -227,6 +228,32 @@ inline std::string Rle8Bmp(int width, int height) {
     PutLe32(s, 0);
     s += std::string("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);
     return s + data;
+}
+
+// The headers of an uncompressed 24- or 32-bit BMP (40-byte information header, rows from the
+// bottom up); its rows follow, `RgbBmpBytes` in all. Zeros make them black: a file of that size
+// holding only the headers (the rest left to the file system) is a black picture.
+inline std::string RgbBmpHeaders(int width, int height, int bits) {
+    std::string s = "BM";
+    const long long stride = (static_cast<long long>(width) * bits + 31) / 32 * 4;
+    PutLe32(s, static_cast<std::uint32_t>(14 + 40 + stride * height));
+    PutLe32(s, 0);
+    PutLe32(s, 14 + 40);
+    PutLe32(s, 40);
+    PutLe32(s, static_cast<std::uint32_t>(width));
+    PutLe32(s, static_cast<std::uint32_t>(height));
+    PutLe16(s, 1);
+    PutLe16(s, static_cast<unsigned>(bits));
+    PutLe32(s, 0);  // BI_RGB
+    PutLe32(s, static_cast<std::uint32_t>(stride * height));
+    PutLe32(s, 2835);
+    PutLe32(s, 2835);
+    PutLe32(s, 0);
+    PutLe32(s, 0);
+    return s;
+}
+inline long long RgbBmpBytes(int width, int height, int bits) {
+    return 14 + 40 + (static_cast<long long>(width) * bits + 31) / 32 * 4 * height;
 }
 
 // A binary PBM: 1 bit a pixel, all white.
