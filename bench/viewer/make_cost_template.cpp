@@ -151,22 +151,8 @@ int main(int argc, char* argv[]) {
     fs::create_directories(scratch);
 
     // The demo's settings.
-    templatebuilder::TemplateSpec spec;
+    templatebuilder::TemplateSpec spec = templatebuilder::DemoSpec(assets);
     spec.recordName = out.stem().string() + ".QCD";
-    spec.caption = "The Next Century";
-    spec.eventDate = platform::Date::FromParts(2101, 1, 1);
-    spec.picture = assets / "template-sources" / "Demo.png";
-    spec.logo = assets / "template-sources" / "Logo.png";
-    spec.sound = assets / "Alarm.wav";
-    spec.customize = [](orv::clsCountdown& c) {
-        c.OrvaneEvent().setFontsize(20.0f);
-        c.OrvaneEvent().setFontBold(-1);
-        c.EventDate().setFormat("mmmm d, yyyy");
-        c.EventDate().setFontsize(12.0f);
-        c.Interval().setFontsize(18.0f);
-        c.IntervalCaption().setFontsize(10.0f);
-        c.StatusBar().setCurrentTimeVisible(true);
-    };
 
     const fs::path members = scratch / "members";
     fs::create_directories(members);

@@ -34,6 +34,20 @@ protected:
         return out;
     }
 
+    // A fixture template with the caption, no status bar, its window at (left, top) and of
+    // width x height, in twips.
+    static templatebuilder::TemplateSpec WindowSpec(const std::string& caption, std::int32_t left, std::int32_t top,
+                                                    std::int32_t width, std::int32_t height) {
+        templatebuilder::TemplateSpec spec;
+        spec.caption = caption;
+        spec.statusBar = false;
+        spec.left = left;
+        spec.top = top;
+        spec.width = width;
+        spec.height = height;
+        return spec;
+    }
+
     fakes::TempFolder temp{"orv-x11"};
     fs::path root = temp.path();
     fs::path home = root / "home";

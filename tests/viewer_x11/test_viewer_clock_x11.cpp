@@ -72,13 +72,7 @@ protected:
     // A template whose status export writes a sentence to root/status.txt every tick, the path
     // allowed in State.ini.
     fs::path MakeTemplate(const std::string& title, const std::function<void(orv::clsCountdown&)>& more) {
-        templatebuilder::TemplateSpec spec;
-        spec.caption = title + " Check";
-        spec.statusBar = false;
-        spec.left = 600;
-        spec.top = 600;
-        spec.width = 12000;
-        spec.height = 7500;
+        templatebuilder::TemplateSpec spec = WindowSpec(title + " Check", 600, 600, 12000, 7500);
         const std::string path = exportFile.string();
         spec.customize = [path, more](orv::clsCountdown& c) {
             c.Counter().setSaveToFile(true);

@@ -34,13 +34,7 @@ using namespace x11test;
 class CommandsX11Test : public X11Test {
 protected:
     fs::path MakeTemplate(const std::string& title, const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
-        templatebuilder::TemplateSpec spec;
-        spec.caption = title + " Check";
-        spec.statusBar = false;
-        spec.left = 600;
-        spec.top = 600;
-        spec.width = 12000;
-        spec.height = 7500;
+        templatebuilder::TemplateSpec spec = WindowSpec(title + " Check", 600, 600, 12000, 7500);
         return BuildFixtureTemplate(title, spec, adjust);
     }
 

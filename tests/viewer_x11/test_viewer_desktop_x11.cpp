@@ -32,13 +32,7 @@ class ViewerDesktopTest : public DesktopTest {
 protected:
     // A template 600 by 400 pixels (at 96 dots per inch) at 100, 100, or where `adjust` puts it.
     fs::path MakeTemplate(const std::string& title, const SpecAdjust& adjust = {}) {
-        templatebuilder::TemplateSpec spec;
-        spec.caption = title + " Check";
-        spec.statusBar = false;
-        spec.left = 1500;
-        spec.top = 1500;
-        spec.width = 9000;
-        spec.height = 6000;
+        templatebuilder::TemplateSpec spec = WindowSpec(title + " Check", 1500, 1500, 9000, 6000);
         return BuildFixtureTemplate(title, spec, adjust);
     }
 

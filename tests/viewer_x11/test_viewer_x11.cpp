@@ -35,13 +35,7 @@ protected:
     // A fixture template: a caption, panels in plain colours, no status bar, no logo.
     fs::path MakeTemplate(const std::string& title, const std::string& caption,
                           const std::function<void(templatebuilder::TemplateSpec&)>& adjust = {}) {
-        templatebuilder::TemplateSpec spec;
-        spec.caption = caption;
-        spec.statusBar = false;
-        spec.left = 1500;
-        spec.top = 1500;
-        spec.width = 9000;
-        spec.height = 6000;
+        templatebuilder::TemplateSpec spec = WindowSpec(caption, 1500, 1500, 9000, 6000);
         spec.customize = [](orv::clsCountdown& c) {
             c.EventImage().setBackColor(kRed);
             c.OrvaneEvent().setBackColor(kBlue);

@@ -72,4 +72,25 @@ bool BuildTemplate(const TemplateSpec& spec, const fs::path& out, const fs::path
     return written;
 }
 
+TemplateSpec DemoSpec(const fs::path& assets) {
+    TemplateSpec demo;
+    demo.recordName = "Demo.QCD";
+    demo.caption = "The Next Century";
+    demo.eventDate = platform::Date::FromParts(2101, 1, 1);
+    demo.picture = assets / "template-sources" / "Demo.png";
+    demo.logo = assets / "template-sources" / "Logo.png";
+    demo.sound = assets / "Alarm.wav";
+    demo.viewFormat = 1;
+    demo.customize = [](orv::clsCountdown& c) {
+        c.OrvaneEvent().setFontsize(20.0f);
+        c.OrvaneEvent().setFontBold(-1);
+        c.EventDate().setFormat("mmmm d, yyyy");
+        c.EventDate().setFontsize(12.0f);
+        c.Interval().setFontsize(18.0f);
+        c.IntervalCaption().setFontsize(10.0f);
+        c.StatusBar().setCurrentTimeVisible(true);
+    };
+    return demo;
+}
+
 }  // namespace templatebuilder

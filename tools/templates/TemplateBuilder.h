@@ -47,6 +47,10 @@ struct TemplateSpec {
     std::function<void(orv::clsCountdown&)> customize;
 };
 
+// The shipped demo countdown's settings, its picture, logo and alarm sound taken from `assets`
+// (the sources' data folder): "The Next Century", counting to the first of January 2101.
+TemplateSpec DemoSpec(const std::filesystem::path& assets);
+
 // Writes the template file `out`, unpacking nothing: the record and the members are put
 // together in `scratch` (a folder of its own, made when missing). Returns whether the file was
 // written. The program's globals (gsAppDataPath) are restored before it returns.

@@ -23,23 +23,7 @@ int main(int argc, char* argv[]) {
     fs::remove_all(scratch);
 
     // The demo: a picture, a logo and the status bar, counting to the start of the next century.
-    templatebuilder::TemplateSpec demo;
-    demo.recordName = "Demo.QCD";
-    demo.caption = "The Next Century";
-    demo.eventDate = platform::Date::FromParts(2101, 1, 1);
-    demo.picture = assets / "template-sources" / "Demo.png";
-    demo.logo = assets / "template-sources" / "Logo.png";
-    demo.sound = assets / "Alarm.wav";
-    demo.viewFormat = 1;
-    demo.customize = [](orv::clsCountdown& c) {
-        c.OrvaneEvent().setFontsize(20.0f);
-        c.OrvaneEvent().setFontBold(-1);
-        c.EventDate().setFormat("mmmm d, yyyy");
-        c.EventDate().setFontsize(12.0f);
-        c.Interval().setFontsize(18.0f);
-        c.IntervalCaption().setFontsize(10.0f);
-        c.StatusBar().setCurrentTimeVisible(true);
-    };
+    const templatebuilder::TemplateSpec demo = templatebuilder::DemoSpec(assets);
     // The default: rotating messages in place of the picture, no logo.
     templatebuilder::TemplateSpec fallback;
     fallback.recordName = "Default.QCD";
