@@ -25,6 +25,40 @@ TEST(QtLocaleFormats, LongTimeHasSecondsAndNoTimeZone) {
     EXPECT_EQ(German().LongTime(Date::FromParts(2026, 12, 14, 19, 5, 0)), "19:05:00");
 }
 
+// The time zone goes with the brackets it stands in and with the blanks or comma that part it
+// from the time; what belongs to the time stays (a quoted text, the dot after one).
+TEST(QtLocaleFormats, TakingOutTheZoneTakesWhatSurroundsIt) {
+    const struct {
+        const char* pattern;
+        const char* cleaned;
+    } cases[] = {
+        {"H:mm:ss (t)", "H:mm:ss"},                                      // fa_IR, ca_ES
+        {"'Klock' H.mm:ss (t)", "'Klock' H.mm:ss"},                      // nds_DE
+        {"APh:mm:ss [t]", "APh:mm:ss"},                                  // yue_HK
+        {"h:mm:ss AP, t", "h:mm:ss AP"},                                 // sq_AL
+        {"HH:mm:ss, t", "HH:mm:ss"},                                     // be_BY
+        {"t APh:mm:ss", "APh:mm:ss"},                                    // zh_HK
+        {"h:mm:ss AP t", "h:mm:ss AP"},                                  // en_US
+        {"H:mm:ss 'ч'. t", "H:mm:ss 'ч'."},                              // bg_BG
+        {"HH 'h' mm 'min' ss 's' t", "HH 'h' mm 'min' ss 's'"},          // fr_CA
+        {"h:mm:ss (t) AP", "h:mm:ss AP"},                                // a zone between two fields
+        {"HH:mm:ss 'at' (t)", "HH:mm:ss 'at'"},                          // a quoted t is text
+        {"HH:mm:ss", "HH:mm:ss"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::TimePatternWithoutZone(QString::fromUtf8(c.pattern)).toStdString(), c.cleaned) << c.pattern;
+}
+
+TEST(QtLocaleFormats, ALongTimeShowsNoEmptyBracketsInAnyLocale) {
+    const Date d = Date::FromParts(2026, 12, 14, 6, 42, 18);
+    for (const char* name : {"fa_IR", "ca_ES", "eu_ES", "yue_HK", "sq_AL", "be_BY", "zh_HK", "nds_DE"}) {
+        const QString shown = QString::fromStdString(QtLocaleFormats(QLocale(QString::fromLatin1(name))).LongTime(d));
+        EXPECT_FALSE(shown.contains(QStringLiteral("()")) || shown.contains(QStringLiteral("[]")) ||
+                     shown.endsWith(u',') || shown != shown.trimmed())
+            << name << ": " << shown.toStdString();
+    }
+}
+
 TEST(QtLocaleFormats, MonthAndDayNames) {
     auto us = Us();
     EXPECT_EQ(us.MonthName(12, true), "Dec");

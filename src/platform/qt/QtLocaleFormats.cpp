@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTime>
+#include <algorithm>
 
 #include "platform/qt/QtText.h"
 
@@ -37,12 +38,6 @@ QString RewriteRuns(const QString& pattern, F rewrite) {
     return out;
 }
 
-// Removes the time zone token and the blanks next to it.
-QString WithoutZone(const QString& pattern) {
-    QString p = RewriteRuns(pattern, [](QChar c, qsizetype n) { return c == u't' ? QString() : QString(n, c); });
-    return p.simplified();
-}
-
 // Numeric fields that also read with one digit ("M" reads 1 and 12).
 QString Lenient(const QString& pattern) {
     return RewriteRuns(pattern, [](QChar c, qsizetype n) {
@@ -65,6 +60,48 @@ char DecimalSeparatorOf(const QString& s) {
 
 }  // namespace
 
+namespace {
+
+// What stands around a time zone in a time format and goes with it: blanks, a separating comma,
+// and the brackets the zone stands in ("H:mm:ss (t)", "APh:mm:ss [t]", "h:mm:ss AP, t").
+bool GoesBeforeZone(QChar c) { return c.isSpace() || QStringLiteral(",([\uFF08\u060C").contains(c); }
+bool GoesAfterZone(QChar c) { return c.isSpace() || QStringLiteral(",)]\uFF09\u060C").contains(c); }
+
+}  // namespace
+
+QString TimePatternWithoutZone(const QString& pattern) {
+    QString out;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < pattern.size() && pattern[j] != u'\'') ++j;
+            out += pattern.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c != u't') {
+            out += c;
+            ++i;
+            continue;
+        }
+        // The zone goes with what surrounds it, up to the fields or quoted texts next to it; a
+        // zone between two fields leaves one blank between them when blanks stood there.
+        qsizetype end = i;
+        while (end < pattern.size() && pattern[end] == u't') ++end;
+        qsizetype before = out.size();
+        while (before > 0 && GoesBeforeZone(out[before - 1])) --before;
+        while (end < pattern.size() && GoesAfterZone(pattern[end])) ++end;
+        const QString removed = out.mid(before) + pattern.mid(i, end - i);
+        out.truncate(before);
+        const bool between = !out.isEmpty() && end < pattern.size();
+        if (between && std::any_of(removed.begin(), removed.end(), [](QChar r) { return r.isSpace(); })) out += u' ';
+        i = end;
+    }
+    return out.simplified();
+}
+
 QtLocaleFormats::QtLocaleFormats() : QtLocaleFormats(QLocale::system()) {}
 
 QtLocaleFormats::QtLocaleFormats(const QLocale& locale) : locale_(EffectiveLocale(locale)) {
@@ -73,7 +110,7 @@ QtLocaleFormats::QtLocaleFormats(const QLocale& locale) : locale_(EffectiveLocal
         if (c == u'y' && n == 2) return QString(4, c);
         return QString(n, c);
     });
-    longTimePattern_ = WithoutZone(locale_.timeFormat(QLocale::LongFormat));
+    longTimePattern_ = TimePatternWithoutZone(locale_.timeFormat(QLocale::LongFormat));
 }
 
 QString QtLocaleFormats::ShortDatePattern() const { return shortDatePattern_; }
@@ -105,7 +142,7 @@ std::optional<Date> QtLocaleFormats::ParseDate(const std::string& text) {
     QStringList dates{shortDate, Lenient(shortDate), locale_.dateFormat(QLocale::LongFormat),
                       locale_.dateFormat(QLocale::ShortFormat), Lenient(locale_.dateFormat(QLocale::ShortFormat))};
     dates.removeDuplicates();
-    QStringList times{QString(), LongTimePattern(), WithoutZone(locale_.timeFormat(QLocale::ShortFormat)),
+    QStringList times{QString(), LongTimePattern(), TimePatternWithoutZone(locale_.timeFormat(QLocale::ShortFormat)),
                       QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), QStringLiteral("h:mm:ss AP"),
                       QStringLiteral("h:mm AP")};
     times.removeDuplicates();

@@ -32,4 +32,8 @@ private:
     QString longTimePattern_;
 };
 
+// A time format (Qt's pattern language) without its time zone, and without what only stood there
+// for the zone: the brackets around it and the blanks or comma that part it from the time.
+QString TimePatternWithoutZone(const QString& pattern);
+
 }  // namespace platform
