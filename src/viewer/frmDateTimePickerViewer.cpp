@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <algorithm>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,49 @@ QPointer<frmDateTimePickerViewer>& Instance() {
 }
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+
+// The time picker. A half of the day typed in part ("02:05:09 P") is the half it begins; the
+// field would otherwise keep the half it showed before while it shows the new one begun. A part
+// that two halves begin with is no half yet, and Enter waits until it is whole.
+class TimeField : public QTimeEdit {
+public:
+    using QTimeEdit::QTimeEdit;
+
+    QValidator::State validate(QString& input, int& pos) const override {
+        const QValidator::State state = QTimeEdit::validate(input, pos);
+        if (state != QValidator::Intermediate) return state;
+        QString whole = WithWholeHalf(input);
+        if (whole == input) return state;
+        int wholePos = static_cast<int>(whole.size());
+        if (QTimeEdit::validate(whole, wholePos) != QValidator::Acceptable) return state;
+        input = whole;
+        pos = wholePos;
+        return QValidator::Acceptable;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !hasAcceptableInput()) {
+            event->accept();
+            return;
+        }
+        QTimeEdit::keyPressEvent(event);
+    }
+
+private:
+    // The text with its last word, when it begins exactly one of the halves' designators as the
+    // field shows them, made that whole designator.
+    QString WithWholeHalf(const QString& text) const {
+        const qsizetype blank = text.lastIndexOf(u' ');
+        const QString part = text.mid(blank + 1);
+        if (part.isEmpty()) return text;
+        const QString am = locale().amText().toUpper(), pm = locale().pmText().toUpper();
+        const bool isAm = am.startsWith(part, Qt::CaseInsensitive), isPm = pm.startsWith(part, Qt::CaseInsensitive);
+        if (isAm == isPm) return text;
+        return text.left(blank + 1) + (isAm ? am : pm);
+    }
+};
 
 }  // namespace
 
@@ -64,7 +108,7 @@ frmDateTimePickerViewer::frmDateTimePickerViewer() : QDialog(nullptr, Qt::Tool |
     dateLabel->setBuddy(m_pDate);
     auto* timeLabel = new QLabel("Event &Time:", this);
     timeLabel->setObjectName("Label2");
-    m_pTime = new QTimeEdit(this);
+    m_pTime = new TimeField(this);
     m_pTime->setObjectName("dteEventTime");
     m_pTime->setDisplayFormat("hh:mm:ss AP");
     m_pTime->setToolTip("Select Target Date");

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QtTest/QTest>
 #include <optional>
 
 #include "CommandsFixture.h"
@@ -124,6 +125,56 @@ TEST_F(DateDialogTest, OkSetsThePickedMomentRunsATickAndMarksTheTemplate) {
     EXPECT_EQ(window->C1EIntervalsLeft(4).Caption(), "1");
     EXPECT_EQ(window->C1EIntervalsLeft(5).Caption(), "30");
     EXPECT_EQ(window->C1EIntervalsLeft(6).Caption(), "15");
+}
+
+// Times typed into the time field, as the keys come, under a locale with a 12-hour clock; Enter
+// is OK. The first letter of a half of the day is that half: the field shows "02:05:09 P", and
+// that is the afternoon, never the morning the field held before. A letter that two halves begin
+// with is no half yet: Enter does nothing until the half is whole.
+TEST_F(DateDialogTest, ATypedTimeIsTakenAsTheFieldShowsIt) {
+    struct Case {
+        const char* name;
+        QLocale locale;
+        int presetHour;                  // the event's hour before the dialog opens
+        std::vector<QString> typed;      // typed, each followed by Enter
+        std::vector<bool> closes;        // whether that Enter closed the dialog
+        const char* saved;               // the event's time of day afterwards
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const std::vector<Case> cases = {
+        {"p after a morning", us, 0, {"020509p"}, {true}, "14:05:09"},
+        {"P after a morning", us, 0, {"020509P"}, {true}, "14:05:09"},
+        {"pm after a morning", us, 0, {"020509pm"}, {true}, "14:05:09"},
+        {"a after an afternoon", us, 15, {"020509a"}, {true}, "02:05:09"},
+        {"a half begun, then whole", japanese, 0, {QString::fromUtf8("020509\u5348"), QString::fromUtf8("\u5f8c")},
+         {false, true}, "14:05:09"},
+    };
+    const QLocale saved;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.locale);
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        templatebuilder::TemplateSpec spec;
+        spec.eventDate = Date::FromParts(2030, 1, 1, c.presetHour);
+        Open(spec);
+        frmDateTimePickerViewer::Open(*window);
+        ASSERT_NE(frmDateTimePickerViewer::Loaded(), nullptr);
+        QTimeEdit& field = frmDateTimePickerViewer::Loaded()->dteEventTime();
+        field.setSelectedSection(QDateTimeEdit::HourSection);
+        for (std::size_t i = 0; i < c.typed.size(); ++i) {
+            // As a keyboard types them: one key event for each character, with its text.
+            for (const QChar ch : c.typed[i]) QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(ch), {});
+            QTest::keyClick(&field, Qt::Key_Return);
+            EXPECT_EQ(frmDateTimePickerViewer::Loaded() == nullptr, c.closes[i]) << "after " << c.typed[i].toStdString();
+        }
+        const Date event = Countdown().Counter().EventDate();
+        EXPECT_EQ(QTime(event.Hour(), event.Minute(), event.Second()).toString("HH:mm:ss").toStdString(), c.saved);
+        if (frmDateTimePickerViewer::Loaded()) frmDateTimePickerViewer::Loaded()->cmdCancel().click();
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(DateDialogTest, OkWithThePresetMomentStillCountsAsAChange) {
