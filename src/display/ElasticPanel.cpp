@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "display/Accessibility.h"
 #include "display/Colours.h"
 #include "display/TextWidths.h"
 #include "platform/RunTimeError.h"
@@ -92,6 +93,7 @@ ElasticPanel::ElasticPanel(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    InstallAccessibility();
 }
 
 void ElasticPanel::setCaption(const std::string& sNewValue) {

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -81,6 +82,13 @@ public:
     };
     const WriteCounts& Writes() const { return m_Writes; }
     void ResetWrites() { m_Writes = {}; }
+
+    // For assistive technology (a screen reader): the panel's value is the caption as it is
+    // shown, its lines broken at each line end; its name is its accessible name, or the shown
+    // text of its label panel when it has one (a number is named by its unit: "Days: 15").
+    QString ShownText() const { return PaintText(); }
+    ElasticPanel* AccessibleLabel() const { return m_pAccessibleLabel; }
+    void setAccessibleLabel(ElasticPanel* label) { m_pAccessibleLabel = label; }
 
     std::string TranslationTypeName() const override { return "C1Elastic"; }
     std::string TranslationText(const std::string& property) const override;
@@ -149,6 +157,7 @@ private:
     mutable QHash<QString, double> m_FitSizes;
     // The caption's layouts: a number panel's caption is laid out once, not at every paint.
     TextLayoutCache m_Layouts;
+    QPointer<ElasticPanel> m_pAccessibleLabel;
 };
 
 }  // namespace orv

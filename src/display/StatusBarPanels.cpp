@@ -226,6 +226,10 @@ void AddStatusBarPanels(QStatusBar& bar) {
             bar.addWidget(panel, 1);
         }
     }
+    // Names for a screen reader: the picture's and the clock's panels have no text of their own.
+    StatusBarPanelAt(bar, 1).setAccessibleName(QStringLiteral("Play Sound"));
+    StatusBarPanelAt(bar, 4).setAccessibleName(QStringLiteral("Date"));
+    StatusBarPanelAt(bar, 5).setAccessibleName(QStringLiteral("Time"));
     StatusBarPanelAt(bar, 1).setPixmap(MusicNotesIcon());
     StatusBarPanelAt(bar, 1).setFixedWidth(Pixels(bar, 300));
     StatusBarPanelAt(bar, 1).setAlignment(Qt::AlignCenter);

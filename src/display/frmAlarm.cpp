@@ -89,6 +89,7 @@ frmAlarm::frmAlarm()
 
     m_c1eAlarm = new ElasticPanel(this);
     m_c1eAlarm->setObjectName("c1eAlarm");
+    m_c1eAlarm->setAccessibleName(QStringLiteral("Message"));
     m_c1eAlarm->Move(0, 0, kWidth, kHeight);
     m_c1eAlarm->setPicture(ClockPicture());
     m_c1eAlarm->setFontName("Times New Roman");
@@ -150,6 +151,8 @@ void frmAlarm::Form_Load() {
             problem = Tr("Alarm sound is missing. So RING RING.");
         }
         m_lblErr->setText(platform::ToQ(problem));
+        // A screen reader reads the lines, not the line end's characters.
+        m_lblErr->setAccessibleName(platform::ToQ(problem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     });
     Centre();
 }

@@ -103,6 +103,7 @@ frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidg
     }
     m_pLogo = new ElasticPanel(this);
     m_pLogo->setObjectName("c1eAdvertiserLogo");
+    NamePanelsForScreenReaders();
 
     m_pStatusBar = new QStatusBar(this);
     m_pStatusBar->setObjectName("StatusBar1");
@@ -136,6 +137,20 @@ frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidg
 }
 
 frmCountdownViewer::~frmCountdownViewer() { DisconnectRelays(); }
+
+void frmCountdownViewer::NamePanelsForScreenReaders() {
+    // A screen reader reads a panel's name and its shown text: "Event date: ...", "Days: 15".
+    m_pCaption->setAccessibleName(QStringLiteral("Event caption"));
+    m_pDate->setAccessibleName(QStringLiteral("Event date"));
+    m_pImage->setAccessibleName(QStringLiteral("Event picture"));
+    m_pLogo->setAccessibleName(QStringLiteral("Logo"));
+    for (std::size_t i = 0; i < 6; ++i) {
+        // A number is named by its unit, as the window shows it; "Number" while that shows none.
+        m_pLeft[i]->setAccessibleName(QStringLiteral("Number"));
+        m_pLeft[i]->setAccessibleLabel(m_pUnitCaption[i]);
+        m_pUnitCaption[i]->setAccessibleName(QStringLiteral("Unit"));
+    }
+}
 
 void frmCountdownViewer::BuildMenu() {
     m_pMenu = new QMenu(this);

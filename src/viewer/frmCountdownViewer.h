@@ -124,6 +124,7 @@ protected:
 
 private:
     void BuildMenu();
+    void NamePanelsForScreenReaders();
     void Relay(platform::Event<>& event, const char* name, std::function<void()> handler);
     void DisconnectRelays();
     void PlaceBars();

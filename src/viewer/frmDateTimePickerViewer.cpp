@@ -97,6 +97,8 @@ frmDateTimePickerViewer::frmDateTimePickerViewer() : QDialog(nullptr, Qt::Tool |
     setObjectName("frmDateTimePickerViewer");
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet("QDialog#frmDateTimePickerViewer { border: 2px outset palette(mid); }");
+    // Shown in no title bar, but what window lists and screen readers call the dialog.
+    setWindowTitle(QStringLiteral("Event Date & Time"));
     auto* dateLabel = new QLabel("Event &Date:", this);
     dateLabel->setObjectName("Label1");
     m_pDate = new QDateEdit(this);
@@ -112,6 +114,8 @@ frmDateTimePickerViewer::frmDateTimePickerViewer() : QDialog(nullptr, Qt::Tool |
     m_pTime->setObjectName("dteEventTime");
     m_pTime->setDisplayFormat("hh:mm:ss AP");
     m_pTime->setToolTip("Select Target Date");
+    // The tool tip the time picker shares with the date picker is no description of it.
+    m_pTime->setAccessibleDescription(QStringLiteral("Select Target Time"));
     timeLabel->setBuddy(m_pTime);
     m_pCancel = new QPushButton("Cancel", this);
     m_pCancel->setObjectName("cmdCancel");

@@ -44,6 +44,8 @@ frmEventCaptionViewer::frmEventCaptionViewer()
     setAttribute(Qt::WA_DeleteOnClose);
     // No title bar: a plain raised border stands for the dialog frame.
     setStyleSheet("QDialog#frmEventCaptionViewer { border: 2px outset palette(mid); }");
+    // Shown in no title bar, but what window lists and screen readers call the dialog.
+    setWindowTitle(QStringLiteral("Event Caption"));
     m_pLabel = new QLabel("Event Caption", this);
     m_pLabel->setObjectName("Label2");
     m_pLabel->setAlignment(Qt::AlignCenter);
@@ -52,6 +54,8 @@ frmEventCaptionViewer::frmEventCaptionViewer()
     m_pLabel->setFont(bold);
     m_pText = new QLineEdit(this);
     m_pText->setObjectName("txtEventCaption");
+    // The label names the text field, for a screen reader too.
+    m_pLabel->setBuddy(m_pText);
     m_pCancel = new QPushButton("Cancel", this);
     m_pCancel->setObjectName("cmdCancel");
     m_pOk = new QPushButton("OK", this);
