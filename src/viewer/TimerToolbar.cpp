@@ -106,6 +106,8 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
         if (QWidget* widget = bar.widgetForAction(&action)) {
             widget->setProperty(kLeastWidth, width);
             widget->setMinimumWidth(width);
+            // Reached with Tab, as every button of a window (a tool bar's take no focus by default).
+            widget->setFocusPolicy(Qt::TabFocus);
         }
         return action;
     };

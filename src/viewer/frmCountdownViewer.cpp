@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QResizeEvent>
@@ -116,6 +118,10 @@ frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidg
                       [this](QAction& item) { tbrTimerBar_ButtonMenuClick(item); });
     m_pTimerBar->hide();
     ConnectStatusBarCommands();
+
+    // The window takes the keyboard when it is activated (the panels take it only on a click):
+    // the keys that ask for the popup menu then reach it.
+    setFocusPolicy(Qt::StrongFocus);
 
     m_pTimer = new QTimer(this);
     m_pTimer->setObjectName("Timer1");
@@ -481,6 +487,34 @@ void frmCountdownViewer::Timer1_Timer() {
 
 void frmCountdownViewer::ShowPopupMenu() {
     if (m_clsCountdown && Countdown().PopUpMenuVisible()) m_pMenu->popup(QCursor::pos());
+}
+
+void frmCountdownViewer::ShowPopupMenuFromKeyboard() {
+    if (!m_clsCountdown || !Countdown().PopUpMenuVisible()) return;
+    QWidget* focus = focusWidget();
+    if (!focus || !focus->isVisible() || !isAncestorOf(focus)) focus = this;
+    m_pMenu->popup(focus->mapToGlobal(focus->rect().center()));
+}
+
+void frmCountdownViewer::contextMenuEvent(QContextMenuEvent* event) {
+    // The desktop's request from the keyboard (the Menu key); a mouse button opens the menu on
+    // the panels as it is pressed, and the logo, the bars and the bare background open none.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    ShowPopupMenuFromKeyboard();
+}
+
+void frmCountdownViewer::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 asks for the popup menu as the Menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        ShowPopupMenuFromKeyboard();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmCountdownViewer::popRunMenuStartup_Click() { viewerdialogs::ShowStartupOptions(*this); }

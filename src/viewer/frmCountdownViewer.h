@@ -121,10 +121,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildMenu();
     void NamePanelsForScreenReaders();
+    // The popup menu asked for from the keyboard: at the centre of the control that has the
+    // keyboard, or of the window when none has it.
+    void ShowPopupMenuFromKeyboard();
     void Relay(platform::Event<>& event, const char* name, std::function<void()> handler);
     void DisconnectRelays();
     void PlaceBars();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -205,6 +206,28 @@ TEST_F(TimerToolbarTest, TheBarHoldsTheDesignsButtonsWithDropDownsOnTheAmounts) 
     }
     EXPECT_EQ(orv::ButtonTag(Button("SAmount")), "+1S");
     EXPECT_EQ(Item("-1N").text().toStdString(), "Remove 1 Minute");
+}
+
+// From the keyboard: the activated window gives the keyboard to the bar's first button, and Tab
+// goes through the bar's buttons in their order, to the window itself and round again.
+TEST_F(TimerToolbarTest, TabReachesEveryButtonOfTheShownBar) {
+    OpenTimer();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QToolBar& bar = window->tbrTimerBar();
+    const auto keyOf = [&](QWidget* focus) -> std::string {
+        for (QAction* a : bar.actions())
+            if (bar.widgetForAction(a) == focus) return a->objectName().toStdString();
+        return focus == window.get() ? "window" : "elsewhere";
+    };
+    std::vector<std::string> reached{keyOf(QApplication::focusWidget())};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(keyOf(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(reached, (std::vector<std::string>{"Start", "Pause", "DAmount", "HAmount", "NAmount", "SAmount", "Clear",
+                                                 "Help", "window", "Start"}));
 }
 
 // Every caption the bar can show fits its button, and the whole bar stays inside a window 600

@@ -1,0 +1,101 @@
+// The real orvane-viewer under a window manager (openbox), used from the keyboard alone: the
+// window has the keyboard once the window manager activates it, the Menu key and Shift+F10 open
+// its popup menu, and the event date and time are set through the menu and the date dialog.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+#include "TemplateBuilder.h"
+#include "TemplateFiles.h"
+#include "WindowLayout.h"
+#include "X11Session.h"
+#include "X11Test.h"
+#include "model/clsCountdown.h"
+
+namespace {
+
+using namespace x11test;
+
+class KeyboardX11Test : public DesktopTest {
+protected:
+    fs::path MakeTemplate(const std::string& title, const SpecAdjust& adjust = {}) {
+        return BuildFixtureTemplate(title, WindowSpec(title + " Check", 1500, 1500, 12000, 7500), adjust);
+    }
+    // Waits until the window manager has given the window the keyboard and the program knows it.
+    bool HasKeyboard(const std::string& id) {
+        return WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus"}).value_or("") == id; }) && AnswersPings(*x, id);
+    }
+    // Presses the keys and waits for the menu they open; its id, or empty.
+    std::string MenuByKeys(Viewer& viewer, const std::string& id, const QStringList& keys) {
+        const QStringList before = viewer.VisibleWindows();
+        if (!x->Tool("xdotool", QStringList{"key"} + keys)) return {};
+        return viewer.NewMenu(before, id);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, KeyboardX11Test, ::testing::Values(Desktop::Openbox), DesktopName);
+
+TEST_P(KeyboardX11Test, TheMenuKeysOpenThePopupMenuAndTheEventDateIsSetWithKeysAlone) {
+    const fs::path file = MakeTemplate("Keys", [](templatebuilder::TemplateSpec& s) {
+        s.eventDate = platform::Date::FromParts(2090, 6, 15, 12);
+    });
+    // A locale with a 12-hour clock and English month names, as the keys below type them.
+    QProcessEnvironment env;
+    env.insert("LANG", "en_US.UTF-8");
+    env.insert("LC_ALL", "en_US.UTF-8");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, env);
+    const std::string id = viewer.WaitForWindow("Keys Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+
+    // The Menu key, then Shift+F10, each open the popup menu; Escape closes it.
+    for (const QStringList& keys : {QStringList{"Menu"}, QStringList{"shift+F10"}}) {
+        SCOPED_TRACE(keys.join(' ').toStdString());
+        const std::string menu = MenuByKeys(viewer, id, keys);
+        ASSERT_FALSE(menu.empty()) << "no menu";
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+        ASSERT_TRUE(viewer.WaitUntilGone(menu));
+        ASSERT_TRUE(HasKeyboard(id));
+    }
+
+    const auto g = WindowGeometry(*x, id);
+    ASSERT_TRUE(g);
+    const orv::layout::LayoutPlan plan = PlainLayout(*g);
+    // The years and months numbers: they change only when the event date does.
+    const auto numbers = [&](const QImage& shot) {
+        QRect area;
+        for (int i : {0, 1}) {
+            const auto& r = *plan.IntervalsLeft[static_cast<std::size_t>(i)];
+            area |= QRect(g->x + static_cast<int>(r.Left), g->y + static_cast<int>(r.Top), static_cast<int>(r.Width),
+                          static_cast<int>(r.Height));
+        }
+        return shot.copy(area);
+    };
+    QImage first;
+    ASSERT_TRUE(WaitFor([&] {
+        first = numbers(x->Screenshot(root / "before.png"));
+        return !first.isNull() && numbers(x->Screenshot(root / "again.png")) == first;
+    }));
+
+    // Even&t Date && Time ... from the menu the keyboard opened.
+    ASSERT_FALSE(MenuByKeys(viewer, id, {"shift+F10"}).empty()) << "no menu";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "t"}));
+    const std::string dialog = viewer.WaitForWindow("Event Date & Time");
+    ASSERT_FALSE(dialog.empty()) << "no date dialog";
+    ASSERT_TRUE(HasKeyboard(dialog));
+    // The date field has the keyboard at its month: July 12, 2091; Tab goes on to the time field,
+    // at its hour: 02:05:09 in the afternoon, its half typed by its first letter. Enter is OK.
+    ASSERT_TRUE(x->Tool("xdotool", {"type", "Jul122091"}));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Tab"}));
+    ASSERT_TRUE(x->Tool("xdotool", {"type", "020509p"}));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    ASSERT_TRUE(viewer.WaitUntilGone(dialog)) << "the dialog stayed";
+    EXPECT_TRUE(WaitFor([&] { return numbers(x->Screenshot(root / "after.png")) != first; }))
+        << "the numbers did not change";
+    ASSERT_TRUE(viewer.Terminate());
+    EXPECT_EQ(ReadCountdown(file, root / "unpacked")->Counter().EventDate(),
+              platform::Date::FromParts(2091, 7, 12, 14, 5, 9));
+}
+
+}  // namespace
