@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QStatusBar>
