@@ -1,13 +1,9 @@
 #pragma once
 // What assistive technology (a screen reader) reads of the display's own widgets, which Qt
 // cannot know by itself: a display panel as static text (a graphic when it shows only a picture)
-// named by its accessible name or its label panel, with its shown text as value; a status bar
-// panel that paints its own date or time, with that text as value; and the alarm window as an
+// named by its accessible name or its label panel; a status bar panel that paints its own date
+// or time; both with what they show as value and as read-only text. And the alarm window as an
 // alert whose description and value are its message.
-class QAccessibleInterface;
-class QObject;
-class QString;
-
 namespace orv {
 
 // Installs the interfaces above with Qt's accessibility; later calls do nothing. Every display

@@ -68,6 +68,9 @@ TEST_F(AccessibilityTest, EveryPanelOfTheWindowIsReadAsItsNameAndItsShownText) {
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->role(), QAccessible::StaticText);
     EXPECT_EQ(Text(days, QAccessible::Value), "15");
+    // The bridge to the desktop's screen reader reads a text through the text interface.
+    ASSERT_NE(days->textInterface(), nullptr);
+    EXPECT_EQ(days->textInterface()->text(0, days->textInterface()->characterCount()).toStdString(), "15");
     const struct {
         const char* name;
         std::string value;
@@ -98,6 +101,9 @@ TEST_F(AccessibilityTest, EveryPanelOfTheWindowIsReadAsItsNameAndItsShownText) {
     ASSERT_TRUE(date && time);
     EXPECT_EQ(Text(date, QAccessible::Value), platform::locale().ShortDate(platform::Now()));
     EXPECT_EQ(Text(time, QAccessible::Value), platform::locale().LongTime(platform::Now()));
+    ASSERT_NE(time->textInterface(), nullptr);
+    EXPECT_EQ(time->textInterface()->text(0, time->textInterface()->characterCount()).toStdString(),
+              platform::locale().LongTime(platform::Now()));
 }
 
 TEST_F(AccessibilityTest, TheAlarmWindowIsAnAlertWithItsMessage) {
