@@ -182,8 +182,8 @@ void frmTranslation::setVisible(bool visible) {
         Form_Load();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
-        // Above the window it asks for, and above the alarm window (after the load, whose change
-        // of the window's flags may make the window anew).
+        // Above the window the user works in, and above the alarm window (linked after the load,
+        // whose change of the window's flags may make the window anew).
         platform::SetOwner(*this, nullptr);
     }
     QDialog::setVisible(visible);
