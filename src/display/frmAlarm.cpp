@@ -235,6 +235,13 @@ void frmAlarm::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Enter presses Ok wherever the keyboard is in the window: a click on the picture takes it from
+    // the button, and this window is no dialog whose default button would answer Enter from there.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        m_Command1->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

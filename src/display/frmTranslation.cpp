@@ -17,6 +17,7 @@
 #include "display/modForm.h"
 #include "platform/ErrorBox.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowOwner.h"
 #include "support/clsToken.h"
 #include "support/clsTokens.h"
 #include "support/clsZTFileUtilities.h"
@@ -181,6 +182,9 @@ void frmTranslation::setVisible(bool visible) {
         Form_Load();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+        // Above the window the user works in, and above the alarm window (linked after the load,
+        // whose change of the window's flags may make the window anew).
+        platform::SetOwner(*this, nullptr);
     }
     QDialog::setVisible(visible);
 }

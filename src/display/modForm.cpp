@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "display/clsZTFormUtilities.h"
+#include "platform/qt/WindowOwner.h"
 
 namespace orv::modForm {
 
@@ -14,9 +15,7 @@ void UnSetFormTopMost(QWidget& form) { clsZTFormUtilities().UnSetTopMost(form); 
 void SetOpener(QWidget& window, QWidget& opener) {
     QWidget& top = *opener.window();
     if (&top == window.window()) return;
-    window.winId();
-    top.winId();
-    if (window.windowHandle() && top.windowHandle()) window.windowHandle()->setTransientParent(top.windowHandle());
+    platform::SetOwner(window, &opener);
     // It opens on the screen that shows the opener (with several monitors, not on the primary
     // one), centred in that screen's work area as the window centres itself.
     QScreen* screen = top.screen();

@@ -1,5 +1,6 @@
 #include "viewer/ViewerDialogs.h"
 
+#include "platform/qt/WindowOwner.h"
 #include "viewer/frmAbout.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/frmDateTimePickerViewer.h"
@@ -30,6 +31,7 @@ void ShowAbout(frmCountdownViewer* owner) {
     if (Hooked(Dialog::About)) return;
     frmAbout about(owner);
     about.Form_Load();
+    platform::SetOwner(about, owner);
     about.exec();
 }
 
@@ -37,6 +39,7 @@ void ShowStartupOptions(frmCountdownViewer& owner) {
     if (Hooked(Dialog::StartupOptions)) return;
     frmStartupWizard wizard(owner);
     wizard.Form_Load();
+    platform::SetOwner(wizard, &owner);
     wizard.exec();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The viewer's dialogs that the start-up and the popup menu open: the about box, the startup
 // options dialog, the event caption dialog and the event date and time dialog. Each is opened
-// through its one function here.
+// through its one function here, above the window that opened it (and above a window of the
+// program that keeps itself above the others, the alarm window: platform::SetOwner).
 #include <functional>
 
 namespace orv {

@@ -92,8 +92,10 @@ QRect PlaceOnScreens(const QRect& requested, const std::vector<ScreenArea>& scre
     if (fits && OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
     QRect placed = QRect(window.topLeft(), QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())))
                        .marginsAdded(frame);
-    placed.moveLeft(std::clamp(placed.left(), work.left(), work.right() - placed.width() + 1));
-    placed.moveTop(std::clamp(placed.top(), work.top(), work.bottom() - placed.height() + 1));
+    // A frame wider or taller than the work area cannot lie in it whole: its left and top edges
+    // (the title bar, the window menu) stay in it, where the bounds would otherwise cross.
+    placed.moveLeft(std::clamp(placed.left(), work.left(), std::max(work.left(), work.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), work.top(), std::max(work.top(), work.bottom() - placed.height() + 1)));
     return placed.marginsRemoved(frame);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Notifier.h"
+#include "platform/qt/WindowOwner.h"
 #include "support/Globals.h"
 #include "support/clsZTFileUtilities.h"
 #include "viewer/frmHelp.h"
@@ -49,6 +50,8 @@ bool clsHelp::Open(const std::string& sHelpPath, const char* page, bool search, 
     const bool fresh = frmHelp::Loaded() == nullptr;
     frmHelp& window = frmHelp::Load();
     if (fresh && owner) PlaceBeside(window, *owner->window());
+    // Above its opener, and above a window of the program that keeps itself above the others.
+    if (fresh) platform::SetOwner(window, owner);
     window.ShowPage(sHelpPath, page);
     if (search) window.SearchLine().setFocus();
     return true;

@@ -47,7 +47,12 @@ frmHelp& frmHelp::Load() {
     return *Instance();
 }
 
-frmHelp::frmHelp() : QWidget(nullptr, Qt::Window) {
+// A window of the dialog type, with the buttons of a plain window: a window manager keeps it above
+// the window it belongs to (its opener, and over an alarm window the opener lies above: clsHelp),
+// which it is told only for windows of such a type.
+frmHelp::frmHelp()
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint) {
     setObjectName("frmHelp");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Orvane Chronelle Help");

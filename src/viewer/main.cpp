@@ -12,6 +12,7 @@
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
+#include "platform/qt/WindowOwner.h"
 #include "support/modTranslation.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/modOrvaneViewer.h"
@@ -19,6 +20,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::installQtServices(platform::kViewerBoxTitle);
+    // Keys reach a modal dialog whatever window of the program was clicked last.
+    platform::KeepKeyboardOnModalWindow();
     orv::InstallStores();
     orv::modTranslation::InstallTranslation();
     platform::setProgramFolder(

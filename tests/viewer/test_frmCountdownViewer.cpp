@@ -669,6 +669,10 @@ TEST(PlaceOnScreens, ASizeThatDoesNotFitWithItsFrameShrinksAndTheWholeFrameComes
     const std::vector<ScreenArea> one = {{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740)}};
     const std::vector<ScreenArea> two = {one.front(), {QRect(1024, 0, 1600, 900), QRect(1024, 0, 1600, 900)}};
     const QMargins frame(1, 20, 1, 5);
+    // A work area 100 pixels wide (high) and a frame 60 + 60 pixels across (down) it.
+    const std::vector<ScreenArea> narrow = {{QRect(0, 0, 100, 768), QRect(0, 0, 100, 768)}};
+    const std::vector<ScreenArea> low = {{QRect(0, 0, 1024, 100), QRect(0, 0, 1024, 100)}};
+    const QMargins wide(60, 20, 60, 5), tall(1, 60, 1, 60);
     struct Case {
         const char* name;
         std::vector<ScreenArea> screens;
@@ -686,6 +690,10 @@ TEST(PlaceOnScreens, ASizeThatDoesNotFitWithItsFrameShrinksAndTheWholeFrameComes
         {"the default window at scale 2 on the second screen", two, frame, QRect(1124, 100, 1242, 914),
          QRect(1124, 20, 1242, 875)},
         {"too tall for the first, fits the second", two, frame, QRect(1100, 50, 600, 800), QRect(1100, 50, 600, 800)},
+        // A frame wider (taller) than the work area: the client area keeps its one pixel, and the
+        // frame's left (top) edge comes to the work area's, never beyond it.
+        {"a frame wider than the work area", narrow, wide, QRect(70, 100, 300, 400), QRect(60, 100, 1, 400)},
+        {"a frame taller than the work area", low, tall, QRect(100, 70, 400, 300), QRect(100, 60, 400, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

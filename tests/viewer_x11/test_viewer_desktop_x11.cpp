@@ -5,6 +5,7 @@
 // take a polite request to end (SIGTERM) while a box of their start is open.
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <fstream>
 #include <sstream>
 
@@ -299,24 +300,87 @@ TEST_P(ViewerDesktopTest, WithTheAlarmOpenEveryCloseEndsTheProgramAndSavesAChang
     }
 }
 
-TEST_P(ViewerDesktopTest, EnterClosesAFreshlyOpenedAlarmWindow) {
+// The alarm window has the keyboard as soon as it opens, and Enter presses its Ok wherever the
+// keyboard is in it: also after a click on its picture.
+TEST_P(ViewerDesktopTest, EnterClosesTheAlarmWindowFreshOrAfterAClickOnItsPicture) {
     const fs::path file = MakeTemplate("Enter");
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     const std::string id = viewer.WaitForWindow("Enter Check");
     ASSERT_FALSE(id.empty());
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "after a click on its picture" : "freshly opened");
+        const std::string alarm = OpenAlarm(viewer, id);
+        ASSERT_FALSE(alarm.empty()) << "no alarm window";
+        // Window lists show it under the program's name.
+        EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(alarm)}).value_or(""), kAlarmTitle);
+        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }, 10s))
+            << Property(alarm, "_NET_WM_STATE");
+        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
+            << "the alarm window has not got the keyboard";
+        if (click) {
+            // The picture fills the window around the Ok button, at the bottom right.
+            ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(alarm), "20", "20", "click", "1"}));
+            ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s));
+        }
+        // The program has taken the keyboard (and the click) too before the key goes.
+        ASSERT_TRUE(AnswersPings(*x, alarm));
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(alarm)); }, 10s))
+            << "Enter did not close it";
+    }
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+// Startup Options is modal: while it is open the viewer and the alarm window take no input. A click
+// on either gives it the keyboard all the same, and Startup Options takes it back, so that Escape
+// and its buttons' shortcuts (Alt+C: Close) reach it without a click inside it.
+TEST_P(ViewerDesktopTest, KeysReachStartupOptionsAfterAClickOnAWindowItBlocks) {
+    const fs::path file = MakeTemplate("Blocked");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Blocked Check");
+    ASSERT_FALSE(id.empty());
     const std::string alarm = OpenAlarm(viewer, id);
     ASSERT_FALSE(alarm.empty()) << "no alarm window";
-    // Window lists show it under the program's name.
-    EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(alarm)}).value_or(""), kAlarmTitle);
-    EXPECT_TRUE(WaitFor([&] { return Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }, 10s))
-        << Property(alarm, "_NET_WM_STATE");
-    // The keyboard is the alarm window's as soon as it opens: Enter presses Ok.
-    ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
-        << "the alarm window has not got the keyboard";
-    // The program has taken the keyboard too before the key goes.
+    // Startup Options opens in the middle of the screen, over the alarm window: the alarm window
+    // goes to the bottom left corner, below Startup Options and the viewer, where a click finds it.
+    ASSERT_TRUE(x->Tool("xdotool", {"windowmove", QString::fromStdString(alarm), "0", "520"}));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto g = WindowGeometry(*x, alarm);
+        return g && g->x < 40 && g->y >= 520;
+    }, 10s)) << "the alarm window did not move";
     ASSERT_TRUE(AnswersPings(*x, alarm));
-    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
-    EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(alarm)); }, 10s));
+    struct Case {
+        const char* name;
+        std::string clicked;
+        QPoint at;  // in the clicked window: a point no other window covers
+        const char* key;
+    };
+    const std::vector<Case> cases = {{"the alarm window, Escape", alarm, {20, 100}, "Escape"},
+                                     {"the alarm window, Alt+C", alarm, {20, 100}, "alt+c"},
+                                     {"the viewer, Escape", id, {560, 30}, "Escape"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu(viewer, id, {"Down", "Return"});
+        const std::string options = viewer.WaitForWindow("Startup Options");
+        ASSERT_FALSE(options.empty()) << "no Startup Options";
+        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == options; }, 10s))
+            << "Startup Options has not got the keyboard";
+        ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(c.clicked), QString::number(c.at.x()),
+                                        QString::number(c.at.y()), "click", "1"}));
+        // The program has handled the click, and the keyboard's move it brought, before the look.
+        ASSERT_TRUE(AnswersPings(*x, c.clicked));
+        EXPECT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == options; }, 10s))
+            << "the keyboard stays with the window clicked";
+        ASSERT_TRUE(AnswersPings(*x, options));
+        ASSERT_TRUE(x->Tool("xdotool", {"key", c.key}));
+        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(options)); }, 10s))
+            << c.key << " did not reach Startup Options";
+        if (viewer.VisibleWindows().contains(QString::fromStdString(options))) {
+            ASSERT_TRUE(Focus(*x, options));
+            ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+            ASSERT_TRUE(viewer.WaitUntilGone(options));
+        }
+    }
     ASSERT_TRUE(viewer.Terminate());
 }
 
@@ -486,16 +550,17 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
         const char* type;
     };
     // Demo Alarm (the second item), Even&t Date && Time, &Event Caption, and last the modal
-    // Startup Options (the first item).
+    // Startup Options (the first item). The alarm window belongs to the viewer, the dialogs opened
+    // while it is open to the alarm window.
     const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
                                          {"date dialog", {"t"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
                                          {"caption dialog", {"e"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
                                          {"startup options", {"Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"}};
-    std::string last;
+    std::string alarm, last;
     for (const Opener& o : openers) {
         SCOPED_TRACE(o.name);
         Menu(viewer, id, o.keys);
-        const std::string opened = WaitForTransient(viewer, id, o.type);
+        const std::string opened = WaitForTransient(viewer, alarm.empty() ? id : alarm, o.type);
         ASSERT_FALSE(opened.empty()) << "it did not open";
         std::optional<Geometry> g;
         EXPECT_TRUE(WaitFor([&] {
@@ -503,6 +568,7 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
             // Centred on the right monitor (Startup Options is a little wider than it).
             return g && g->x + g->width / 2 >= 512 && g->x + g->width / 2 < 1024 && (g->x >= 512 || g->width > 512);
         }, 10s)) << (g ? Text(*g) : "no geometry");
+        if (alarm.empty()) alarm = opened;
         last = opened;
     }
     // Startup Options closes with Escape; then the viewer is asked to end.
@@ -512,24 +578,116 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
     ASSERT_TRUE(viewer.Terminate());
 }
 
-// The box of Show Border, opened while the alarm window (which keeps itself above) is open, lies
-// above the alarm window; answered, the program ends.
-TEST_P(WindowsOnAnyScreenTest, ABoxOpenedWhileTheAlarmIsOpenStacksAboveIt) {
+// Every window the viewer opens while the alarm window (which keeps itself above the others) is
+// open lies above the alarm window and takes the keyboard: the dialogs of the popup menu, the
+// about box and the help window that Startup Options opens, the box of Show Border, and the save
+// dialog of the closing that follows it (the template may not be written). Each is found by its
+// title, the two dialogs without a title bar by their type and their link to the viewer or the
+// alarm window; each is closed again with the keyboard.
+TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAndTakesTheKeyboard) {
     const fs::path file = MakeTemplate("Boxed");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     const std::string id = viewer.WaitForWindow("Boxed Check");
     ASSERT_FALSE(id.empty());
+    // A move, so that the closing at the end saves.
+    ASSERT_TRUE(MoveRight(*x, id, 1));
     Menu(viewer, id, {"Down", "Down", "Return"});  // Demo Alarm
     const std::string alarm = WaitForTransient(viewer, id, "_NET_WM_WINDOW_TYPE_UTILITY");
     ASSERT_FALSE(alarm.empty()) << "no alarm window";
-    // "Show Border" is the ninth item from the bottom.
-    Menu(viewer, id, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
-    const std::string box = viewer.WaitForWindow("Orvane Chronelle (Viewer)");
-    ASSERT_FALSE(box.empty()) << "no box";
-    EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(box), QString::fromStdString(alarm)}).has_value(); }, 10s))
-        << "the box lies under the alarm window";
-    ASSERT_TRUE(Focus(*x, box));
-    x->Tool("xdotool", {"key", "Return"});
+
+    // A dialog without a title bar: a window of the utility type other than the alarm window,
+    // linked to the viewer or to the alarm window.
+    const auto untitled = [&] {
+        std::string found;
+        WaitFor([&] {
+            for (const QString& w : viewer.VisibleWindows()) {
+                const std::string candidate = w.toStdString();
+                const std::string link = Property(candidate, "WM_TRANSIENT_FOR");
+                if (candidate == alarm || Property(candidate, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_UTILITY") == std::string::npos ||
+                    (link.find(Hex(id)) == std::string::npos && link.find(Hex(alarm)) == std::string::npos))
+                    continue;
+                found = candidate;
+                return true;
+            }
+            return false;
+        });
+        return found;
+    };
+    const auto titled = [&](const char* title) { return [&viewer, title] { return viewer.WaitForWindow(title); }; };
+    // Startup Options (the popup menu's first item) with the keyboard, and then `key` pressed in it.
+    const auto fromStartupOptions = [&](const char* key) {
+        return [&, key] {
+            Menu(viewer, id, {"Down", "Return"});
+            const std::string options = viewer.WaitForWindow("Startup Options");
+            ASSERT_FALSE(options.empty()) << "no Startup Options";
+            ASSERT_TRUE(Focus(*x, options));
+            ASSERT_TRUE(x->Tool("xdotool", QStringList{"key"} + QString(key).split(' ')));
+        };
+    };
+    // Closes the window with a key once it has the keyboard, and waits until it has gone.
+    const auto press = [&](const std::string& window, const char* key) {
+        ASSERT_TRUE(Focus(*x, window));
+        ASSERT_TRUE(x->Tool("xdotool", {"key", key}));
+        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(window)); }, 10s))
+            << key << " did not close it";
+    };
+    // Closes the window with `key`, then Startup Options with Escape.
+    const auto andStartupOptions = [&](const char* key) {
+        return [&, key](const std::string& window) {
+            press(window, key);
+            const std::string options = viewer.WaitForWindow("Startup Options");
+            ASSERT_FALSE(options.empty());
+            press(options, "Escape");
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<std::string()> find;
+        std::function<void(const std::string&)> close;
+    };
+    const std::vector<Case> cases = {
+        {"the date dialog", [&] { Menu(viewer, id, {"t"}); }, untitled, [&](const std::string& w) { press(w, "Escape"); }},
+        {"the caption dialog", [&] { Menu(viewer, id, {"e"}); }, untitled, [&](const std::string& w) { press(w, "Escape"); }},
+        {"Startup Options", [&] { Menu(viewer, id, {"Down", "Return"}); }, titled("Startup Options"),
+         [&](const std::string& w) { press(w, "Escape"); }},
+        {"the about box", fromStartupOptions("alt+a"), titled("About Orvane Chronelle"), andStartupOptions("Escape")},
+        // "&Orvane Help" shares Alt+O with the button before it: the second Alt+O moves to it.
+        {"the help window", fromStartupOptions("alt+o alt+o space"), titled("Orvane Chronelle Help"),
+         [&](const std::string& w) {
+             // The help window closes as a window manager's close button closes it.
+             ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(w)}));
+             ASSERT_TRUE(viewer.WaitUntilGone(w));
+             const std::string options = viewer.WaitForWindow("Startup Options");
+             ASSERT_FALSE(options.empty());
+             press(options, "Escape");
+         }},
+        // "Show Border" is the ninth item from the bottom; answered, the program closes.
+        {"the box of Show Border",
+         [&] { Menu(viewer, id, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}); }, titled(kBoxTitle),
+         [&](const std::string& w) { press(w, "Return"); }},
+        // The closing saves the move; the template cannot be written, which a box says, and the save
+        // dialog offers another file. Escape there ends the program without saving.
+        {"the save dialog",
+         [&] {
+             const std::string box = viewer.WaitForWindow(kBoxTitle);
+             ASSERT_FALSE(box.empty()) << "no box of the failed save";
+             press(box, "Return");
+         },
+         titled("Save the Countdown As"), [&](const std::string& w) { press(w, "Escape"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        const std::string opened = c.find();
+        ASSERT_FALSE(opened.empty()) << "it did not open";
+        EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(opened), QString::fromStdString(alarm)}).has_value(); }, 10s))
+            << "it lies under the alarm window";
+        EXPECT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == opened; }, 10s))
+            << "it has not got the keyboard";
+        c.close(opened);
+    }
     EXPECT_TRUE(viewer.EndsWithin(kEndBound)) << "the program did not end";
 }
 

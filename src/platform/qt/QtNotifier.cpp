@@ -1,12 +1,11 @@
 #include "platform/qt/QtNotifier.h"
 
-#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QWindow>
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowOwner.h"
 
 namespace platform {
 namespace {
@@ -35,37 +34,9 @@ QMessageBox::Icon ToIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// How many windows `window` is transient for, one above the other.
-int TransientDepth(const QWidget& window) {
-    int depth = 0;
-    for (const QWindow* w = window.windowHandle(); w && depth < 64; w = w->transientParent()) ++depth;
-    return depth;
-}
-
-// True when `window` is `below` or transient for it (directly or through others), so lies above it.
-bool OnOrAbove(const QWidget& window, const QWidget& below) {
-    int depth = 0;
-    for (const QWindow* w = window.windowHandle(); w && depth < 64; w = w->transientParent(), ++depth)
-        if (w == below.windowHandle()) return true;
-    return false;
-}
-
-// Boxes open over the window the user works in. A window of the program that keeps itself above
-// the others (the alarm window) would cover such a box: while one is shown the box opens over it
-// instead (over the uppermost one when there are several: a window transient for another lies
-// above it), unless the window the user works in lies above it already.
-QWidget* DefaultParent() {
-    QWidget* active = QApplication::activeWindow();
-    QWidget* onTop = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
-            !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            continue;
-        if (!onTop || TransientDepth(*window) > TransientDepth(*onTop)) onTop = window;
-    }
-    if (!onTop || (active && OnOrAbove(*active, *onTop))) return active;
-    return onTop;
-}
+// Boxes open over the window the user works in, or over a window of the program that keeps
+// itself above the others and would cover them (the alarm window).
+QWidget* DefaultParent() { return OwnerWindow(nullptr); }
 
 }  // namespace
 

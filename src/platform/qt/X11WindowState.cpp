@@ -80,6 +80,59 @@ bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
            atoms + xcb_get_property_value_length(reply.get()) / 4;
 }
 
+// A connection of our own to the display, closed when it goes. The X server destroys the windows
+// a connection made when it closes.
+using OwnConnection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+// Makes a window that is never shown and asks the window manager (`request`,
+// _NET_REQUEST_FRAME_EXTENTS) to set the frame it would give it; the window's id. The answer comes
+// as a change of the window's property.
+xcb_window_t RequestFrameExtents(xcb_connection_t* c, const xcb_screen_t& screen, xcb_atom_t request) {
+    const xcb_window_t probe = xcb_generate_id(c);
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen.root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen.root_visual, XCB_CW_EVENT_MASK, mask);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = request;
+    xcb_send_event(c, 0, screen.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return probe;
+}
+
+// True when the events waiting on the connection (all read and dropped) hold a change of the
+// window's property `atom`.
+bool PropertyChanged(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom) {
+    bool changed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            changed = changed || (notify->window == window && notify->atom == atom);
+        }
+        std::free(event);
+    }
+    return changed;
+}
+
+// The probe's _NET_FRAME_EXTENTS (`extents`) once the window manager has set it, waiting for its
+// change for at most `wait`; nothing when it did not come in time.
+std::optional<QMargins> AwaitFrameExtents(xcb_connection_t* c, xcb_window_t probe, xcb_atom_t extents,
+                                          std::chrono::milliseconds wait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    std::optional<QMargins> answer = ReadFrameExtents(c, probe, extents);
+    while (!answer && !xcb_connection_has_error(c)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left.count()));
+        if (PropertyChanged(c, probe, extents)) answer = ReadFrameExtents(c, probe, extents);
+    }
+    return answer;
+}
+
 }  // namespace
 
 QMargins FrameExtents(std::chrono::milliseconds wait) {
@@ -87,49 +140,13 @@ QMargins FrameExtents(std::chrono::milliseconds wait) {
     // answer comes as a change of that window's property, an event that reaches us and not Qt's
     // event queue, and no window of the program is made before its time.
     if (!Connection()) return {};
-    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
-    QMargins result;
-    if (!xcb_connection_has_error(own)) {
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
-        const xcb_atom_t extents = Atom(own, "_NET_FRAME_EXTENTS");
-        const xcb_atom_t request = Atom(own, "_NET_REQUEST_FRAME_EXTENTS");
-        if (screen && Supported(own, screen->root, request)) {
-            const xcb_window_t probe = xcb_generate_id(own);
-            const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-            xcb_create_window(own, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 100, 100, 0,
-                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, mask);
-            xcb_client_message_event_t message{};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = probe;
-            message.type = request;
-            xcb_send_event(own, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&message));
-            xcb_flush(own);
-            const auto end = std::chrono::steady_clock::now() + wait;
-            std::optional<QMargins> answer = ReadFrameExtents(own, probe, extents);
-            while (!answer && !xcb_connection_has_error(own)) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-                if (left.count() <= 0) break;
-                pollfd fd{xcb_get_file_descriptor(own), POLLIN, 0};
-                ::poll(&fd, 1, static_cast<int>(left.count()));
-                bool changed = false;
-                while (xcb_generic_event_t* event = xcb_poll_for_event(own)) {
-                    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-                        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                        changed = changed || (notify->window == probe && notify->atom == extents);
-                    }
-                    std::free(event);
-                }
-                if (changed) answer = ReadFrameExtents(own, probe, extents);
-            }
-            if (answer) result = *answer;
-            xcb_destroy_window(own, probe);
-            xcb_flush(own);
-        }
-    }
-    xcb_disconnect(own);
-    return result;
+    const OwnConnection own(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(own.get())) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own.get())).data;
+    const xcb_atom_t request = Atom(own.get(), "_NET_REQUEST_FRAME_EXTENTS");
+    if (!screen || !Supported(own.get(), screen->root, request)) return {};
+    const xcb_window_t probe = RequestFrameExtents(own.get(), *screen, request);
+    return AwaitFrameExtents(own.get(), probe, Atom(own.get(), "_NET_FRAME_EXTENTS"), wait).value_or(QMargins());
 }
 
 }  // namespace platform::x11

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowOwner.h"
 #include "support/Globals.h"
 
 namespace orv::frmOpenTemplate {
@@ -39,6 +40,7 @@ void Load() {
     } else {
         QFileDialog dialog;
         SetUp(dialog);
+        platform::SetOwner(dialog, nullptr);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = platform::FromQ(dialog.selectedFiles().front());
     }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowOwner.h"
 #include "stores/qt/frmOpenTemplate.h"
 #include "support/Globals.h"
 
@@ -53,6 +54,7 @@ std::optional<std::string> Ask(const std::string& sTemplateFileName, QWidget* pa
     fs::create_directories(fs::path(gsAppDataPath) / "Countdowns", ec);
     QFileDialog dialog(parent);
     SetUp(dialog, sTemplateFileName);
+    platform::SetOwner(dialog, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return platform::FromQ(dialog.selectedFiles().front());
 }
