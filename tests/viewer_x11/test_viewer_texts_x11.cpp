@@ -1,6 +1,7 @@
 // The real orvane-viewer on templates made as a stranger's could be: a message list of one long
 // line, a record with a long caption, a record of noise. The countdown shows after at most one
-// box for each failure, and a record that gives no event date rings no alarm.
+// box for each failure, and a record that gives no event date rings no alarm; on the bare X
+// server and under a window manager.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -19,7 +20,7 @@ using namespace x11test;
 constexpr const char* kBoxTitle = "Orvane Chronelle (Viewer)";
 constexpr const char* kAlarmTitle = "Orvane Chronelle";
 
-class TextsX11Test : public X11Test {
+class TextsX11Test : public DesktopTest {
 protected:
     fs::path MakeTemplate(const std::string& title, const std::function<void(templatebuilder::TemplateSpec&)>& adjust) {
         return BuildFixtureTemplate(title, WindowSpec(title + " Count", 1500, 1500, 9000, 6000), adjust);
@@ -71,6 +72,9 @@ protected:
     std::set<std::string> boxes;
 };
 
+INSTANTIATE_TEST_SUITE_P(Desktops, TextsX11Test, ::testing::Values(Desktop::NoWindowManager, Desktop::Openbox),
+                         DesktopName);
+
 // A words-and-blanks text of about `bytes` bytes.
 std::string Words(std::size_t bytes) {
     std::string text;
@@ -79,7 +83,7 @@ std::string Words(std::size_t bytes) {
 }
 
 // Each template opens with one box for what could not be read, and the countdown shows.
-TEST_F(TextsX11Test, ALongMessageListOrCaptionCostsOneBoxAndTheCountdownShows) {
+TEST_P(TextsX11Test, ALongMessageListOrCaptionCostsOneBoxAndTheCountdownShows) {
     struct Case {
         const char* title;
         std::function<void(templatebuilder::TemplateSpec&)> adjust;
@@ -117,7 +121,7 @@ TEST_F(TextsX11Test, ALongMessageListOrCaptionCostsOneBoxAndTheCountdownShows) {
 
 // A record of noise: its box, then a countdown that claims no event, whose seconds pass without
 // an alarm.
-TEST_F(TextsX11Test, ARecordThatCannotBeReadRingsNoAlarm) {
+TEST_P(TextsX11Test, ARecordThatCannotBeReadRingsNoAlarm) {
     const fs::path file = MakeTemplate("Noise", [](templatebuilder::TemplateSpec& s) {
         s.editRecord = [](const fs::path& record) {
             std::string noise;
