@@ -401,8 +401,8 @@ private:
     bool m_open = false;
     std::string m_current;              // the line last read and unscrambled
     std::vector<std::string> m_record;  // the record element being applied
-    // The line the error box names: 0 until a record element is collected, then the line last
-    // collected or being applied, and one past the last line after applying. Wider than the
+    // The line the error box names: 0 until a record element is collected, then the line being
+    // read, last collected or being applied, and one past the last line after applying. Wider than the
     // original 16 bits, so a record element of any length is read.
     std::int32_t m_position = 0;
     bool m_bRecordFound = false;    // the record file exists (a missing one is a new countdown)
