@@ -9,6 +9,9 @@
 //                                                      as a stranger's template could hold it: a
 //                                                      few hundred bytes that claim a huge size
 //                                                      (`make_cost_template crafted list` names them)
+//   make_cost_template texts <kind> <out.QC6>          the demo with a message list of one long
+//                                                      line, or a record with a long caption
+//                                                      (`make_cost_template texts list` names them)
 // Prints the size of the file written, in bytes.
 #include <QCoreApplication>
 #include <QImage>
@@ -37,7 +40,9 @@ int Usage() {
                  "       make_cost_template messages <lines> <out.QC6>\n"
                  "       make_cost_template picture <megapixels> baseline|progressive <out.QC6>\n"
                  "       make_cost_template crafted <kind> <out.QC6>\n"
-                 "       make_cost_template crafted list\n");
+                 "       make_cost_template crafted list\n"
+                 "       make_cost_template texts <kind> <out.QC6>\n"
+                 "       make_cost_template texts list\n");
     return 2;
 }
 
@@ -69,6 +74,29 @@ const Crafted kCrafted[] = {
     {"pbm-100mp", "picture.pbm", [] { return crafted::Pbm(11648, 8736); }},
     {"xpm-8192", "picture.xpm", [] { return crafted::Xpm(8192, 8192); }},
 };
+
+// Long texts: a message list member, or a value of the record, of some megabytes of words.
+struct LongText {
+    const char* name;
+    double megabytes;
+    bool list;     // a message list; else the record's caption
+    bool lineEnd;  // the list's one line ends in CR LF
+};
+const LongText kLongTexts[] = {
+    {"list-10mb-line", 10, true, true},      {"list-30mb-line", 30, true, true},
+    {"list-100mb-line", 100, true, true},    {"list-100mb-no-line-end", 100, true, false},
+    {"caption-10mb", 10, false, false},
+};
+
+// Words, about `megabytes` of them.
+std::string Words(double megabytes) {
+    const std::string sentence = "The countdown goes on, and on, to the event. ";
+    std::string text;
+    const auto bytes = static_cast<std::size_t>(megabytes * 1e6);
+    text.reserve(bytes + sentence.size());
+    while (text.size() < bytes) text += sentence;
+    return text;
+}
 
 // A sound of `bytes` bytes in all: 16-bit mono PCM at 44.1 kHz, a quiet hiss.
 void WriteWave(const fs::path& path, std::uint64_t bytes) {
@@ -138,6 +166,10 @@ int main(int argc, char* argv[]) {
         for (const Crafted& c : kCrafted) std::printf("%s\n", c.name);
         return 0;
     }
+    if (argc == 3 && argv[1] == std::string("texts") && argv[2] == std::string("list")) {
+        for (const LongText& t : kLongTexts) std::printf("%s\n", t.name);
+        return 0;
+    }
     if (argc < 4) return Usage();
     const std::string kind = argv[1];
     const double amount = std::atof(argv[2]);
@@ -181,6 +213,20 @@ int main(int argc, char* argv[]) {
         if (!found) return Usage();
         spec.picture = members / found->file;
         std::ofstream(spec.picture, std::ios::binary | std::ios::trunc) << found->bytes();
+    } else if (kind == "texts" && argc == 4) {
+        const LongText* found = nullptr;
+        for (const LongText& t : kLongTexts)
+            if (argv[2] == std::string(t.name)) found = &t;
+        if (!found) return Usage();
+        if (found->list) {
+            spec.picture = members / "Messages.qmf";
+            std::ofstream(spec.picture, std::ios::binary | std::ios::trunc)
+                << "0/" << Words(found->megabytes) << (found->lineEnd ? "\r\n" : "");
+        } else {
+            spec.editRecord = [found](const fs::path& record) {
+                templatebuilder::SetRecordValue(record, "EventCaption", Words(found->megabytes));
+            };
+        }
     } else {
         return Usage();
     }

@@ -3,9 +3,10 @@
 # frame and the peak resident memory against the template's size, the length of its message list
 # and the size of its picture (a JPEG in one scan and a progressive one); and the close with a
 # change to save against the template's size, beside cp of the same file followed by its flush to
-# the disk. Medians of ORV_BENCH_RUNS runs (7 when not set), the file cache warm. The templates
+# the disk; and the start-up on templates made as a stranger's could be (crafted pictures, long
+# texts). Medians of ORV_BENCH_RUNS runs (7 when not set), the file cache warm. The templates
 # are made here (make_cost_template) and removed afterwards. ORV_BENCH_CURVES names the tables
-# to make ("size messages pictures crafted" when not set). Run by hand on a quiet machine:
+# to make ("size messages pictures crafted texts" when not set). Run by hand on a quiet machine:
 #   bash bench/viewer/run-cost-curves.sh [build folder configured with -DORV_BUILD_BENCH=ON]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -15,7 +16,7 @@ first="$helpers/viewer_first_frame"
 save="$helpers/viewer_close_save"
 demo="$build/data/Templates/Demo.QC6"
 runs=${ORV_BENCH_RUNS:-7}
-curves=" ${ORV_BENCH_CURVES:-size messages pictures crafted} "
+curves=" ${ORV_BENCH_CURVES:-size messages pictures crafted texts} "
 work=$(mktemp -d /tmp/orv-cost.XXXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -135,28 +136,41 @@ pictures baseline 1 12 50 100 134
 pictures progressive 1 12 24 40 50 100
 fi
 
+# Templates made as a stranger's could be, one table row each: the time to the window or the box,
+# the peak memory, and what came of it. $1 names the make_cost_template kind ("crafted", "texts").
+stranger_table() {
+  local made=$1
+  printf "%-24s %9s %8s %9s  %s\n" kind "file kB" "ms" "peak MiB" outcome
+  for kind in $("$make" "$made" list); do
+    "$make" "$made" "$kind" "$work/t/crafted.QC6" >/dev/null
+    : > "$work/start"
+    outcome=opens
+    for _ in $(seq "$runs"); do
+      t0=$(date +%s%N)
+      status=0
+      /usr/bin/time -f %M -o "$work/mem" "$first" "$work/t/crafted.QC6" >/dev/null 2>"$work/err" || status=$?
+      t1=$(date +%s%N)
+      case $status in
+        0) outcome=opens ;;
+        2) outcome="refused, one box: $(sed -n 's/.*never comes: //p' "$work/err" | head -c 60)" ;;
+        *) outcome=$(failed $status); break ;;
+      esac
+      echo "$(( t1 - t0 )) $(tail -n 1 "$work/mem")" >> "$work/start"
+    done
+    printf "%-24s %9s %8s %9s  %s\n" "$kind" "$(awk -v b="$(stat -c %s "$work/t/crafted.QC6")" 'BEGIN {printf "%.1f", b / 1000}')" \
+      "$(ms "$(awk '{print $1}' "$work/start" | median)")" "$(mib "$(awk '{print $2}' "$work/start" | median)")" "$outcome"
+    rm -f "$work/t/crafted.QC6"
+  done
+}
+
 if [[ $curves == *" crafted "* ]]; then
 echo
 echo "== crafted pictures (a few hundred bytes that claim a huge size): start-up to the window or the box"
-printf "%-24s %9s %8s %9s  %s\n" kind "file kB" "ms" "peak MiB" outcome
-for kind in $("$make" crafted list); do
-  "$make" crafted "$kind" "$work/t/crafted.QC6" >/dev/null
-  : > "$work/start"
-  outcome=opens
-  for _ in $(seq "$runs"); do
-    t0=$(date +%s%N)
-    status=0
-    /usr/bin/time -f %M -o "$work/mem" "$first" "$work/t/crafted.QC6" >/dev/null 2>"$work/err" || status=$?
-    t1=$(date +%s%N)
-    case $status in
-      0) outcome=opens ;;
-      2) outcome="refused, one box: $(sed -n 's/.*never comes: //p' "$work/err" | head -c 60)" ;;
-      *) outcome=$(failed $status); break ;;
-    esac
-    echo "$(( t1 - t0 )) $(tail -n 1 "$work/mem")" >> "$work/start"
-  done
-  printf "%-24s %9s %8s %9s  %s\n" "$kind" "$(awk -v b="$(stat -c %s "$work/t/crafted.QC6")" 'BEGIN {printf "%.1f", b / 1000}')" \
-    "$(ms "$(awk '{print $1}' "$work/start" | median)")" "$(mib "$(awk '{print $2}' "$work/start" | median)")" "$outcome"
-  rm -f "$work/t/crafted.QC6"
-done
+stranger_table crafted
+fi
+
+if [[ $curves == *" texts "* ]]; then
+echo
+echo "== long texts (a message list of one long line, a record with a long caption): start-up to the window or the box"
+stranger_table texts
 fi

@@ -13,6 +13,7 @@
 #include "display/Colours.h"
 #include "display/TextWidths.h"
 #include "platform/RunTimeError.h"
+#include "platform/Text.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Twips.h"
@@ -33,6 +34,10 @@ constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 constexpr int kBorderWidth = 2;  // pixels of the sunken border
 // Fitted sizes kept per panel; more distinct captions than this at one size start the list anew.
 constexpr qsizetype kMostFitSizes = 256;
+// The most characters of a caption painted: as many as a caption of the countdown record holds.
+// Fitted into a panel as large as a 1920 x 1080 screen they are about six pixels high; more
+// could not be read in any panel.
+constexpr std::size_t kMostPaintedCharacters = 32767;
 
 std::int16_t ButtonCode(Qt::MouseButtons buttons) {
     std::int16_t code = 0;
@@ -257,8 +262,10 @@ QRect ElasticPanel::ContentRect() const {
 }
 
 QString ElasticPanel::PaintText() const {
+    // Only the start of a very long caption is painted, and measured: fitting a text shapes it a
+    // dozen times, so a caption of any length costs no more than one of this many characters.
+    QString text = platform::ToQ(platform::FirstCharacters(m_sCaption, kMostPaintedCharacters));
     // A caption's lines end in CR LF (or either alone); painting breaks the line at each.
-    QString text = platform::ToQ(m_sCaption);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;

@@ -5,7 +5,8 @@
 // - the caption is centred and wrapped at word boundaries; when it does not fit the panel at the
 //   written size, it is painted at the largest size that fits, so it stays whole and readable at
 //   any window size (the written Fontsize is kept); painting takes a size of 0 or less as 8.25
-//   and one beyond 100000 points as 100000;
+//   and one beyond 100000 points as 100000; only the caption's first 32,767 characters are
+//   painted (Caption keeps all of it);
 // - a font that is not installed is painted with the desktop's general font (FontName keeps the
 //   name that was written);
 // - the picture is scaled to fit the panel, keeping its proportions, and centred;

@@ -351,7 +351,7 @@ void EventImageFileNameDataChanged(CountdownHostForm& frm) {
     std::string extension;
     Guarded(label, [&] { extension = platform::ToLowerAscii(fu.Extension()); });
     if (extension == "swf") return;
-    if (extension == "qmf") {
+    if (clsEventImage::IsMessageList(path)) {
         gclsMessage = std::make_shared<clsMessage>();
         gclsMessage->setDatabaseLocation(path);
         // The reading's box names the template the user opened, not its copy in the working folder.
@@ -388,9 +388,7 @@ clsMessage& MessageAtIndex() {
 
 bool MessageTurnDue(CountdownHostForm& frm) {
     if (!frm.m_clsCountdown || !RotationHasMessages() || !gvMessageIndex) return false;
-    clsZTFileUtilities fu;
-    fu.setKestrinFileName(frm.m_clsCountdown->EventImage().FileName());
-    return platform::ToLowerAscii(fu.Extension()) == "qmf" && platform::Now() > gclsMessage->TimeNextMessage();
+    return frm.m_clsCountdown->EventImage().ShowsMessageList() && platform::Now() > gclsMessage->TimeNextMessage();
 }
 
 void TurnMessage(CountdownHostForm& frm, const ErrorLabel& label) {

@@ -243,6 +243,7 @@ void clsCountdown::setLoading(bool bNewValue) {
 // ---- record ---------------------------------------------------------------------------------
 
 void clsCountdown::Refresh() {
+    m_dteStandInEventDate.reset();
     countdownStorage().Find(*this);
     // Whatever the reader did (also for a missing or unreadable record), every unit column is
     // painted afresh. Work days are not among them.
@@ -365,6 +366,8 @@ void clsCountdown::setTimerString(const std::string& sNewValue) {
 
 void clsCountdown::RingAlarm() { events.RingAlarm.raise(); }
 
+void clsCountdown::DisclaimEvent() { m_dteStandInEventDate = m_clsCounter->EventDate(); }
+
 // ---- relays -----------------------------------------------------------------------------------
 
 void clsCountdown::m_clsForm_FormSizeChanged() { events.FormSizeChanged.raise(); }
@@ -421,12 +424,15 @@ void clsCountdown::m_clsEventImage_DataChanged() { events.EventImageDataChanged.
 
 void clsCountdown::m_clsEventImage_FileNameChanged() { events.EventImageFileNameDataChanged.raise(); }
 
-// An alarm while a record is read is dropped, not deferred (the counter counts it as rung).
+// An alarm while a record is read, or for a countdown that claims no event, is dropped, not
+// deferred (the counter counts it as rung).
 void clsCountdown::m_clsCounter_RingAlarm() {
-    if (!m_bLoading) events.RingAlarm.raise();
+    if (!m_bLoading && ClaimsEvent()) events.RingAlarm.raise();
 }
 
 void clsCountdown::m_clsCounter_EventDateChange() {
+    // The same date assigned again (a panel's change re-arms the alarm) keeps the stand-in.
+    if (m_dteStandInEventDate && m_clsCounter->EventDate() != *m_dteStandInEventDate) m_dteStandInEventDate.reset();
     if (!m_bFollowingClockStep) m_TimerClockMark.reset();
     events.EventDateChange.raise();
 }

@@ -179,6 +179,14 @@ public:
     // Raises the RingAlarm event whatever Loading holds.
     void RingAlarm();
 
+    // Whether the countdown has an event to ring for. A countdown whose record gave no event
+    // date (it could not be read, or held no date that reads) counts to a stand-in, the moment
+    // it was read, and claims no event: reaching it rings no alarm. Another event date (the date
+    // dialog, a timer start) is an event again. Refresh begins with an event claimed.
+    bool ClaimsEvent() const { return !m_dteStandInEventDate; }
+    // Makes the counter's present event date a stand-in (the record reader's call).
+    void DisclaimEvent();
+
     // A record is being read: while true the counter's alarm is not passed on. The setter also
     // copies the value to Counter.Loading.
     bool Loading() const { return m_bLoading; }
@@ -288,6 +296,7 @@ private:
     std::string m_sTimerString;  // the last text given; the getter reports the timer itself
     std::int16_t m_iMode = 0;
     std::optional<platform::Date> m_dteDateModeEventDate;  // kept while in timer mode
+    std::optional<platform::Date> m_dteStandInEventDate;   // set while no event is claimed
     // The wall clock (milliseconds of local time) and the elapsed time at the last look of a
     // running timer; none after a pause, a new end or outside timer mode.
     struct ClockMark {

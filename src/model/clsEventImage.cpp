@@ -3,8 +3,16 @@
 #include <utility>
 
 #include "model/ChangeRule.h"
+#include "platform/Text.h"
+#include "support/clsZTFileUtilities.h"
 
 namespace orv {
+
+bool clsEventImage::IsMessageList(const std::string& fileName) {
+    clsZTFileUtilities fu;
+    fu.setKestrinFileName(fileName);
+    return platform::ToLowerAscii(fu.Extension()) == "qmf";
+}
 
 void clsEventImage::setBorder(bool bNewValue) {
     if (detail::StoreIfChanged(m_bBorder, bNewValue)) events.DataChanged.raise();

@@ -41,6 +41,12 @@ public:
     bool Visible() const { return m_bVisible; }
     void setVisible(bool bNewValue);
 
+    // Whether a file of that name is a message list (extension qmf, any case): its rotating
+    // texts stand in the place of the picture. A name without a dot is its own extension.
+    static bool IsMessageList(const std::string& fileName);
+    // Whether FileName names a message list.
+    bool ShowsMessageList() const { return IsMessageList(m_sFileName); }
+
     struct Events {
         platform::Event<> DataChanged;
         platform::Event<> FileNameChanged;

@@ -10,7 +10,6 @@
 #include "platform/Text.h"
 #include "support/WorkingFolder.h"
 #include "support/Globals.h"
-#include "support/clsZTFileUtilities.h"
 
 namespace orv::modCounter {
 
@@ -107,13 +106,6 @@ std::string DateText(const clsCountdown& c) { return platform::DateToText(c.Coun
 
 std::string Colour(std::int32_t colour) { return ColorToHtml(colour); }
 
-// A message list (extension qmf, any case) stands in the place of the event picture.
-bool PictureIsMessageList(const clsCountdown& c) {
-    clsZTFileUtilities fu;
-    fu.setKestrinFileName(c.EventImage().FileName());
-    return platform::ToLowerAscii(fu.Extension()) == "qmf";
-}
-
 void WriteHtmlPageBody(SaveFile& file, const clsCountdown& c, std::string_view shownMessage) {
     const clsEvent& ev = c.OrvaneEvent();
     const clsEventDate& date = c.EventDate();
@@ -125,7 +117,7 @@ void WriteHtmlPageBody(SaveFile& file, const clsCountdown& c, std::string_view s
         Colour(ev.BackColor()) + R"(">)");
     file.PrintLine("<tr>");
     file.PrintLine(R"(<td width="50%" rowspan="3" height="231">)");
-    if (PictureIsMessageList(c)) {
+    if (c.EventImage().ShowsMessageList()) {
         // A browser cannot show the list: the cell holds the message the window shows, on the
         // one line a picture takes.
         file.PrintLine(EscapeMarkup(shownMessage) + "</td>");

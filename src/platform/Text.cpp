@@ -252,6 +252,26 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+bool ContinuesSequence(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t CharacterCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) count += ContinuesSequence(c) ? 0 : 1;
+    return count;
+}
+
+std::string_view FirstCharacters(std::string_view utf8, std::size_t most) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (ContinuesSequence(utf8[i])) continue;
+        if (characters == most) return utf8.substr(0, i);
+        ++characters;
+    }
+    return utf8;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -57,6 +57,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252WithReferences(std::string_view utf8);
 // Appends the UTF-8 form of one Unicode code point.
 void AppendUtf8(std::string& out, char32_t cp);
+// The characters of a UTF-8 text: its bytes that do not continue a sequence.
+std::size_t CharacterCount(std::string_view utf8);
+// The text's first `most` characters (all of it when it holds no more), never cutting a sequence.
+std::string_view FirstCharacters(std::string_view utf8, std::size_t most);
 
 // Splits at CR LF, LF or CR. A final line end does not make an extra empty line.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -1,5 +1,6 @@
 #include "stores/clsCountdownDb.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -47,6 +48,18 @@ constexpr const char* kPlaceholderSite = "www.example.com";
 // A new countdown's type number; a record's own CountdownType replaces it.
 constexpr std::int32_t kDefaultCountdownType = 1;
 
+// The element that holds the event date.
+constexpr std::string_view kEventDateTag = "EventDate";
+
+// The bytes of a record file within the record's budget: a larger file is an overflow, and is
+// not read.
+std::string ReadRecordFile(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > clsCountdownDb::kMaxRecordBytes) platform::Raise(platform::err::Overflow);
+    return platform::ReadFileBytes(path);
+}
+
 std::string Tr(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
 
 void Inform(const std::string& text) {
@@ -73,6 +86,7 @@ public:
             missing = !clsZTFileUtilities().FileExists(m_path);
         });
 
+        m_bRecordFound = !missing;
         if (missing) {
             Step([&] { m_c.setCountdownFileName(Tr("Untitled1") + ".QCD"); });
             Step([&] { m_c.setCountdownName(Tr("Untitled1")); });
@@ -101,6 +115,7 @@ private:
     bool AtEnd() const { return !m_open || m_next >= m_lines.size(); }
 
     // Reads the next line and unscrambles it. A failed read leaves the current line as it was.
+    // A line too long to read is named in the box by its leading tag.
     void ReadLine(bool trim) {
         if (!m_open) throw platform::RunTimeError(platform::err::BadFileName);
         if (m_next >= m_lines.size()) throw platform::RunTimeError(platform::err::InputPastEnd);
@@ -109,7 +124,25 @@ private:
             const std::string_view kept = platform::TrimBlanks(line);
             if (kept.size() != line.size()) line = std::string(kept);
         }
-        m_current = modDecryption::DecryptLine(line, m_encoding);
+        try {
+            m_current = modDecryption::DecryptLine(line, m_encoding);
+        } catch (const platform::RunTimeError& e) {
+            if (e.Number() != platform::err::Overflow) throw;
+            platform::Raise(platform::err::Overflow, TooLongLine(line));
+        }
+    }
+
+    // What the box says of a line longer than a record line may be: its leading tag, read from
+    // the line's first bytes only.
+    std::string TooLongLine(std::string_view scrambled) const {
+        constexpr std::size_t kLongestTag = 64;
+        const std::string start =
+            modDecryption::UnscrambleBytes(scrambled.substr(0, std::min(scrambled.size(), kLongestTag)));
+        const std::size_t close = start.find('>');
+        const std::string tag = close == std::string::npos ? std::string("The line")
+                                                           : platform::Cp1252ToUtf8(start.substr(0, close + 1));
+        return platform::StandardDescription(platform::err::Overflow) + ": " + tag + " holds more than " +
+               std::to_string(modDecryption::kMaxLineLength) + " characters";
     }
 
     void ApplyDefaults() {
@@ -248,12 +281,17 @@ private:
     }
 
     void ReadFile() {
-        Step([&] {
-            m_lines = platform::SplitLines(platform::ReadFileBytes(m_path));
-            // The encoding is decided on the whole unscrambled text.
-            m_encoding = modDecryption::EncodingOfScrambledLines(m_lines);
-            m_open = true;
-        });
+        // A file that cannot be read, or is larger than a record can be, is reported once; the
+        // countdown keeps its defaults.
+        if (!Step([&] {
+                m_lines = platform::SplitLines(ReadRecordFile(m_path));
+                // The encoding is decided on the whole unscrambled text.
+                m_encoding = modDecryption::EncodingOfScrambledLines(m_lines);
+                m_open = true;
+            })) {
+            Close();
+            return;
+        }
         Step([&] { ReadLine(true); });
 
         if (m_current != kRootOpen) {
@@ -297,8 +335,11 @@ private:
                 break;
             }
             m_record.push_back(m_current);
-            m_position = static_cast<std::int32_t>(m_record.size() - 1);
+            // A line that fails to read is named by the position it would take: it is not among
+            // the lines collected, so its box is the only one.
+            m_position = static_cast<std::int32_t>(m_record.size());
             Step([&] { ReadLine(true); });
+            m_position = static_cast<std::int32_t>(m_record.size() - 1);
         }
     }
 
@@ -315,15 +356,17 @@ private:
             if (!Step([&] { tag = modDecryption::sGetLeadingTag(line); })) continue;
             const Element* element = modRecordTags::FindByLeadingTag(tag);
             if (element == nullptr) continue;
+            bool applied = true;
             for (const modRecordTags::Target& target : element->targets) {
-                Step([&] {
+                applied = Step([&] {
                     Value value;
                     if (target.takesValue) {
                         value = modRecordTags::Convert(element->kind, m_strings.StripXML(std::string(element->name), line));
                     }
                     target.set(m_c, value);
-                });
+                }) && applied;
             }
+            if (applied && element->name == kEventDateTag) m_bEventDateRead = true;
         }
         m_position = static_cast<std::int32_t>(m_record.size());
     }
@@ -335,6 +378,9 @@ private:
 
     void EndSteps() {
         clsCountdown& c = m_c;
+        // A record that gave no event date leaves the default date, the moment of reading: the
+        // countdown claims no event then, and reaching that date rings no alarm.
+        if (m_bRecordFound && !m_bEventDateRead) Step([&] { c.DisclaimEvent(); });
         Step([&] {
             if (c.Mode() == 2) c.SetTimer();
         });
@@ -355,10 +401,12 @@ private:
     bool m_open = false;
     std::string m_current;              // the line last read and unscrambled
     std::vector<std::string> m_record;  // the record element being applied
-    // The line the error box names: 0 until a record element is collected, then the line last
-    // collected or being applied, and one past the last line after applying. Wider than the
+    // The line the error box names: 0 until a record element is collected, then the line being
+    // read, last collected or being applied, and one past the last line after applying. Wider than the
     // original 16 bits, so a record element of any length is read.
     std::int32_t m_position = 0;
+    bool m_bRecordFound = false;    // the record file exists (a missing one is a new countdown)
+    bool m_bEventDateRead = false;  // an event date line of the record was applied
 };
 
 }  // namespace

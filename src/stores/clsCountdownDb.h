@@ -18,7 +18,11 @@ public:
     // Gives the countdown every default, then reads the record file DatabaseLocation "/"
     // CountdownFileName of the countdown itself and applies it element by element. Every
     // failure is reported (message box) and reading goes on; the countdown always ends not
-    // loading. Returns 0.
+    // loading. A file that cannot be read, or holds more than kMaxRecordBytes, is reported once
+    // and nothing of it is applied; a line that cannot be read is named in its one box by the
+    // position it would take and its leading tag. A record found but without an event date
+    // that reads leaves the countdown claiming no event (clsCountdown::DisclaimEvent).
+    // Returns 0.
     std::int16_t Find_Countdown(clsCountdown& countdown);
 
     // Writes the countdown's record file (nothing when its CountdownFileName is empty): the
@@ -30,6 +34,10 @@ public:
     // Deletes gsAppPath "/Countdowns/" sCountdownName ".QCD" when it exists. The countdown plays
     // no part. A failure reaches the caller as a platform::RunTimeError.
     void RemoveCountdown(clsCountdown& countdown, const std::string& sCountdownName);
+
+    // The largest record file read: every record the writer can write (116 lines of at most
+    // 32,767 characters of at most four bytes each) fits.
+    static constexpr std::uintmax_t kMaxRecordBytes = 16 * 1024 * 1024;
 
     // Plain property; neither the reader nor the writer uses it (they take the folder from the
     // countdown).

@@ -106,7 +106,23 @@ bool IsListFile(const std::string& path) {
     const fs::path p(path);
     if (!fs::is_regular_file(p, ec)) return false;
     const std::uintmax_t size = fs::file_size(p, ec);
-    return !ec && size <= clsMessageDb::kMaxRedirectBytes;
+    return !ec && size <= clsMessageDb::kMaxListBytes;
+}
+
+// The bytes of a list file within the list's budget: a larger file is an overflow, and is not
+// read.
+std::string ReadListFile(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > clsMessageDb::kMaxListBytes) platform::Raise(platform::err::Overflow);
+    return LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, clsMessageDb::kMaxListBytes);
+}
+
+// The next line of the list, when it is not longer than a message may be.
+std::string ReadMessageLine(LineInput& file) {
+    std::string line = file.ReadLine();
+    if (platform::CharacterCount(line) > clsMessageDb::kMaxMessageLength) platform::Raise(platform::err::Overflow);
+    return line;
 }
 
 }  // namespace
@@ -131,19 +147,15 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
     std::int16_t lineNumber = 0;
     std::string line;
     const auto named = [&] { return ListNamed(path, l_clsMessage); };
-    const auto open = [&](std::uintmax_t maxBytes) {
-        return report.Step(
-            [&] { file.Open(SplitListLines(LockedRead::ReadFileShared(path, LockedRead::kWaitLimit, maxBytes))); },
-            named());
-    };
+    const auto open = [&] { return report.Step([&] { file.Open(SplitListLines(ReadListFile(path))); }, named()); };
     // A read that fails leaves no line behind: the redirect line must not be taken for the first
     // line of an empty file it points to.
     const auto read = [&] {
         line.clear();
-        return report.Step([&] { line = file.ReadLine(); }, LineOf(named(), lineNumber));
+        return report.Step([&] { line = ReadMessageLine(file); }, LineOf(named(), lineNumber));
     };
 
-    if (open(LockedRead::kNoSizeLimit) == Outcome::Stop) return;
+    if (open() == Outcome::Stop) return;
     if (read() == Outcome::Stop) return;
 
     if (!line.empty() && line.front() == '=') {
@@ -153,7 +165,7 @@ void clsMessageDb::LoadMessages(clsMessage& l_clsMessage) {
             Box("Cannot locate Messages file called \r\n" + path + "\r\nPlease validate file's Correctness");
             return;
         }
-        if (open(kMaxRedirectBytes) == Outcome::Stop) return;
+        if (open() == Outcome::Stop) return;
         if (read() == Outcome::Stop) return;
     }
 

@@ -8,9 +8,15 @@
 // first "/", the text after it. Every line has a number from 0, skipped lines included; a
 // message's number is its line's.
 //
+// A list is read within a budget of its own: a file of at most kMaxListBytes (the list itself,
+// and a file a redirect line names) and messages of at most kMaxMessageLength characters. A
+// larger file is not read at all: the list stays empty and the box reports an overflow, naming
+// the list. A longer line is passed over, its box naming the line, and reading goes on.
+//
 // A reading shows at most one box: its first failure, naming the file and the line. A list
 // unpacked from a template file (clsMessage::TemplateFileName set) is named as that member of
 // that template, the file the user knows; a file that a redirect line names, by its path.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -31,8 +37,11 @@ public:
     // Writes l_clsMessage.Messages to the file of l_clsMessage.DatabaseLocation, replacing it.
     void SaveMessages(clsMessage& l_clsMessage);
 
-    // The largest file a redirect line is followed to.
-    static constexpr std::uintmax_t kMaxRedirectBytes = 1024 * 1024;
+    // The largest list file read, and the largest a redirect line is followed to: 32,768 lines
+    // (the most a list holds) of 30 characters.
+    static constexpr std::uintmax_t kMaxListBytes = 1024 * 1024;
+    // The longest message, in characters: as long as a caption of the countdown record may be.
+    static constexpr std::size_t kMaxMessageLength = 32767;
 
 private:
     clsZTFileUtilities& Files();

@@ -32,16 +32,10 @@ std::string ShiftBytes(std::string_view bytes, int amount) {
     return out;
 }
 
-std::size_t CharacterCount(std::string_view utf8) {
-    std::size_t count = 0;
-    for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return count;
-}
-
 }  // namespace
 
 void RequireLineLength(std::string_view plainLine) {
-    if (CharacterCount(plainLine) > kMaxLineLength) platform::Raise(platform::err::Overflow);
+    if (platform::CharacterCount(plainLine) > kMaxLineLength) platform::Raise(platform::err::Overflow);
 }
 
 std::string ScrambledFileBytes(const std::vector<std::string>& plainLines) {
@@ -75,8 +69,10 @@ platform::TextEncoding EncodingOfScrambledLines(const std::vector<std::string>& 
 }
 
 std::string DecryptLine(std::string_view scrambled, platform::TextEncoding encoding) {
+    // No character takes more than four bytes: a longer line is refused before it is copied.
+    if (scrambled.size() > kMostBytesPerCharacter * kMaxLineLength) platform::Raise(platform::err::Overflow);
     std::string plain = platform::DecodeText(UnscrambleBytes(scrambled), encoding);
-    if (CharacterCount(plain) > kMaxLineLength) platform::Raise(platform::err::Overflow);
+    if (platform::CharacterCount(plain) > kMaxLineLength) platform::Raise(platform::err::Overflow);
     return plain;
 }
 
@@ -99,11 +95,9 @@ std::string RootLineScrambled() { return EncryptString(std::string(kRootLine)); 
 std::string sGetLeadingTag(const std::string& sLine) {
     const std::size_t pos = sLine.find('>');
     if (pos == std::string::npos) return {};
-    // The position of the ">" counts characters, not bytes (UTF-8 continuation bytes are skipped).
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i <= pos; ++i)
-        if ((static_cast<unsigned char>(sLine[i]) & 0xC0) != 0x80) ++characters;
-    if (characters > kMaxLineLength) platform::Raise(platform::err::Overflow);
+    // The position of the ">" counts characters, not bytes.
+    if (platform::CharacterCount(std::string_view(sLine).substr(0, pos + 1)) > kMaxLineLength)
+        platform::Raise(platform::err::Overflow);
     return sLine.substr(0, pos + 1);
 }
 

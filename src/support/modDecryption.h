@@ -18,6 +18,8 @@ inline constexpr int kScrambleShift = 3;
 
 // The longest line the scrambler takes (its length is a 16-bit signed number).
 inline constexpr std::size_t kMaxLineLength = 32767;
+// The most bytes a character takes in a record file (UTF-8; Windows-1252 takes one).
+inline constexpr std::size_t kMostBytesPerCharacter = 4;
 
 // Scrambles one line (without its line end) in place and returns the scrambled text. The text is
 // taken as Windows-1252 (a character it cannot hold counts as "?"); the result is the UTF-8 form

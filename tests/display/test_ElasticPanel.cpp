@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/RunTimeError.h"
+#include "platform/Text.h"
 
 #include "display/Colours.h"
 #include "display/ElasticPanel.h"
@@ -186,6 +187,29 @@ TEST(ElasticPanel, ACaptionFontIsPositiveAndFitsWhateverSizeIsWritten) {
 }
 
 QImage Render(ElasticPanel& p) { return p.grab().toImage(); }
+
+// A caption is painted, and measured, from its first 32,767 characters only: however long it
+// is, the panel looks as it does with those, and the whole caption reads back.
+TEST(ElasticPanel, OnlyTheStartOfAVeryLongCaptionIsPaintedAndMeasured) {
+    std::string start;
+    while (platform::CharacterCount(start) < 32767) start += "The countdown goes on to the \u00e9v\u00e9nement. ";
+    start = std::string(platform::FirstCharacters(start, 32767));
+    ASSERT_EQ(platform::CharacterCount(start), 32767u);
+    const std::string longer = start + "and on, well beyond what a panel shows.";
+    QWidget host;
+    host.resize(400, 300);
+    ElasticPanel shown(&host), whole(&host);
+    for (ElasticPanel* p : {&shown, &whole}) {
+        p->setFontName("DejaVu Sans");
+        p->setFontsize(12.0f);
+        p->Move(0, 0, 6000, 4500);  // 400 x 300 pixels
+    }
+    shown.setCaption(start);
+    whole.setCaption(longer);
+    EXPECT_EQ(whole.Caption(), longer);
+    EXPECT_EQ(whole.CaptionFont(), shown.CaptionFont());
+    EXPECT_TRUE(Render(whole) == Render(shown));
+}
 
 TEST(ElasticPanel, PaintsItsBackgroundCaptionBorderAndPicture) {
     QWidget host;

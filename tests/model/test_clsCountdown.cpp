@@ -360,6 +360,37 @@ TEST_F(CountdownTest, AnIntervalChangeWhileLoadingRingsNothing) {
     EXPECT_EQ(Take(), (Names{"EventDateChange", "IntervalsDataChanged"}));
 }
 
+// A countdown whose record gave no event date counts to a stand-in and rings for none: not when
+// it is reached, nor after the same date is assigned again; another date is an event again, and
+// the next reading starts with an event claimed.
+TEST_F(CountdownTest, ACountdownThatClaimsNoEventRingsNoAlarmUntilItHasAnotherDate) {
+    fakes::FakeStorage storage;
+    orv::clsCounter& counter = cd().Counter();
+    storage.onFindCountdown = [&](clsCountdown& c) {
+        counter.setAlarmSound(true);
+        c.setDateModeEventDate(kStart);
+        c.DisclaimEvent();
+    };
+    cd().Refresh();
+    EXPECT_FALSE(cd().ClaimsEvent());
+    Take();
+    const Date later = platform::DateAdd(platform::DateUnit::Second, 1, kStart);
+    counter.setCurrentDate(kStart);
+    counter.setEventDate(kStart);  // the same date again: still a stand-in
+    counter.setCurrentDate(later);
+    EXPECT_EQ(Take(), Names{"EventDateChange"});
+    EXPECT_FALSE(cd().ClaimsEvent());
+
+    counter.setEventDate(later);
+    EXPECT_TRUE(cd().ClaimsEvent());
+    counter.setCurrentDate(later);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm"}));
+
+    storage.onFindCountdown = [&](clsCountdown& c) { c.setDateModeEventDate(kStart); };
+    cd().Refresh();
+    EXPECT_TRUE(cd().ClaimsEvent());
+}
+
 // ---- timer mode ----------------------------------------------------------------------------------
 
 TEST_F(CountdownTest, ModeTwoArmsTheCounterAndLeavingItDoesNotDisarm) {

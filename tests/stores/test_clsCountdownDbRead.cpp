@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -457,6 +458,83 @@ TEST_F(CountdownDbRead, DateThatDoesNotReadIsReportedAndTheEventDateStays) {
     ReadElements({bad});
     EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(2, 13), "Line Causing error" + bad}));
     EXPECT_EQ(countdown->Counter().EventDate(), clock.Now());  // the default
+}
+
+// ---- the record's budget, and a record that gives no event date ----------------------------
+
+// Scrambles plain Windows-1252 lines byte by byte, as the writer does, whatever their length.
+std::string ScrambledBytes(const std::vector<std::string>& plainLines) {
+    std::string bytes;
+    for (const std::string& line : plainLines) {
+        for (const char c : line)
+            bytes += static_cast<char>(static_cast<unsigned char>(c) + orv::modDecryption::kScrambleShift);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// A line longer than a record line may be: one box, naming the position the line would take and
+// its tag; the lines around it are applied.
+TEST_F(CountdownDbRead, ALineTooLongToReadIsNamedInItsOneBoxAndTheOthersApply) {
+    const std::size_t most = orv::modDecryption::kMaxLineLength;
+    const Date event = Date::FromParts(2030, 1, 2, 3, 4, 5);
+    for (const std::size_t length : {most + 1, std::size_t{10'000'000}}) {
+        SCOPED_TRACE(length);
+        notifier.clear();
+        std::ofstream(RecordPath(), std::ios::binary | std::ios::trunc)
+            << ScrambledBytes(Record({El("ViewFormat", "3"), El("EventCaption", std::string(length, 'x')),
+                                      El("EventDate", "2030-01-02 03:04:05")}));
+        Read();
+        // Positions: 0 and 1 the record line, 2 ViewFormat, 3 the long line.
+        const std::string box = platform::StandardErrorText(
+            platform::ErrorLabel::Line("COUNTDOWNDB CLASS 3"), platform::err::Overflow,
+            "Overflow: <EventCaption> holds more than 32767 characters");
+        EXPECT_EQ(notifier.texts(), std::vector<std::string>{box});
+        EXPECT_EQ(countdown->OrvaneEvent().Caption(), "New Event Countdown");
+        EXPECT_EQ(countdown->ViewFormat(), 3);
+        EXPECT_EQ(countdown->Counter().EventDate(), event);
+        EXPECT_TRUE(countdown->ClaimsEvent());
+    }
+}
+
+// A file larger than any record is not read: one box, and the countdown keeps its defaults.
+TEST_F(CountdownDbRead, AFileLargerThanARecordCanBeIsReportedOnceAndNotRead) {
+    std::string bytes = ScrambledBytes(Record({El("EventCaption", "Big"), El("EventDate", "2030-01-02 03:04:05")}));
+    const std::string filler = ScrambledBytes({El("NoSuchTag", std::string(1000, 'x'))});
+    while (bytes.size() <= clsCountdownDb::kMaxRecordBytes) bytes += filler;
+    std::ofstream(RecordPath(), std::ios::binary | std::ios::trunc) << bytes;
+    Read();
+    EXPECT_EQ(notifier.texts(), std::vector<std::string>{ReaderBox(0, platform::err::Overflow)});
+    EXPECT_EQ(countdown->OrvaneEvent().Caption(), "New Event Countdown");
+    EXPECT_FALSE(countdown->ClaimsEvent());
+}
+
+// The countdown claims an event only when its record gave it a date; a missing record is a new
+// countdown, which keeps its claim.
+TEST_F(CountdownDbRead, ARecordThatGivesNoEventDateLeavesTheCountdownClaimingNoEvent) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: no record file
+        bool claims;
+    };
+    std::string noise;
+    for (int i = 0; i < 100; ++i) noise += static_cast<char>((i * 73 + 41) % 256);
+    const Case cases[] = {
+        {"a good date", ScrambledBytes(Record({El("EventDate", "2030-01-02 03:04:05")})), true},
+        {"missing record", std::nullopt, true},
+        {"100 bytes of noise", noise, false},
+        {"an empty file", "", false},
+        {"no date line", ScrambledBytes(Record({El("EventCaption", "Dateless")})), false},
+        {"a date that does not read", ScrambledBytes(Record({El("EventDate", "soon")})), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(RecordPath());
+        countdown->setCountdownFileName("Test.QCD");
+        if (c.bytes) std::ofstream(RecordPath(), std::ios::binary) << *c.bytes;
+        countdown->Refresh();
+        EXPECT_EQ(countdown->ClaimsEvent(), c.claims);
+    }
 }
 
 TEST_F(CountdownDbRead, CreationDateLineChangesNothing) {

@@ -195,6 +195,51 @@ TEST_F(MessageTest, TheBoxNamesTheTemplateThatCarriesTheList) {
     }
 }
 
+// A list is read within its budget: a file past it is not read at all, a line past it is passed
+// over; one box each, naming the template and the list (and the line).
+TEST_F(MessageTest, AListOrALinePastTheBudgetIsReportedOnce) {
+    const std::string opened = (dir_ / "Countdowns" / "Party.QC6").string();
+    const std::size_t most = orv::clsMessageDb::kMaxMessageLength;
+    // As many two-byte characters as a message may hold: counted as characters, not bytes.
+    std::string longest;
+    for (std::size_t i = 0; i < most - 2; ++i) longest += "ü";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<Expected> expected;
+        std::string where;  // the box's last line but the version; empty: no box
+    };
+    const Case cases[] = {
+        {"one line past the list's size", "1/" + std::string(orv::clsMessageDb::kMaxListBytes, 'x'), {},
+         "Notes.qmf in " + opened},
+        {"short lines past the list's size",
+         [] {
+             std::string many;
+             while (many.size() <= orv::clsMessageDb::kMaxListBytes) many += "1/" + std::string(100, 'm') + "\r\n";
+             return many;
+         }(),
+         {}, "Notes.qmf in " + opened},
+        {"a line past a message's length", "1/A\r\n2/" + std::string(most - 1, 'x') + "\r\n3/C", {{0, 1, "A"}, {2, 3, "C"}},
+         LineOf(2, "Notes.qmf in " + opened)},
+        {"the longest message", "1/A\r\n2/" + longest + "\r\n3/C", {{0, 1, "A"}, {1, 2, longest}, {2, 3, "C"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier_.clear();
+        orv::clsMessage rotation;
+        rotation.setDatabaseLocation(Write("Notes.qmf", c.file));
+        rotation.setTemplateFileName(opened);
+        rotation.LoadMessages();
+        ExpectList(rotation, c.expected);
+        if (c.where.empty()) {
+            EXPECT_TRUE(notifier_.boxes.empty());
+        } else {
+            ASSERT_EQ(notifier_.boxes.size(), 1u);
+            EXPECT_EQ(notifier_.boxes[0].text, MessageBox(6, "Overflow", c.where));
+        }
+    }
+}
+
 // A list of 30,000 bad lines, a few good ones among them, and more lines than a list holds: one
 // box for the whole reading, and the good lines all read.
 TEST_F(MessageTest, AListOfBadLinesCostsOneBox) {
@@ -266,11 +311,13 @@ TEST_F(MessageTest, RedirectOnlyToARegularFileOfAtMostOneMebibyte) {
     fs::create_directory(dir_ / "folder.qmf");
     const std::string fifo = (dir_ / "pipe.qmf").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string big(orv::clsMessageDb::kMaxRedirectBytes + 1, 'x');
+    std::string big(orv::clsMessageDb::kMaxListBytes + 1, 'x');
     big.replace(0, 4, "1/A\r");
     const std::string tooBig = Write("big.qmf", big);
-    std::string fits(orv::clsMessageDb::kMaxRedirectBytes, 'x');
-    fits.replace(0, 5, "1/A\r\n");
+    // Lines no longer than a message may be, without a slash: passed over.
+    std::string fits = "1/A\r\n";
+    while (fits.size() + 64 <= orv::clsMessageDb::kMaxListBytes) fits += std::string(62, 'x') + "\r\n";
+    fits.append(orv::clsMessageDb::kMaxListBytes - fits.size(), 'x');
     const std::string justFits = Write("fits.qmf", fits);
 
     for (const std::string& target : {(dir_ / "folder.qmf").string(), fifo, tooBig, std::string("/dev/zero"), std::string()}) {

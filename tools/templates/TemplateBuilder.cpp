@@ -7,6 +7,8 @@
 #include "stores/ModJoinsSkins.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
+#include "support/modDecryption.h"
+#include "platform/Text.h"
 
 namespace templatebuilder {
 
@@ -61,6 +63,7 @@ bool BuildTemplate(const TemplateSpec& spec, const fs::path& out, const fs::path
         countdown.Form().setHeight(spec.height);
         if (spec.customize) spec.customize(countdown);
         if (countdown.Update() == 0) {
+            if (spec.editRecord) spec.editRecord(folder / spec.recordName);
             fs::create_directories(out.parent_path());
             written = orv::ModJoinsSkins::JoinTemplateFile(out.string(), "0", "0", "", spec.recordName, picture, sound,
                                                           logo);
@@ -70,6 +73,20 @@ bool BuildTemplate(const TemplateSpec& spec, const fs::path& out, const fs::path
     }
     orv::gsAppDataPath = savedDataPath;
     return written;
+}
+
+void SetRecordValue(const fs::path& record, const std::string& tag, const std::string& value) {
+    const auto scrambled = [](std::string plain) {
+        for (char& c : plain) c = static_cast<char>(static_cast<unsigned char>(c) + orv::modDecryption::kScrambleShift);
+        return plain;
+    };
+    std::string bytes;
+    for (const std::string& line : platform::SplitLines(platform::ReadFileBytes(record))) {
+        const bool replaced = orv::modDecryption::UnscrambleBytes(line).starts_with("<" + tag + ">");
+        bytes += replaced ? scrambled("<" + tag + ">" + value + "</" + tag + ">") : line;
+        bytes += "\r\n";
+    }
+    platform::WriteFileAtomic(record, bytes);
 }
 
 TemplateSpec DemoSpec(const fs::path& assets) {

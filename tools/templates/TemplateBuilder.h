@@ -45,7 +45,14 @@ struct TemplateSpec {
     std::int32_t left = 1500, top = 1500, width = 9000, height = 6000;
     // Anything else, applied last.
     std::function<void(orv::clsCountdown&)> customize;
+    // Anything done to the record file once it is written, before it is packed: a record made
+    // the way a stranger's template could hold it.
+    std::function<void(const std::filesystem::path& record)> editRecord;
 };
+
+// Gives the line of `tag` in a written record file the value `value` (Windows-1252 bytes, of any
+// length: more than the writer writes), scrambled as the writer scrambles.
+void SetRecordValue(const std::filesystem::path& record, const std::string& tag, const std::string& value);
 
 // The shipped demo countdown's settings, its picture, logo and alarm sound taken from `assets`
 // (the sources' data folder): "The Next Century", counting to the first of January 2101.
