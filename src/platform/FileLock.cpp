@@ -42,34 +42,27 @@ bool StillNamedBy(int fd, const std::filesystem::path& path) {
 }  // namespace
 
 HeldLockFile::HeldLockFile(HeldLockFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_systemError(other.m_systemError) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
 
 HeldLockFile& HeldLockFile::operator=(HeldLockFile&& other) noexcept {
     if (this != &other) {
         Release();
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
-        m_systemError = other.m_systemError;
     }
     return *this;
 }
 
 HeldLockFile::Take HeldLockFile::TryTake(const std::filesystem::path& path) {
     Release();
-    m_systemError = 0;
     // A second try covers a holder that removed the file between our open and our lock.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            m_systemError = errno;
-            return Take::Failed;
-        }
+        if (fd < 0) return Take::Failed;
         if (!TryLockFd(fd, LockKind::Exclusive)) {
             const int why = errno;
             ::close(fd);
-            if (why == EWOULDBLOCK) return Take::HeldElsewhere;
-            m_systemError = why;
-            return Take::Failed;
+            return why == EWOULDBLOCK ? Take::HeldElsewhere : Take::Failed;
         }
         if (StillNamedBy(fd, path)) {
             m_fd = fd;

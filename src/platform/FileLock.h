@@ -27,7 +27,7 @@ public:
     enum class Take {
         Taken,          // this object holds the lock
         HeldElsewhere,  // another open file (another program) holds it
-        Failed,         // the file cannot be made or locked; SystemError() tells why
+        Failed,         // the file cannot be made or locked
     };
 
     HeldLockFile() = default;
@@ -43,13 +43,10 @@ public:
     void Release();
 
     bool Held() const { return m_fd >= 0; }
-    const std::filesystem::path& Path() const { return m_path; }
-    int SystemError() const { return m_systemError; }
 
 private:
     int m_fd = -1;
     std::filesystem::path m_path;
-    int m_systemError = 0;
 };
 
 // Bounded wait: calls `done` until it answers true or `timeout` has passed, sleeping `poll`
