@@ -9,12 +9,14 @@ bash tools/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+# Testing is switched on whatever the folder's cache holds (a folder configured without the tests
+# keeps BUILD_TESTING=OFF), and a suite that finds no test fails rather than passing empty.
 run_suite() {
   local build=$1
   shift
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON "$@"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON -DBUILD_TESTING=ON "$@"
   cmake --build "$build" -j "$jobs"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 }
 
 # The normal build compiles the benchmarks too (they are run by hand), so they cannot fall behind.

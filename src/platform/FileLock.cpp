@@ -1,9 +1,13 @@
 #include "platform/FileLock.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -22,6 +26,61 @@ void UnlockFd(int fd) {
 
 bool LockFdWithin(int fd, LockKind kind, std::chrono::milliseconds timeout, std::chrono::milliseconds poll) {
     return WaitUntil([&] { return TryLockFd(fd, kind); }, timeout, poll);
+}
+
+namespace {
+
+// True when the open file is the one the path names now: a holder that gave the lock back has
+// removed the file, and a lock taken on the removed file would guard nothing.
+bool StillNamedBy(int fd, const std::filesystem::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+HeldLockFile::HeldLockFile(HeldLockFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
+
+HeldLockFile& HeldLockFile::operator=(HeldLockFile&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+HeldLockFile::Take HeldLockFile::TryTake(const std::filesystem::path& path) {
+    Release();
+    // A second try covers a holder that removed the file between our open and our lock.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return Take::Failed;
+        if (!TryLockFd(fd, LockKind::Exclusive)) {
+            const int why = errno;
+            ::close(fd);
+            return why == EWOULDBLOCK ? Take::HeldElsewhere : Take::Failed;
+        }
+        if (StillNamedBy(fd, path)) {
+            m_fd = fd;
+            m_path = path;
+            return Take::Taken;
+        }
+        ::close(fd);
+    }
+    return Take::HeldElsewhere;
+}
+
+void HeldLockFile::Release() {
+    if (m_fd < 0) return;
+    // Removed while still locked, so no other program takes the lock on a file that then goes.
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,

@@ -1,5 +1,6 @@
 #include "stores/StatusExport.h"
 
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "model/modCounter.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
+#include "stores/FileDigest.h"
 #include "stores/IniFile.h"
 #include "stores/clsStateDb.h"
 #include "support/Globals.h"
@@ -71,6 +73,15 @@ std::string ExportFullPath(const std::string& saveFileName) {
     return absolute.lexically_normal().string();
 }
 
+fs::path ExportLockPath(const std::string& fullPath) {
+    if (gsAppDataPath.empty()) return {};  // no data folder: no lock, and none in the current folder
+    FileDigest digest;
+    digest.Add(fullPath);
+    char name[40];
+    std::snprintf(name, sizeof name, "Export-%016llx.lock", static_cast<unsigned long long>(digest.Value()));
+    return fs::path(gsAppDataPath) / name;
+}
+
 std::string ExportQuestionText(const std::string& fullPath) {
     return Tr("This countdown wants to write its status to the file") + "\r\n\r\n" + fullPath + "\r\n\r\n" +
            Tr("The file will be replaced every second while the countdown runs.") + "\r\n" +
@@ -106,11 +117,29 @@ bool StatusExport::MayWrite(const std::string& fullPath) {
     return true;
 }
 
+bool StatusExport::IsWriterOf(const std::string& fullPath) {
+    if (m_writerLock.Held() && m_writerOf == fullPath) return true;
+    m_writerOf = fullPath;
+    switch (m_writerLock.TryTake(ExportLockPath(fullPath))) {
+        case platform::HeldLockFile::Take::Taken: return true;
+        case platform::HeldLockFile::Take::HeldElsewhere: return false;
+        case platform::HeldLockFile::Take::Failed: break;
+    }
+    // A lock that cannot be made (a data folder that no longer takes files) does not stop the
+    // export: it is written as it was before there were locks, and the lock is tried again on
+    // the next tick.
+    return true;
+}
+
 void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMessage) {
     const clsCounter& counter = countdown.Counter();
-    if (!counter.SaveToFile()) return;
-    const std::string fullPath = ExportFullPath(counter.SaveFileName());
-    if (fullPath.empty() || !MayWrite(fullPath)) return;
+    const std::string fullPath = counter.SaveToFile() ? ExportFullPath(counter.SaveFileName()) : std::string();
+    if (fullPath.empty() || !MayWrite(fullPath)) {
+        // Not written any more: another program showing it may take the file over.
+        m_writerLock.Release();
+        return;
+    }
+    if (!IsWriterOf(fullPath)) return;
     try {
         modCounter::SaveCountdownToFile(countdown, fullPath, shownMessage);
         m_failing.erase(fullPath);

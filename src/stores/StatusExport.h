@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "model/clsCountdown.h"
+#include "platform/FileLock.h"
 
 namespace orv {
 
@@ -41,31 +42,44 @@ private:
     std::filesystem::path m_stateFile;
 };
 
+// The lock that the program writing an export file holds while it runs: in the per-user data
+// folder (not beside the file, in a folder the user chose), named by a digest of the file's
+// full path: "Export-<16 hex digits>.lock". Empty while there is no data folder.
+std::filesystem::path ExportLockPath(const std::string& fullPath);
+
 // The form a path is allowed and asked about in: absolute and lexically normal.
 std::string ExportFullPath(const std::string& saveFileName);
 
 // The question put to the user for a path (translated, naming the full path).
 std::string ExportQuestionText(const std::string& fullPath);
 
-// One program run's export: which paths were allowed, declined and reported.
+// One program run's export: which paths were allowed, declined and reported, and the file it
+// writes. One export file has one writer at a time: two programs showing the same countdown (the
+// viewer and the screen saver, or two viewers) would otherwise replace it in turn, each with its
+// own state. The first that writes it holds its lock (ExportLockPath) while it runs; another
+// leaves the file alone and takes it over at its first tick after the holder has ended.
 class StatusExport {
 public:
     explicit StatusExport(ExportQuestion question, std::filesystem::path stateFile = {});
 
     // Does nothing unless the counter's SaveToFile is on and SaveFileName names a file. Asks
-    // for a path not yet allowed (AskOnce) or skips it (NeverAsk); writes an allowed path; a
-    // failure shows one box with the path and the reason, and the same path is reported again
-    // only after it has been written once since. `shownMessage` as for ExportStatusOnTick.
+    // for a path not yet allowed (AskOnce) or skips it (NeverAsk); writes an allowed path unless
+    // another program holds it; a failure shows one box with the path and the reason, and the
+    // same path is reported again only after it has been written once since. `shownMessage` as
+    // for ExportStatusOnTick. A tick that writes nothing gives the file's lock back.
     void Tick(const clsCountdown& countdown, std::string_view shownMessage = {});
 
 private:
     bool MayWrite(const std::string& fullPath);
+    bool IsWriterOf(const std::string& fullPath);
 
     ExportQuestion m_question;
     ExportPathAllowance m_allowance;
     std::set<std::string> m_allowed;   // allowed, known without reading State.ini again
     std::set<std::string> m_declined;  // answered "No" in this run
     std::set<std::string> m_failing;   // failed and reported, not written since
+    platform::HeldLockFile m_writerLock;  // of the file written last
+    std::string m_writerOf;               // that file's full path
 };
 
 // The tick's one call: one StatusExport per question kind for the whole run of the program.

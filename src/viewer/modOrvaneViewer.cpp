@@ -262,9 +262,10 @@ StartResult Main(const std::string& sCommandLine) {
     gsTemplateFileName.clear();
     gsCommandFileName.clear();
 
+    // The program folder is only read (it belongs to the install): the folders a program works in
+    // are all in the per-user data folder.
     clsZTFileUtilities fileUtilities;
-    for (const std::string& folder : {gsAppPath + "/Countdowns", gsAppPath + "/Templates", gsAppDataPath,
-                                      gsAppDataPath + "/Countdowns", gsAppDataPath + "/Templates"})
+    for (const std::string& folder : {gsAppDataPath, gsAppDataPath + "/Countdowns", gsAppDataPath + "/Templates"})
         Step([&] { fileUtilities.CreateDirMaybe(folder); });
     Step([&] { fileUtilities.CreateDirMaybe(gsAppDataPath + "/Temp"); });
     // This process's working folder: Temp, or a private one while another program holds Temp.

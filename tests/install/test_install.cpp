@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -449,10 +452,8 @@ TEST_F(Installed, TheScreenSaverDescriptionNamesTheInstalledHackAsTheReadmeRegis
     EXPECT_EQ(words, Words(hack.arguments)) << registration;
 }
 
-// A distribution keeps the screen saver with the other screen savers (Debian: libexec/xscreensaver),
-// away from bin/ and ../share: the program finds its folder through the XDG data folders, and a
-// new user's first start shows the demo note and then the demo countdown full screen.
-class InstalledScreenSaverElsewhere : public Installed {
+// An install whose programs run on an Xvfb server of the test's own.
+class InstalledOnADisplay : public Installed {
 protected:
     void SetUp() override {
         Installed::SetUp();
@@ -477,6 +478,63 @@ protected:
 
     std::unique_ptr<x11test::XServer> x;
 };
+
+// Every file and folder under `folder`, by its path inside it, with what a file holds.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            contents[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            contents[name] = "folder";
+        } else {
+            // The size and a hash of the bytes stand for the bytes (the programs are tens of MB).
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            contents[name] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+        }
+    }
+    return contents;
+}
+
+// The install belongs to the package: the programs only read it. The viewer (a new user's first
+// start on the default template, moved so that its end saves it) and then the screen saver on the
+// same countdown ran from it, and the install holds the same files and folders, with the same
+// bytes, as before.
+TEST_F(InstalledOnADisplay, TheProgramFolderIsUnchangedAfterTheViewerAndTheScreenSaverRan) {
+    const auto before = Contents(prefix);
+    ASSERT_TRUE(before.count("share/orvane-chronelle/Templates/Default.QC6")) << "no program folder";
+    const fs::path home = temp.path() / "home";
+    {
+        x11test::Viewer viewer(*x, home, {}, (prefix / "bin" / "orvane-viewer").string());
+        const std::string window = viewer.WaitForWindow("");
+        ASSERT_FALSE(window.empty()) << "the viewer shows no countdown";
+        ASSERT_TRUE(x11test::MoveRight(*x, window, 3));
+        ASSERT_TRUE(viewer.Terminate());
+    }
+    {
+        QProcess saver;
+        saver.setProcessEnvironment(x11test::HomeEnvironment(*x, home));
+        saver.setProcessChannelMode(QProcess::ForwardedChannels);
+        saver.start(QString::fromStdString((prefix / "bin" / "orvane-screensaver").string()), {"/s"});
+        ASSERT_TRUE(saver.waitForStarted(10000));
+        EXPECT_FALSE(WaitForWindow(saver, ".").empty()) << "the screen saver shows nothing";
+        saver.terminate();
+        EXPECT_TRUE(saver.waitForFinished(60000));
+    }
+    const fs::path data = home / "data" / "Orvane Chronelle";
+    EXPECT_TRUE(fs::is_regular_file(data / "Countdowns" / "Default.QC6")) << "the viewer worked elsewhere";
+    const auto after = Contents(prefix);
+    for (const auto& [name, bytes] : after)
+        EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name << " was made or changed";
+    for (const auto& [name, bytes] : before) EXPECT_TRUE(after.count(name)) << name << " was removed";
+}
+
+// A distribution keeps the screen saver with the other screen savers (Debian: libexec/xscreensaver),
+// away from bin/ and ../share: the program finds its folder through the XDG data folders, and a
+// new user's first start shows the demo note and then the demo countdown full screen.
+class InstalledScreenSaverElsewhere : public InstalledOnADisplay {};
 
 TEST_F(InstalledScreenSaverElsewhere, FindsItsFolderThroughTheXdgDataFoldersAndShowsTheDemo) {
     const fs::path saver = prefix / "libexec" / "xscreensaver" / "orvane-screensaver";

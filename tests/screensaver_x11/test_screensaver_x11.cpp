@@ -8,8 +8,14 @@
 // the input sent before them has been handled.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QColor>
+#include <chrono>
 #include <fstream>
+#include <optional>
 
 #include "TemplateBuilder.h"
 #include "X11Session.h"
@@ -20,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
+#include "stores/StatusExport.h"
 #include "support/Globals.h"
 
 namespace {
@@ -476,6 +483,138 @@ TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplate
     for (const auto& entry : fs::directory_iterator(home / "data" / "Orvane Chronelle"))
         EXPECT_FALSE(entry.path().filename().string().starts_with("Temp-")) << entry.path();
 }
+
+// ---- one writer per status export file --------------------------------------------------
+
+// Every version the status export file takes, as it is written: each write renames a new file into
+// its place, which inotify tells at once, and the file is read then.
+class ExportWatch {
+public:
+    explicit ExportWatch(fs::path file) : file_(std::move(file)), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) ::inotify_add_watch(fd_, file_.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~ExportWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ExportWatch(const ExportWatch&) = delete;
+    ExportWatch& operator=(const ExportWatch&) = delete;
+
+    // The caption (the first field of the row after the header) of the file's next version;
+    // nullopt when none is written within `deadline`.
+    std::optional<std::string> NextCaption(std::chrono::milliseconds deadline) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (fd_ >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd ready{fd_, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            if (!Written()) continue;
+            const std::string bytes = platform::ReadFileBytes(file_);
+            const auto row = bytes.find("\r\n");
+            if (row == std::string::npos) continue;
+            return bytes.substr(row + 2, bytes.find(',', row) - row - 2);
+        }
+        return std::nullopt;
+    }
+    // Waits for a version with this caption; false when none comes within `deadline`.
+    bool WaitForCaption(const std::string& caption, std::chrono::milliseconds deadline) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+            if (NextCaption(std::chrono::duration_cast<std::chrono::milliseconds>(end - now)) == caption) return true;
+        return false;
+    }
+
+private:
+    // Reads the events waiting: true when one of them is a write of the file.
+    bool Written() {
+        alignas(inotify_event) char buffer[8192];
+        bool ours = false;
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && file_.filename() == event->name) ours = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return ours;
+    }
+
+    fs::path file_;
+    int fd_;
+};
+
+// Two programs show one template whose status export is on, under a window manager: the
+// viewer, then the screen saver or a second viewer. The template is replaced by one with another
+// caption once the first program has opened it, so the export tells which program wrote it: the
+// file keeps the first program's countdown while both run, and shows the second's once the first
+// has ended. Neither leaves its lock behind.
+enum class SecondProgram { ScreenSaver, Viewer };
+
+class OneExportWriterTest : public ScreenSaverX11Test, public ::testing::WithParamInterface<SecondProgram> {
+protected:
+    fs::path MakeExportingTemplate(const std::string& title, const std::string& caption) {
+        const std::string path = exportFile.string();
+        return MakeTemplate(title, caption, [path](templatebuilder::TemplateSpec& s) {
+            auto customize = s.customize;
+            s.customize = [customize, path](orv::clsCountdown& c) {
+                customize(c);
+                c.Counter().setSaveToFile(true);
+                c.Counter().setSaveFileName(path);
+                c.Counter().setSaveFormat("5");  // a header line, then the caption and the time left
+            };
+        });
+    }
+    fs::path DataFolder() const { return home / "data" / "Orvane Chronelle"; }
+    std::vector<std::string> LocksLeft() const {
+        std::vector<std::string> locks;
+        for (const auto& entry : fs::directory_iterator(DataFolder()))
+            if (entry.path().filename().string().starts_with("Export-")) locks.push_back(entry.path().string());
+        return locks;
+    }
+
+    fs::path exportFile = root / "status.csv";
+};
+
+TEST_P(OneExportWriterTest, TheFirstProgramKeepsTheFileTheSecondTakesItOverAtItsEnd) {
+    WindowManager wm(*x, root / "wm-home");
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not be started";
+    const fs::path shared = MakeExportingTemplate("Shared", "First Count");
+    const fs::path replacement = MakeExportingTemplate("Replacement", "Second Count");
+    RememberTemplate(shared);
+    ASSERT_TRUE(orv::ExportPathAllowance(DataFolder() / "State.ini").Allow(exportFile.string()));
+    ExportWatch watch(exportFile);
+
+    auto first = std::make_unique<Viewer>(*x, home, QStringList{QString::fromStdString(shared.string())});
+    ASSERT_FALSE(first->WaitForWindow("First Count").empty());
+    ASSERT_TRUE(watch.WaitForCaption("First Count", 60s)) << "the first program does not export";
+    fs::copy_file(replacement, shared, fs::copy_options::overwrite_existing);
+
+    std::unique_ptr<Saver> saver;
+    std::unique_ptr<Viewer> viewer;
+    if (GetParam() == SecondProgram::ScreenSaver) {
+        saver = std::make_unique<Saver>(*x, home, QStringList{"/s"});
+        ASSERT_FALSE(saver->WaitForWindow().empty());
+    } else {
+        viewer = std::make_unique<Viewer>(*x, home, QStringList{QString::fromStdString(shared.string())});
+        ASSERT_FALSE(viewer->WaitForWindow("Second Count").empty());
+    }
+    // Both tick once a second: over the next writes, the second program has ticked too.
+    for (int i = 0; i < 5; ++i) {
+        const auto caption = watch.NextCaption(30s);
+        ASSERT_TRUE(caption) << "the export stopped";
+        EXPECT_EQ(*caption, "First Count") << "the second program wrote the file while the first runs";
+    }
+
+    ASSERT_TRUE(first->Terminate());
+    first.reset();
+    EXPECT_TRUE(watch.WaitForCaption("Second Count", 60s)) << "the second program did not take the file over";
+    EXPECT_TRUE(saver ? saver->Terminate() : viewer->Terminate());
+    EXPECT_EQ(LocksLeft(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OneExportWriterTest,
+                         ::testing::Values(SecondProgram::ScreenSaver, SecondProgram::Viewer),
+                         [](const auto& p) { return std::string(p.param == SecondProgram::Viewer ? "Viewer" : "ScreenSaver"); });
 
 // ---- a message list without a usable message -------------------------------------------
 

@@ -1,5 +1,6 @@
 // The program's sounds through the real Qt player on a real (null) sound device.
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -55,20 +56,26 @@ protected:
 
 soundtest::PrivatePulseAudio* RealSoundTest::pulse_ = nullptr;
 
+// Both sounds last two seconds. The device (a null sink) takes samples at the rate they play, so a
+// sound that really played to its end on it took at least about that long from the call to its
+// end; one that ended without playing (nothing decoded, no device) ends at once. The player's
+// position after the end is not looked at: a backend may report it reset to 0 by then.
 TEST_F(RealSoundTest, TheShippedSoundsPlayToTheirEndOnTheDevice) {
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
     ASSERT_EQ(outputs.size(), 1);
     for (const char* name : {"Alarm.wav", "Bell.mp3"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::is_regular_file(Shipped(name)));
+        QElapsedTimer playing;
+        playing.start();
         ASSERT_TRUE(player_.Play("alarm", Shipped(name).string())) << player_.LastError();
         EXPECT_EQ(player_.LastError(), "");
         QMediaPlayer* player = player_.PlayerOf("alarm");
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
         QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
+        EXPECT_GE(playing.elapsed(), 1500) << "ended before the sound could have played";
         EXPECT_EQ(player->error(), QMediaPlayer::NoError);
-        EXPECT_GT(player->position(), 1500);  // both last about two seconds
         EXPECT_EQ(player_.LastError(), "");
     }
 }

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
@@ -87,11 +89,13 @@ TEST_F(StatusExportTest, TheViewerAsksOnceAndNoHoldsUntilTheNextStart) {
     }
     {
         // And on every later start, in either program.
-        StatusExport viewer(ExportQuestion::AskOnce, Ini());
+        {
+            StatusExport viewer(ExportQuestion::AskOnce, Ini());
+            fs::remove(Target());
+            viewer.Tick(*cd_);
+            EXPECT_TRUE(fs::exists(Target()));
+        }
         StatusExport saver(ExportQuestion::NeverAsk, Ini());
-        fs::remove(Target());
-        viewer.Tick(*cd_);
-        EXPECT_TRUE(fs::exists(Target()));
         fs::remove(Target());
         saver.Tick(*cd_);
         EXPECT_TRUE(fs::exists(Target()));
@@ -105,10 +109,13 @@ TEST_F(StatusExportTest, TheScreenSaverNeverAsksAndWritesOnlyAllowedPaths) {
     EXPECT_TRUE(notes_.boxes.empty());
     EXPECT_FALSE(fs::exists(Target()));
 
-    // The viewer allows the path while the screen saver runs: the next tick writes.
-    StatusExport viewer(ExportQuestion::AskOnce, Ini());
-    notes_.answers = {MsgResult::Yes};
-    viewer.Tick(*cd_);
+    // The viewer allows the path (and writes it) while the screen saver runs: once the viewer has
+    // ended, the screen saver's next tick writes.
+    {
+        StatusExport viewer(ExportQuestion::AskOnce, Ini());
+        notes_.answers = {MsgResult::Yes};
+        viewer.Tick(*cd_);
+    }
     fs::remove(Target());
     saver.Tick(*cd_);
     EXPECT_TRUE(fs::exists(Target()));
@@ -124,6 +131,96 @@ TEST_F(StatusExportTest, NothingHappensWhileTheExportIsOff) {
     run.Tick(*cd_);
     EXPECT_TRUE(notes_.boxes.empty());
     EXPECT_FALSE(fs::exists(Ini()));
+}
+
+// Two programs showing the same countdown, each with its own state (here its own caption): the
+// file has one writer, the first, until that one ends or stops writing it; then the other takes
+// it over at its next tick. Each StatusExport opens the lock file itself, so two in one process
+// compete for it as two programs do.
+class OneWriterTest : public StatusExportTest {
+protected:
+    void SetUp() override {
+        StatusExportTest::SetUp();
+        ASSERT_TRUE(orv::ExportPathAllowance(Ini()).Allow(Target().string()));
+        other_.OrvaneEvent().setCaption("Other");
+        other_.Counter().setEventDate(platform::Date::FromParts(2040, 1, 1));
+        other_.Counter().setSaveToFile(true);
+        other_.Counter().setSaveFormat("5");
+        other_.Counter().setSaveFileName(Target().string());
+        shared_ = Target();
+    }
+    // The caption the shared export file holds now.
+    std::string WrittenCaption() const {
+        const std::string bytes = fakes::FileBytes(shared_);
+        const auto row = bytes.find("\r\n");
+        return row == std::string::npos ? bytes : bytes.substr(row + 2, bytes.find(',', row) - row - 2);
+    }
+    fs::path Lock() const { return orv::ExportLockPath(shared_.string()); }
+
+    orv::clsCountdown other_;
+    fs::path shared_;
+};
+
+TEST_F(OneWriterTest, TheFirstWriterKeepsTheFileUntilItEnds) {
+    auto first = std::make_unique<StatusExport>(ExportQuestion::AskOnce, Ini());
+    StatusExport second(ExportQuestion::NeverAsk, Ini());
+    first->Tick(*cd_);
+    ASSERT_EQ(WrittenCaption(), "Launch");
+    EXPECT_EQ(Lock().parent_path(), dir_.path()) << "the lock is kept in the data folder";
+    EXPECT_TRUE(fs::exists(Lock()));
+    for (int i = 0; i < 3; ++i) {
+        second.Tick(other_);
+        EXPECT_EQ(WrittenCaption(), "Launch");
+        first->Tick(*cd_);
+    }
+    first.reset();
+    EXPECT_FALSE(fs::exists(Lock())) << "the writer that ended took its lock away";
+    second.Tick(other_);
+    EXPECT_EQ(WrittenCaption(), "Other");
+    // The new writer keeps it in turn against a program that starts later.
+    StatusExport third(ExportQuestion::AskOnce, Ini());
+    third.Tick(*cd_);
+    EXPECT_EQ(WrittenCaption(), "Other");
+    EXPECT_TRUE(notes_.boxes.empty());
+}
+
+// A writer that no longer writes the file (the export switched off, or another file chosen) lets
+// it go at once; a lock file left by a program that died is taken as it is.
+TEST_F(OneWriterTest, AWriterThatStopsLetsTheFileGoAndALeftLockIsTaken) {
+    std::ofstream(Lock()) << "";
+    ASSERT_TRUE(orv::ExportPathAllowance(Ini()).Allow((dir_.path() / "out" / "elsewhere.csv").string()));
+    StatusExport first(ExportQuestion::AskOnce, Ini());
+    StatusExport second(ExportQuestion::NeverAsk, Ini());
+    first.Tick(*cd_);
+    ASSERT_EQ(WrittenCaption(), "Launch");
+    for (const auto& stop : std::vector<std::function<void()>>{
+             [&] { cd_->Counter().setSaveToFile(false); },
+             [&] { SetTarget(dir_.path() / "out" / "elsewhere.csv"); }}) {
+        stop();
+        first.Tick(*cd_);
+        second.Tick(other_);
+        EXPECT_EQ(WrittenCaption(), "Other");
+        // Back to the file: now the second program is its writer.
+        cd_->Counter().setSaveToFile(true);
+        SetTarget(shared_);
+        first.Tick(*cd_);
+        EXPECT_EQ(WrittenCaption(), "Other");
+        // The second program switches off in its turn, and the first takes the file back.
+        other_.Counter().setSaveToFile(false);
+        second.Tick(other_);
+        other_.Counter().setSaveToFile(true);
+        first.Tick(*cd_);
+        ASSERT_EQ(WrittenCaption(), "Launch");
+    }
+}
+
+// A lock that cannot be made (the data folder no longer takes files) does not stop the export.
+TEST_F(OneWriterTest, WithoutALockTheExportIsWrittenAsBefore) {
+    orv::gsAppDataPath = (dir_.path() / "no-such-folder").string();
+    StatusExport first(ExportQuestion::AskOnce, Ini());
+    first.Tick(*cd_);
+    EXPECT_EQ(WrittenCaption(), "Launch");
+    EXPECT_TRUE(notes_.boxes.empty());
 }
 
 TEST_F(StatusExportTest, AllowedPathsAreKeptExactlyBesideTheOtherSettings) {

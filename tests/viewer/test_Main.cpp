@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "ViewerFixture.h"
 #include "platform/RunTimeError.h"
@@ -290,14 +292,23 @@ TEST_F(MainTest, TheBorderSettingChoosesTheWindow) {
     }
 }
 
+// The folders a program works in are made in the data folder; the program folder gains none.
 TEST_F(MainTest, TheProgramFolderIsRecordedInTheSettings) {
+    const auto listing = [&] {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(app, ec), end; !ec && it != end; it.increment(ec))
+            names.insert(it->path().string());
+        return names;
+    };
+    const std::set<std::string> before = listing();
     State().setAppPath(app.string() + "/Old");
     Main(named.string());
     EXPECT_EQ(State().AppPath(), app.string());
     EXPECT_EQ(orv::gsAppPath, app.string());
-    for (const fs::path& folder : {app / "Countdowns", app / "Templates", dataFolder / "Countdowns",
-                                   dataFolder / "Templates", dataFolder / "Temp"})
+    for (const fs::path& folder : {dataFolder / "Countdowns", dataFolder / "Templates", dataFolder / "Temp"})
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_EQ(listing(), before);
 }
 
 // From the start on, a text that the language lacks asks the user for it (the start itself runs
