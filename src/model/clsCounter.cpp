@@ -29,6 +29,7 @@ std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
 }  // namespace
 
 void clsCounter::setCurrentDate(Date d) {
+    if (d < m_dteCurrentDate && d <= m_dteEventDate) m_bAlarmRung = false;
     m_dteCurrentDate = d;
     // The alarm is due once the event is reached, when it counts down at all (direction 0 or 1)
     // and the sound or timer mode asks for it; it rings once until the event date is set again.
@@ -118,6 +119,19 @@ void clsCounter::Pause() {
 void clsCounter::MoveEventDate(std::int64_t seconds) {
     m_dteEventDate = DateAdd(DateUnit::Second, seconds, m_dteEventDate);
     events.EventDateChange.raise();
+}
+
+void clsCounter::RestoreEventDate(Date d) {
+    m_dteEventDate = d;
+    m_bAlarmRung = d <= platform::Now();
+    Refresh();
+    events.EventDateChange.raise();
+}
+
+void clsCounter::RestartPause(Date d) {
+    if (!m_bIsPaused) return;
+    m_dtePausedDateTime = d;
+    m_dteCurrentDate = d;
 }
 
 void clsCounter::setTimerAmount(std::int32_t v) {

@@ -336,7 +336,7 @@ private:
     void EndSteps() {
         clsCountdown& c = m_c;
         Step([&] {
-            if (c.Mode() == 2) c.SetTimer();
+            if (c.Mode() == kTimerMode) c.SetTimer();
         });
         Step([&] { c.Form().ForceFormResize(); });
         Step([&] { c.Form().setUponOpenTop(c.Form().Top()); });
