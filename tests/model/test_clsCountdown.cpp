@@ -31,6 +31,13 @@ using orv::clsCountdown;
 
 const Date kStart = Date::FromParts(2024, 5, 6, 9, 15, 42);
 
+// Records the names of the countdown's events into `names`, in the order they are raised.
+void RecordEvents(clsCountdown& c, Names& names) {
+    c.events.forEachEvent([&names](std::string_view name, platform::Event<>& ev) {
+        ev.connect([&names, n = std::string(name)] { names.push_back(n); });
+    });
+}
+
 // Every test runs on a fake clock, a recording notifier, fake services and its own folders.
 class CountdownTest : public ::testing::Test {
 protected:
@@ -44,9 +51,7 @@ protected:
         orv::gsAppPath = (dir_ / "app").string();
         orv::gsLanguageCode = "EN";
         cd_ = std::make_unique<clsCountdown>();
-        cd_->events.forEachEvent([this](std::string_view name, platform::Event<>& ev) {
-            ev.connect([this, n = std::string(name)] { names_.push_back(n); });
-        });
+        RecordEvents(*cd_, names_);
     }
     void TearDown() override {
         cd_.reset();
@@ -156,9 +161,7 @@ TEST_F(CountdownTest, OwnSettersRaiseOnlyOnChange) {
         SCOPED_TRACE(row.label);
         clsCountdown c;
         Names got;
-        c.events.forEachEvent([&](std::string_view name, platform::Event<>& ev) {
-            ev.connect([&got, n = std::string(name)] { got.push_back(n); });
-        });
+        RecordEvents(c, got);
         if (std::string_view(row.label) != "DatabaseLocation") {
             row.set(c, 0);
             EXPECT_EQ(got, Names{});
@@ -329,9 +332,7 @@ TEST_F(CountdownTest, APanelChangeAfterTheAlarmRangNeverRingsAgain) {
         SCOPED_TRACE(k.name);
         clsCountdown c;
         Names raised;
-        c.events.forEachEvent([&](std::string_view name, platform::Event<>& ev) {
-            ev.connect([&raised, n = std::string(name)] { raised.push_back(n); });
-        });
+        RecordEvents(c, raised);
         orv::clsCounter& counter = c.Counter();
         counter.setAlarmSound(true);
         counter.setEventDate(Date::FromParts(2024, 5, 6, 9, 0, 0));
