@@ -236,7 +236,8 @@ private:
     platform::Date m_dteEventStartDate;
     bool m_bAlarmSet = false;
     bool m_bAlarmSound = false;
-    bool m_bAlarmRung = false;  // RingAlarm raised since EventDate was last assigned
+    // RingAlarm raised since EventDate was last assigned (or the clock last fell back before it)
+    bool m_bAlarmRung = false;
     bool m_bIsPaused = false;
     bool m_bLoading = false;
     bool m_bSaveToFile = false;
