@@ -162,7 +162,7 @@ BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1
 void BM_Stamp(benchmark::State& state) {
     Folder& f = TheFolder();
     for (auto _ : state)
-        if (!orv::modCountdown::StampOf(f.file.string())) state.SkipWithError("no stamp");
+        if (!orv::modCountdown::TemplateStampOf(f.file.string())) state.SkipWithError("no stamp");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(f.file)));
 }
 BENCHMARK(BM_Stamp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);

@@ -8,16 +8,12 @@
 
 namespace orv::TickSteps {
 
-namespace {
-constexpr std::int16_t kTimerMode = 2;
-}
-
 void HoldUntilStarted(clsCountdown& countdown) {
     if (countdown.Mode() == kTimerMode && !countdown.Counter().IsPaused()) countdown.Counter().Pause();
 }
 
 bool WaitsForStart(const clsCountdown& countdown) {
-    return countdown.Mode() == kTimerMode && countdown.Counter().IsPaused();
+    return countdown.TimerHeld();
 }
 
 void CountAndShow(CountdownHostForm& frm, const platform::ErrorLabel& label, ExportQuestion question) {

@@ -544,8 +544,8 @@ void ModeChanged(CountdownHostForm& frm) {
     const ErrorLabel label = ErrorLabel::Inline("ModeChanged ");
     std::optional<std::int16_t> mode;
     Guarded(label, [&] { mode = frm.Countdown().Mode(); });
-    if (mode == 1) Guarded(label, [&] { frm.tbrTimerBar().setVisible(false); });
-    if (mode == 2) Guarded(label, [&] { frm.tbrTimerBar().setVisible(true); });
+    if (mode == kDateMode) Guarded(label, [&] { frm.tbrTimerBar().setVisible(false); });
+    if (mode == kTimerMode) Guarded(label, [&] { frm.tbrTimerBar().setVisible(true); });
 }
 
 void PauseChanged(CountdownHostForm& frm) {

@@ -270,40 +270,44 @@ void clsCountdown::RemoveCountdown(const std::string& sCountdownName) {
 
 void clsCountdown::setMode(std::int16_t iNewValue) {
     if (iNewValue == m_iMode) return;
-    const bool wasTimer = m_iMode == 2;
+    const bool wasTimer = m_iMode == kTimerMode;
     m_iMode = iNewValue;
     // The end of a timer rings even when the countdown's alarm sound is off. Leaving timer mode
     // does not switch this back.
-    if (m_iMode == 2) {
+    if (m_iMode == kTimerMode) {
         m_dteDateModeEventDate = m_clsCounter->EventDate();
         m_clsCounter->setAlarmSet(true);
     } else if (wasTimer && m_dteDateModeEventDate) {
         // The date the countdown counted to before timer mode comes back.
         const platform::Date kept = *m_dteDateModeEventDate;
         m_dteDateModeEventDate.reset();
-        m_clsCounter->setEventDate(kept);
+        m_clsCounter->RestoreEventDate(kept);
     }
     events.ModeChanged.raise();
 }
 
 platform::Date clsCountdown::DateModeEventDate() const {
-    return m_iMode == 2 && m_dteDateModeEventDate ? *m_dteDateModeEventDate : m_clsCounter->EventDate();
+    return m_iMode == kTimerMode && m_dteDateModeEventDate ? *m_dteDateModeEventDate : m_clsCounter->EventDate();
 }
 
 void clsCountdown::setDateModeEventDate(platform::Date d) {
-    if (m_iMode == 2) m_dteDateModeEventDate = d;
+    if (m_iMode == kTimerMode) m_dteDateModeEventDate = d;
     m_clsCounter->setEventDate(d);
 }
 
 void clsCountdown::SetTimer() {
-    if (m_iMode != 2) return;
+    if (m_iMode != kTimerMode) return;
     // Now is whole seconds already: the timer starts at the current whole second.
-    m_clsCounter->setEventDate(platform::Now());
+    const platform::Date now = platform::Now();
+    m_clsCounter->RestartPause(now);
+    m_clsCounter->setEventDate(now);
     AutoSet(*m_clsTimer);
 }
 
+bool clsCountdown::TimerHeld() const { return m_iMode == kTimerMode && m_clsCounter->IsPaused(); }
+
 void clsCountdown::FollowClockSteps() {
-    if (m_iMode != 2 || m_clsCounter->IsPaused()) {
+    if (m_iMode != kTimerMode || m_clsCounter->IsPaused()) {
         m_TimerClockMark.reset();
         return;
     }
@@ -378,9 +382,9 @@ void clsCountdown::m_clsTimer_TimerChanged() { events.TimerChanged.raise(); }
 
 void clsCountdown::m_clsEvent_DataChanged() { events.EventCaptionDataChanged.raise(); }
 
-// A change of the date panel re-arms the alarm and recounts (EventDateChange goes out first).
+// A change of the date panel shows the date again (EventDateChange goes out first).
 void clsCountdown::m_clsEventDate_DataChanged() {
-    m_clsCounter->setEventDate(m_clsCounter->EventDate());
+    ShowEventDateAgain();
     events.EventDateDataChanged.raise();
 }
 
@@ -397,9 +401,10 @@ void clsCountdown::m_clsInterval_DataChanged() {
     counter.setIntervalHours(interval.HoursVisible());
     counter.setIntervalMinutes(interval.MinutesVisible());
     counter.setIntervalSeconds(interval.SecondsVisible());
-    // Re-arm and recount, then test the alarm afresh against now.
-    counter.setEventDate(counter.EventDate());
-    counter.setCurrentDate(platform::Now());
+    // Recount, then bring the count up to now as a tick does (the alarm test included), unless
+    // a paused timer holds it.
+    ShowEventDateAgain();
+    if (!TimerHeld()) counter.setCurrentDate(platform::Now());
     counter.Refresh();
     events.IntervalsDataChanged.raise();
 }
@@ -434,6 +439,13 @@ void clsCountdown::m_clsCounter_EventDateChange() {
     // The same date assigned again (a panel's change re-arms the alarm) keeps the stand-in.
     if (m_dteStandInEventDate && m_clsCounter->EventDate() != *m_dteStandInEventDate) m_dteStandInEventDate.reset();
     if (!m_bFollowingClockStep) m_TimerClockMark.reset();
+    events.EventDateChange.raise();
+}
+
+void clsCountdown::ShowEventDateAgain() {
+    // Raised here, not through the counter: the end did not move, so a running timer's measure
+    // of the clock goes on.
+    m_clsCounter->Refresh();
     events.EventDateChange.raise();
 }
 

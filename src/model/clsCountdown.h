@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/CountdownMode.h"
 #include "model/clsAdvertiserLogo.h"
 #include "model/clsCounter.h"
 #include "model/clsEvent.h"
@@ -152,10 +153,11 @@ public:
     // event date, then raises EventDateChange. Years and months are not used.
     void AutoSet(const clsTimer& lclsTimer);
 
-    // 2 is timer mode; any other value counts to the event date. A change raises ModeChanged;
-    // entering mode 2 first sets Counter.AlarmSet. Timer mode keeps the event date the countdown
-    // counted to before (the timer moves only the counter's date), and leaving timer mode gives
-    // that date back to the counter.
+    // kTimerMode is timer mode; any other value counts to the event date. A change raises
+    // ModeChanged; entering timer mode first sets Counter.AlarmSet. Timer mode keeps the event
+    // date the countdown counted to before (the timer moves only the counter's date), and leaving
+    // timer mode gives that date back to the counter as it was: no new event, so an event already
+    // reached does not ring again.
     std::int16_t Mode() const { return m_iMode; }
     void setMode(std::int16_t iNewValue);
 
@@ -165,9 +167,14 @@ public:
     platform::Date DateModeEventDate() const;
     void setDateModeEventDate(platform::Date d);
 
-    // In timer mode (Mode 2) starts the timer: the event date becomes now (whole seconds) plus
-    // the timer's days, hours, minutes and seconds. Otherwise does nothing.
+    // In timer mode starts the timer: the event date becomes now (whole seconds) plus the
+    // timer's days, hours, minutes and seconds, and the alarm is armed. Otherwise does nothing.
+    // A paused timer shows what it will run: its pause starts again now, so the numbers are the
+    // amounts set and ending the pause runs exactly them.
     void SetTimer();
+    // Timer mode, paused: the count stands still (the hosts' ticks leave it alone) until the
+    // pause ends.
+    bool TimerHeld() const;
     // A timer measures elapsed time. Called by the host's tick before the counter is brought up
     // to now: a running timer's end moves by any step the local wall clock made since the last
     // call beyond the time that passed (a correction of the clock, a change of time zone or of
@@ -260,6 +267,9 @@ private:
     void m_clsCounter_RingAlarm();
     void m_clsCounter_EventDateChange();
     void m_clsCounter_PauseChanged();
+    // The event date as it stands, counted and shown again after a change of how the date or the
+    // units are shown: the event is the one it was, so its alarm keeps its state.
+    void ShowEventDateAgain();
     // Moves a running timer's end by the wall clock's step since the last mark; marks now.
     void MoveTimerEndByClockStep();
 

@@ -29,9 +29,13 @@ std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
 }  // namespace
 
 void clsCounter::setCurrentDate(Date d) {
+    // Time only goes back when the local clock does (ticks read it as it comes): an event that
+    // lies ahead of it again is an event to come.
+    if (d < m_dteCurrentDate && d <= m_dteEventDate) m_bAlarmRung = false;
     m_dteCurrentDate = d;
     // The alarm is due once the event is reached, when it counts down at all (direction 0 or 1)
-    // and the sound or timer mode asks for it; it rings once until the event date is set again.
+    // and the sound or timer mode asks for it; it rings once until the event date is set again
+    // or the clock falls back before it.
     if ((m_iCountDirection == 0 || m_iCountDirection == 1) && m_dteCurrentDate >= m_dteEventDate &&
         (m_bAlarmSound || m_bAlarmSet) && !m_bAlarmRung) {
         m_bAlarmRung = true;
@@ -118,6 +122,19 @@ void clsCounter::Pause() {
 void clsCounter::MoveEventDate(std::int64_t seconds) {
     m_dteEventDate = DateAdd(DateUnit::Second, seconds, m_dteEventDate);
     events.EventDateChange.raise();
+}
+
+void clsCounter::RestoreEventDate(Date d) {
+    m_dteEventDate = d;
+    m_bAlarmRung = d <= platform::Now();
+    Refresh();
+    events.EventDateChange.raise();
+}
+
+void clsCounter::RestartPause(Date d) {
+    if (!m_bIsPaused) return;
+    m_dtePausedDateTime = d;
+    m_dteCurrentDate = d;
 }
 
 void clsCounter::setTimerAmount(std::int32_t v) {

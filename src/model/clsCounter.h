@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "model/CountdownMode.h"
 #include "platform/Date.h"
 #include "platform/Event.h"
 
@@ -52,7 +53,9 @@ public:
 
     // ---- dates
     platform::Date CurrentDate() const { return m_dteCurrentDate; }
-    // Stores the date, then rings the alarm (RingAlarm) when it is due. Does not recount.
+    // Stores the date, then rings the alarm (RingAlarm) when it is due. Does not recount. A date
+    // before the one stored and not after the event (the local clock fell back, as when daylight
+    // saving time ends) arms the alarm again: the event lies ahead again and rings when reached.
     void setCurrentDate(platform::Date d);
     platform::Date EventDate() const { return m_dteEventDate; }
     // Stores the date, re-arms the alarm, recounts and raises EventDateChange, on every
@@ -62,6 +65,11 @@ public:
     // Moves the event date by `seconds` as a pause does: written directly, the alarm keeps its
     // state and nothing is recounted; then EventDateChange is raised.
     void MoveEventDate(std::int64_t seconds);
+
+    // Gives back an event date that was put aside (the one counted to before timer mode): stores
+    // it, recounts and raises EventDateChange. It is no new event: its alarm is armed only while
+    // it lies ahead, and one already reached counts as rung, as for a countdown opened after it.
+    void RestoreEventDate(platform::Date d);
 
     // Recounts the six results from the stored dates, direction and unit flags. Raises nothing.
     void Refresh();
@@ -77,6 +85,10 @@ public:
     // paused seconds and raises EventDateChange; PauseChanged is raised last in every case.
     void Pause();
     bool IsPaused() const { return m_bIsPaused; }
+    // While paused: the pause counts from `d` and the count stands at `d` (the current date is
+    // stored without the alarm test, which the next CurrentDate assignment makes). What is counted
+    // from then on is what ending the pause runs. Does nothing unless paused.
+    void RestartPause(platform::Date d);
     platform::Date PausedDateTime() const { return m_dtePausedDateTime; }
     void setPausedDateTime(platform::Date d) { m_dtePausedDateTime = d; }
 
@@ -127,10 +139,10 @@ public:
     const std::string& ImageFileName() const { return m_sImageFileName; }
     void setImageFileName(const std::string& v) { m_sImageFileName = v; }
     std::int16_t Mode() const { return m_iMode; }
-    // Mode 2 (timer mode) also switches AlarmSet on.
+    // Timer mode also switches AlarmSet on.
     void setMode(std::int16_t v) {
         m_iMode = v;
-        if (v == 2) m_bAlarmSet = true;
+        if (v == kTimerMode) m_bAlarmSet = true;
     }
     std::int16_t ImagePos() const { return m_iImagePos; }
     void setImagePos(std::int16_t v) { m_iImagePos = v; }
@@ -224,7 +236,8 @@ private:
     platform::Date m_dteEventStartDate;
     bool m_bAlarmSet = false;
     bool m_bAlarmSound = false;
-    bool m_bAlarmRung = false;  // RingAlarm raised since EventDate was last assigned
+    // RingAlarm raised since EventDate was last assigned (or the clock last fell back before it)
+    bool m_bAlarmRung = false;
     bool m_bIsPaused = false;
     bool m_bLoading = false;
     bool m_bSaveToFile = false;

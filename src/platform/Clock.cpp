@@ -28,7 +28,7 @@ struct ZoneFileStamp {
     bool operator==(const ZoneFileStamp&) const = default;
 };
 
-ZoneFileStamp StampOf(const std::string& path) {
+ZoneFileStamp ZoneFileStampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
     return {true, st.st_dev, st.st_ino,
@@ -47,19 +47,12 @@ std::string ZoneFileOf(std::string tz) {
 // The machine's local wall-clock time in whole seconds, and its monotonic time.
 class SystemClock : public Clock {
 public:
-    Date Now() const override { return LocalDate(std::time(nullptr)); }
-
-    Date Now(int& millisecond) const override {
+    // The precise wall clock, never time(): that follows the kernel's coarse clock, which turns
+    // over to the next second up to one scheduler tick (1 to 10 ms) after the true second.
+    WallTime ReadWallClock() const override {
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
-        millisecond = static_cast<int>(ts.tv_nsec / 1000000);
-        return LocalDate(ts.tv_sec);
-    }
-
-    int MillisecondsPastSecond() const override {
-        timespec ts{};
-        clock_gettime(CLOCK_REALTIME, &ts);
-        return static_cast<int>(ts.tv_nsec / 1000000);
+        return {LocalDate(ts.tv_sec), static_cast<int>(ts.tv_nsec / 1000000)};
     }
 
     // The boot time clock: monotonic, and unlike the monotonic clock it goes on while the
@@ -84,7 +77,7 @@ public:
         // thread reads the zone; the other strings stay valid for anyone else reading TZ. The
         // first look reads the file anew too: it may have been replaced since the first time.
         const std::string value = tz;
-        const ZoneFileStamp stamp = StampOf(ZoneFileOf(value));
+        const ZoneFileStamp stamp = ZoneFileStampOf(ZoneFileOf(value));
         if (stamp == m_zoneStamp && m_zoneValue == value) return;
         m_zoneStamp = stamp;
         m_zoneValue = value;

@@ -9,13 +9,29 @@ namespace platform {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual Date Now() const = 0;  // local wall-clock time, whole seconds
-    // The local wall-clock time as Now() gives it and the milliseconds past that whole second
-    // (0..999), both read at one instant.
-    virtual Date Now(int& millisecond) const = 0;
+
+    // The local wall-clock time in whole seconds and the milliseconds past that second (0..999),
+    // from one reading of one precise clock. Every look at the time of day goes through here, so
+    // the second a tick shows is the second its timing was worked out from: a coarser clock turns
+    // over a few milliseconds late and would give a tick due just after the second the one before.
+    struct WallTime {
+        Date date;
+        int millisecond = 0;
+    };
+    virtual WallTime ReadWallClock() const = 0;
+
+    Date Now() const { return ReadWallClock().date; }  // local wall-clock time, whole seconds
+    // The local wall-clock time as Now() gives it and the milliseconds past that whole second,
+    // both read at one instant.
+    Date Now(int& millisecond) const {
+        const WallTime t = ReadWallClock();
+        millisecond = t.millisecond;
+        return t.date;
+    }
     // The milliseconds past the wall clock's current whole second (0..999): when the next second
     // begins.
-    virtual int MillisecondsPastSecond() const = 0;
+    int MillisecondsPastSecond() const { return ReadWallClock().millisecond; }
+
     // Milliseconds on a clock that goes on at the pace of real time, also while the machine
     // sleeps, and is never set: a step of the wall clock, a change of time zone or of daylight
     // saving time leaves it alone. Only differences between two readings mean something.

@@ -382,7 +382,7 @@ private:
         // countdown claims no event then, and reaching that date rings no alarm.
         if (m_bRecordFound && !m_bEventDateRead) Step([&] { c.DisclaimEvent(); });
         Step([&] {
-            if (c.Mode() == 2) c.SetTimer();
+            if (c.Mode() == kTimerMode) c.SetTimer();
         });
         Step([&] { c.Form().ForceFormResize(); });
         Step([&] { c.Form().setUponOpenTop(c.Form().Top()); });

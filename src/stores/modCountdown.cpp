@@ -45,7 +45,7 @@ bool Join(clsCountdown& countdown, const std::string& file) {
 
 }  // namespace
 
-std::optional<TemplateStamp> StampOf(const std::string& sTemplateFileName) {
+std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileName) {
     // Opened without waiting (a pipe of that name has no stamp); size and time are of the file
     // that is read.
     const int fd = ::open(sTemplateFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -65,12 +65,12 @@ std::optional<TemplateStamp> StampOf(const std::string& sTemplateFileName) {
 }
 
 void RememberOpenedTemplate(const std::string& sTemplateFileName) {
-    Opened()[Key(sTemplateFileName)] = StampOf(sTemplateFileName);
+    Opened()[Key(sTemplateFileName)] = TemplateStampOf(sTemplateFileName);
 }
 
 bool ChangedSinceOpened(const std::string& sTemplateFileName) {
     const auto it = Opened().find(Key(sTemplateFileName));
-    return it != Opened().end() && it->second != StampOf(sTemplateFileName);
+    return it != Opened().end() && it->second != TemplateStampOf(sTemplateFileName);
 }
 
 void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {

@@ -46,7 +46,7 @@ struct TemplateStamp {
     std::uint64_t digest = 0;
     bool operator==(const TemplateStamp&) const = default;
 };
-std::optional<TemplateStamp> StampOf(const std::string& sTemplateFileName);
+std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileName);
 // Remembers the template file as this program opens it; the save asks before replacing it when
 // it has changed on disk since (another viewer saved it). A file never remembered counts as
 // unchanged.

@@ -346,7 +346,7 @@ void frmCountdownViewer::Form_Load() {
     step([&] { intervalItem = Countdown().ChangeIntervalMenuVisible(); });
     step([&] { MenuItem("popMenuChangeInterval").setVisible(intervalItem); });
     step([&] { MenuItem("dash3").setVisible(layoutItem || intervalItem); });
-    step([&] { MenuItem("mnuShowTimerToolbar").setChecked(Countdown().Mode() == 2); });
+    step([&] { MenuItem("mnuShowTimerToolbar").setChecked(Countdown().Mode() == kTimerMode); });
     // In timer mode the count waits for Start, from before the first tick.
     step([&] { TickSteps::HoldUntilStarted(Countdown()); });
     step([&] { Timer1_Timer(); });
@@ -596,7 +596,7 @@ void frmCountdownViewer::mnuShowTimerToolbar_Click() {
     const ErrorLabel label = ErrorLabel::Inline("mnuShowTimerToolbar_Click");
     QAction& item = MenuItem("mnuShowTimerToolbar");
     Guarded(label, [&] { item.setChecked(!item.isChecked()); });
-    Guarded(label, [&] { Countdown().setMode(item.isChecked() ? std::int16_t{2} : std::int16_t{1}); });
+    Guarded(label, [&] { Countdown().setMode(item.isChecked() ? kTimerMode : kDateMode); });
     Guarded(label, [&] { ve::ModeChanged(*this); });
     Guarded(label, [&] {
         PlaceBars();

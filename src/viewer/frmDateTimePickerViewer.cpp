@@ -190,7 +190,7 @@ void frmDateTimePickerViewer::cmdOk_Click() {
     clsCountdown& c = *owner->m_clsCountdown;
     step([&] { c.Counter().setEventDate(picked); });
     bool timerMode = false;
-    step([&] { timerMode = c.Mode() == 2; });
+    step([&] { timerMode = c.Mode() == kTimerMode; });
     if (timerMode) {
         // The whole span to the new moment becomes the timer amount, days taking what months
         // and years would hold.

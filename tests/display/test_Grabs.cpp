@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "SecondHalfFixture.h"
 #include "display/Colours.h"
@@ -212,6 +213,9 @@ TEST(Ticks, RepaintOnlyTheChangedDigitsAndLeaveTheWindowAsAFullRepaint) {
     auto* bar = new QStatusBar(&window);
     bar->setGeometry(0, 270, 1000, 30);
     orv::AddStatusBarPanels(*bar);
+    // The test gives the clock its texts: its own tick, which would write the real time between
+    // them whenever the real second turns during the test, is stopped.
+    for (QTimer* tick : bar->findChildren<QTimer*>()) tick->stop();
     orv::StatusBarPanel& clock = orv::StatusBarPanelAt(*bar, 5);
     clock.setText("10:42:07 PM");
     window.show();

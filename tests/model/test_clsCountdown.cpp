@@ -31,6 +31,13 @@ using orv::clsCountdown;
 
 const Date kStart = Date::FromParts(2024, 5, 6, 9, 15, 42);
 
+// Records the names of the countdown's events into `names`, in the order they are raised.
+void RecordEvents(clsCountdown& c, Names& names) {
+    c.events.forEachEvent([&names](std::string_view name, platform::Event<>& ev) {
+        ev.connect([&names, n = std::string(name)] { names.push_back(n); });
+    });
+}
+
 // Every test runs on a fake clock, a recording notifier, fake services and its own folders.
 class CountdownTest : public ::testing::Test {
 protected:
@@ -44,9 +51,7 @@ protected:
         orv::gsAppPath = (dir_ / "app").string();
         orv::gsLanguageCode = "EN";
         cd_ = std::make_unique<clsCountdown>();
-        cd_->events.forEachEvent([this](std::string_view name, platform::Event<>& ev) {
-            ev.connect([this, n = std::string(name)] { names_.push_back(n); });
-        });
+        RecordEvents(*cd_, names_);
     }
     void TearDown() override {
         cd_.reset();
@@ -156,9 +161,7 @@ TEST_F(CountdownTest, OwnSettersRaiseOnlyOnChange) {
         SCOPED_TRACE(row.label);
         clsCountdown c;
         Names got;
-        c.events.forEachEvent([&](std::string_view name, platform::Event<>& ev) {
-            ev.connect([&got, n = std::string(name)] { got.push_back(n); });
-        });
+        RecordEvents(c, got);
         if (std::string_view(row.label) != "DatabaseLocation") {
             row.set(c, 0);
             EXPECT_EQ(got, Names{});
@@ -305,29 +308,59 @@ TEST_F(CountdownTest, IntervalCaptionChangeLeavesTheCounterAlone) {
     EXPECT_EQ(Take(), Names{});
 }
 
-TEST_F(CountdownTest, IntervalChangeRearmsAndRingsWhenTheEventIsReached) {
-    orv::clsCounter& counter = cd().Counter();
-    counter.setAlarmSound(true);
-    counter.setEventDate(Date::FromParts(2024, 5, 6, 9, 0, 0));
-    counter.setCurrentDate(kStart);  // rings the first time
-    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm"}));
-    cd().Interval().setBorder(true);
-    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm", "IntervalsDataChanged"}));
-    cd().Interval().setDaysVisible(false);
-    EXPECT_EQ(Take(), (Names{"IntervalDaysDataChanged", "EventDateChange", "RingAlarm", "IntervalsDataChanged"}));
+// The alarm rings once for an event: a change of the panels (fonts, colours, the units shown)
+// leaves the event date as it was, so it shows the date and the count again without ringing, at
+// once or at a later tick.
+TEST_F(CountdownTest, APanelChangeAfterTheAlarmRangNeverRingsAgain) {
+    const struct {
+        const char* name;
+        std::function<void(clsCountdown&)> change;
+        Names raised;
+    } cases[] = {
+        {"the units' border", [](clsCountdown& c) { c.Interval().setBorder(true); },
+         {"EventDateChange", "IntervalsDataChanged"}},
+        {"the units' type size", [](clsCountdown& c) { c.Interval().setFontsize(30.0f); },
+         {"EventDateChange", "IntervalsDataChanged"}},
+        {"days no longer shown", [](clsCountdown& c) { c.Interval().setDaysVisible(false); },
+         {"IntervalDaysDataChanged", "EventDateChange", "IntervalsDataChanged"}},
+        {"the date's type size", [](clsCountdown& c) { c.EventDate().setFontsize(30.0f); },
+         {"EventDateChange", "EventDateDataChanged"}},
+        {"the date's colour", [](clsCountdown& c) { c.EventDate().setForeColor(0xFF); },
+         {"EventDateChange", "EventDateDataChanged"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clsCountdown c;
+        Names raised;
+        RecordEvents(c, raised);
+        orv::clsCounter& counter = c.Counter();
+        counter.setAlarmSound(true);
+        counter.setEventDate(Date::FromParts(2024, 5, 6, 9, 0, 0));
+        counter.setCurrentDate(kStart);
+        EXPECT_EQ(raised, (Names{"EventDateChange", "RingAlarm"}));
+        raised.clear();
+        k.change(c);
+        EXPECT_EQ(raised, k.raised);
+        raised.clear();
+        counter.setCurrentDate(platform::DateAdd(platform::DateUnit::Second, 1, kStart));
+        EXPECT_EQ(raised, Names{}) << "a later tick";
+        EXPECT_EQ(counter.EventDate(), Date::FromParts(2024, 5, 6, 9, 0, 0));
+        EXPECT_EQ(counter.MinutesLeft(), 15) << "counted again";
+    }
 }
 
-TEST_F(CountdownTest, EventDatePanelChangeRearmsTheAlarm) {
+// A change of the units still brings the count up to now as a tick does: an event reached since
+// the last tick rings then, once.
+TEST_F(CountdownTest, AnIntervalChangeRingsAnEventReachedSinceTheLastTick) {
     orv::clsCounter& counter = cd().Counter();
     counter.setAlarmSound(true);
     counter.setEventDate(kStart);
-    counter.setCurrentDate(kStart);
-    counter.setCurrentDate(kStart);
-    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm"}));
-    cd().EventDate().setVisible(true);
-    EXPECT_EQ(Take(), (Names{"EventDateChange", "EventDateDataChanged"}));
-    counter.setCurrentDate(kStart);
-    EXPECT_EQ(Take(), Names{"RingAlarm"});
+    counter.setCurrentDate(platform::DateAdd(platform::DateUnit::Second, -1, kStart));
+    Take();
+    cd().Interval().setBorder(true);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "RingAlarm", "IntervalsDataChanged"}));
+    cd().Interval().setBorder(false);
+    EXPECT_EQ(Take(), (Names{"EventDateChange", "IntervalsDataChanged"}));
 }
 
 // ---- the alarm gate while loading ----------------------------------------------------------------
@@ -625,21 +658,25 @@ std::int64_t SecondsLeft(const clsCountdown& c) {
 }  // namespace
 
 // A 5-minute timer measures five minutes of real time: a step of the wall clock (a correction,
-// a change of time zone or daylight saving time) 5 s after the start moves its end with it.
+// a change of time zone or daylight saving time) 5 s after the start moves its end with it. A
+// real correction is rarely whole seconds: the ticks read the clock 5 ms past the second, and a
+// step a few milliseconds short of (or past) whole seconds moves the end by the nearest whole
+// second, as it moves the second the ticks read.
 TEST_F(CountdownTest, ARunningTimerEndsAfterItsTimeWhateverTheWallClockDoes) {
     const struct {
         const char* name;
         std::function<void(fakes::FakeClock&)> step;
     } cases[] = {
-        {"an hour forward", [](fakes::FakeClock& c) { c.Step(3600); }},
-        {"an hour back", [](fakes::FakeClock& c) { c.Step(-3600); }},
-        {"a day forward", [](fakes::FakeClock& c) { c.Step(86400); }},
-        {"two seconds back", [](fakes::FakeClock& c) { c.Step(-2); }},
+        {"an hour forward, 3 ms short", [](fakes::FakeClock& c) { c.StepMilliseconds(3600 * 1000 - 3); }},
+        {"an hour back, 3 ms short", [](fakes::FakeClock& c) { c.StepMilliseconds(-(3600 * 1000 - 3)); }},
+        {"a day and 3 ms forward", [](fakes::FakeClock& c) { c.StepMilliseconds(86400 * 1000 + 3); }},
+        {"two seconds and 3 ms back", [](fakes::FakeClock& c) { c.StepMilliseconds(-2003); }},
         {"a zone six hours west", [](fakes::FakeClock& c) { c.ChangeZone(-6 * 3600); c.FollowZoneChange(); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         clock_.Set(kStart);
+        clock_.SetMillisecond(5);
         clsCountdown c;
         int rings = 0;
         c.events.RingAlarm.connect([&] { ++rings; });
@@ -685,6 +722,68 @@ TEST_F(CountdownTest, APausedTimerKeepsItsTimeLeftAcrossAStepOfTheWallClock) {
         TickAfterASecond(clock_, c);
         EXPECT_EQ(SecondsLeft(c), 293);
     }
+}
+
+// Leaving timer mode gives back the date counted to before as it was: no new event. One already
+// reached does not ring again (its alarm rang, or the countdown was opened after it); one still
+// ahead rings when it is reached.
+TEST_F(CountdownTest, LeavingTimerModeGivesTheDateBackWithoutANewAlarm) {
+    const auto at = [](std::int64_t seconds) { return platform::DateAdd(platform::DateUnit::Second, seconds, kStart); };
+    const struct {
+        const char* name;
+        Date event;
+        bool timerRuns;
+        int ringsAfterLeaving;
+    } cases[] = {
+        {"reached, timer mode entered and left", at(-60), false, 0},
+        {"reached, a timer ran", at(-60), true, 0},
+        {"ahead, a timer ran", at(10), true, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clock_.Set(kStart);
+        clsCountdown c;
+        int rings = 0;
+        c.events.RingAlarm.connect([&] { ++rings; });
+        c.setMode(orv::kDateMode);
+        c.Counter().setAlarmSound(true);
+        c.Counter().setEventDate(k.event);
+        TickAfterASecond(clock_, c);
+        c.setMode(orv::kTimerMode);
+        if (k.timerRuns) {
+            c.setTimerString("=0d0h0n2s");
+            c.SetTimer();
+        }
+        for (int i = 0; i < 3; ++i) TickAfterASecond(clock_, c);
+        rings = 0;
+        c.setMode(orv::kDateMode);
+        EXPECT_EQ(c.Counter().EventDate(), k.event);
+        for (int i = 0; i < 20; ++i) TickAfterASecond(clock_, c);
+        EXPECT_EQ(rings, k.ringsAfterLeaving);
+    }
+}
+
+// A paused timer's count stands still: a change of the panels neither moves it nor rings the end
+// that the pause has put off.
+TEST_F(CountdownTest, APanelChangeLeavesAPausedTimerAsItStands) {
+    clock_.Set(kStart);
+    clsCountdown c;
+    int rings = 0;
+    c.events.RingAlarm.connect([&] { ++rings; });
+    c.setMode(orv::kTimerMode);
+    c.setTimerString("=0d0h0n10s");
+    c.SetTimer();
+    for (int i = 0; i < 5; ++i) TickAfterASecond(clock_, c);
+    c.Counter().Pause();
+    clock_.Advance(20);
+    c.Interval().setFontsize(30.0f);
+    c.EventDate().setFontsize(30.0f);
+    EXPECT_EQ(rings, 0);
+    EXPECT_EQ(SecondsLeft(c), 5);
+    c.Counter().Pause();
+    TickAfterASecond(clock_, c);
+    EXPECT_EQ(SecondsLeft(c), 4);
+    EXPECT_EQ(rings, 0);
 }
 
 // A countdown to a date counts to its calendar moment: a step of the wall clock is a step of

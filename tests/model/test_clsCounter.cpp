@@ -189,6 +189,38 @@ TEST(Counter, AlarmRingsOnceUntilTheEventDateIsAssignedAgain) {
     EXPECT_EQ(log.take(), Names{"RingAlarm"});
 }
 
+// The local clock falls back an hour at the end of summer time (03:00 becomes 02:00 again): an
+// event in the repeated hour, taken as past before the fall, lies ahead again and rings when the
+// clock reaches it; one before the repeated hour stays behind and does not ring again.
+TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
+    const struct {
+        const char* name;
+        Date event;
+        bool ringsAgain;
+    } cases[] = {
+        {"in the repeated hour", D(2027, 10, 31, 2, 9, 30), true},
+        {"at the first repeated second", D(2027, 10, 31, 2, 0, 0), true},
+        {"before the repeated hour", D(2027, 10, 31, 1, 59, 59), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clsCounter c;
+        c.setAlarmSound(true);
+        c.setEventDate(k.event);
+        std::vector<Date> rangAt;
+        c.events.RingAlarm.connect([&] { rangAt.push_back(c.CurrentDate()); });
+        // Opened after the event, in summer time: it is past, and its alarm counts as rung.
+        c.setCurrentDate(D(2027, 10, 31, 2, 59, 0));
+        c.setCurrentDate(D(2027, 10, 31, 2, 59, 59));
+        ASSERT_EQ(rangAt.size(), 1u);
+        rangAt.clear();
+        // The clock falls back to 02:00:00 and goes on through the repeated hour.
+        for (Date t = D(2027, 10, 31, 2, 0, 0); t <= D(2027, 10, 31, 2, 59, 59); t = Date::FromSeconds(t.Seconds() + 1))
+            c.setCurrentDate(t);
+        EXPECT_EQ(rangAt, k.ringsAgain ? std::vector<Date>{k.event} : std::vector<Date>{});
+    }
+}
+
 TEST(Counter, CurrentDateSetterDoesNotRecount) {
     clsCounter c;
     c.setCurrentDate(D(2006, 1, 1));

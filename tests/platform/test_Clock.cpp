@@ -1,4 +1,5 @@
-// The system clock against the machine: a zone file replaced while the program runs.
+// The system clock against the machine: the second read just after it turns, and a zone file
+// replaced while the program runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +36,35 @@ public:
 private:
     std::optional<std::string> saved_;
 };
+
+// A tick is due a few milliseconds after the wall clock's second turns, and reads the time of day
+// then: it must read the new second. The machine's coarse clock (the one time() follows) turns
+// over up to a scheduler tick late and gives the second before; the time of day must come from
+// the precise clock. The turn is watched on that clock directly.
+TEST(SystemClockTest, TheTimeOfDayHasTurnedOverTheMomentTheSecondDid) {
+    const auto precise = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts;
+    };
+    const platform::Clock& clock = platform::clock();
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        // Read well inside a second, where every clock agrees on which it is.
+        timespec inside{};
+        platform::Date before;
+        do {
+            inside = precise();
+            while (inside.tv_nsec < 100000000 || inside.tv_nsec > 800000000) inside = precise();
+            before = clock.Now();
+        } while (precise().tv_sec != inside.tv_sec);
+        timespec turned = precise();
+        while (turned.tv_sec == inside.tv_sec) turned = precise();
+        const platform::Date after = clock.Now();
+        EXPECT_GE(after.Seconds() - before.Seconds(), 1)
+            << "read " << turned.tv_nsec / 1000 << " microseconds past the second";
+    }
+}
 
 // Berlin to New York, as after travelling: the zone file that TZ names is replaced (a new file
 // renamed over it, as a package manager or a settings tool does). The local time read after the

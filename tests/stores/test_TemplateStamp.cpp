@@ -88,9 +88,9 @@ TEST_F(TemplateStamp, ASameSizeRewriteWithinTheClockStepIsSeenAsChanged) {
         ASSERT_EQ(after.size(), before.size());
         Put(file, before);
         mc::RememberOpenedTemplate(file.string());
-        const auto opened = mc::StampOf(file.string());
+        const auto opened = mc::TemplateStampOf(file.string());
         RewriteKeepingTime(after);
-        const auto now = mc::StampOf(file.string());
+        const auto now = mc::TemplateStampOf(file.string());
         ASSERT_TRUE(opened && now);
         EXPECT_EQ(now->size, opened->size);
         EXPECT_EQ(now->modified, opened->modified) << "only the bytes tell";
@@ -105,7 +105,7 @@ TEST_F(TemplateStamp, AnUnchangedFileIsUnchangedAndAFileWrittenAgainWithTheSameB
         Put(file, bytes);
         mc::RememberOpenedTemplate(file.string());
         EXPECT_FALSE(mc::ChangedSinceOpened(file.string()));
-        EXPECT_EQ(mc::StampOf(file.string()), mc::StampOf(file.string()));
+        EXPECT_EQ(mc::TemplateStampOf(file.string()), mc::TemplateStampOf(file.string()));
         RewriteKeepingTime(bytes);
         EXPECT_FALSE(mc::ChangedSinceOpened(file.string()));
     }
@@ -115,12 +115,12 @@ TEST_F(TemplateStamp, AnUnchangedFileIsUnchangedAndAFileWrittenAgainWithTheSameB
 }
 
 TEST_F(TemplateStamp, AFileThatIsNoLongerThereOrNoFileHasNoStamp) {
-    EXPECT_FALSE(mc::StampOf((templates / "none.QC6").string()));
-    EXPECT_FALSE(mc::StampOf(templates.string()));
+    EXPECT_FALSE(mc::TemplateStampOf((templates / "none.QC6").string()));
+    EXPECT_FALSE(mc::TemplateStampOf(templates.string()));
     // A pipe of that name is not waited on.
     const fs::path pipe = templates / "pipe.QC6";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_FALSE(mc::StampOf(pipe.string()));
+    EXPECT_FALSE(mc::TemplateStampOf(pipe.string()));
     Put(file, "bytes");
     mc::RememberOpenedTemplate(file.string());
     fs::remove(file);
@@ -136,7 +136,7 @@ TEST_F(TemplateStamp, TheMemoryOfTheStampDoesNotGrowWithTheFile) {
     fs::resize_file(file, kSize);
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
-    const auto stamp = mc::StampOf(file.string());
+    const auto stamp = mc::TemplateStampOf(file.string());
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     ASSERT_TRUE(stamp);

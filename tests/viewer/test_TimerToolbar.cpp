@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "CommandsFixture.h"
+#include "display/ElasticPanel.h"
 #include "display/ToolBarButtons.h"
 #include "model/clsCounter.h"
 #include "model/clsTimer.h"
@@ -130,7 +132,10 @@ TEST_F(TimerToolbarTest, SequencesOfButtonsAndDropDownItems) {
 
 // A started 5-minute timer measures five minutes of real time: the wall clock stepped an hour
 // forward 5 s after the start, and back again later, neither rings it early nor adds an hour.
+// The ticks read the clock 5 ms past the second; the steps are 3 ms short of an hour, as a real
+// correction is rarely whole seconds.
 TEST_F(TimerToolbarTest, AStartedTimerKeepsItsFiveMinutesAcrossStepsOfTheWallClock) {
+    clock.SetMillisecond(5);
     OpenTimer();
     for (int i = 0; i < 5; ++i) Button("NAmount").trigger();
     Button("Start").trigger();
@@ -143,12 +148,12 @@ TEST_F(TimerToolbarTest, AStartedTimerKeepsItsFiveMinutesAcrossStepsOfTheWallClo
     };
     for (int i = 0; i < 5; ++i) tick();
     EXPECT_EQ(left(), 295);
-    clock.Step(3600);
+    clock.StepMilliseconds(3600 * 1000 - 3);
     tick();
     EXPECT_EQ(left(), 294);
     EXPECT_FALSE(Relayed("RingAlarm"));
     for (int i = 0; i < 100; ++i) tick();
-    clock.Step(-3600);
+    clock.StepMilliseconds(-(3600 * 1000 - 3));
     tick();
     EXPECT_EQ(left(), 193);
     for (int elapsed = 107; elapsed < 299; ++elapsed) tick();
@@ -156,6 +161,56 @@ TEST_F(TimerToolbarTest, AStartedTimerKeepsItsFiveMinutesAcrossStepsOfTheWallClo
     EXPECT_EQ(left(), 1);
     tick();
     EXPECT_TRUE(Relayed("RingAlarm")) << "rings at five minutes";
+}
+
+// Amounts set while the timer is paused (after Clear, paused during a run, or waiting for Start
+// since it was opened) are what its numbers show, however long the pause has lasted, and ending
+// the pause runs exactly that: the alarm rings that many seconds later.
+TEST_F(TimerToolbarTest, AmountsSetWhilePausedAreWhatTheTimerShowsAndRuns) {
+    const struct {
+        const char* name;
+        std::vector<Step> toThePause;
+        std::vector<Step> amounts;
+        int shown;  // seconds
+    } cases[] = {
+        {"after Clear",
+         {Click("NAmount"), Click("Start"), Advance(3), Tick(), Click("Clear"), Advance(11)},
+         {Click("NAmount"), Click("SAmount")}, 61},
+        {"paused during a run",
+         {Click("NAmount"), Click("NAmount"), Click("Start"), Advance(3), Tick(), Click("Pause"), Advance(11)},
+         {Click("SAmount")}, 121},
+        {"waiting for Start since the opening", {Advance(11)}, {Click("NAmount"), Click("SAmount")}, 61},
+    };
+    // What the days, hours, minutes and seconds panels show, in seconds.
+    const auto shown = [&] {
+        std::int64_t seconds = 0;
+        for (const auto& [unit, length] : {std::pair<std::int16_t, int>{3, 86400}, {4, 3600}, {5, 60}, {6, 1}})
+            seconds += std::stoll(window->C1EIntervalsLeft(unit).Caption()) * length;
+        return seconds;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        OpenTimer();
+        for (const Step& s : c.toThePause) Run(s);
+        ASSERT_TRUE(Countdown().Counter().IsPaused());
+        for (const Step& s : c.amounts) Run(s);
+        EXPECT_EQ(shown(), c.shown);
+        clock.Advance(7);
+        relays.clear();
+        Button("Pause").trigger();
+        ASSERT_FALSE(Countdown().Counter().IsPaused());
+        for (int second = 1; second < c.shown; ++second) {
+            Run(Advance(1));
+            Run(Tick());
+        }
+        EXPECT_FALSE(Relayed("RingAlarm")) << "rang early";
+        EXPECT_EQ(shown(), 1);
+        Run(Advance(1));
+        Run(Tick());
+        EXPECT_TRUE(Relayed("RingAlarm")) << "rings when what was shown has run";
+    }
 }
 
 // The captions come from the display engine's timer appliers, which the window's relays call.

@@ -23,6 +23,7 @@
 #include "display/Colours.h"
 #include "display/ElasticPanel.h"
 #include "display/SecondTimer.h"
+#include "display/ToolBarButtons.h"
 #include "display/frmAlarm.h"
 #include "model/clsCountdown.h"
 #include "platform/RunTimeError.h"
@@ -287,6 +288,45 @@ TEST_F(WindowTest, TheAlarmRingsInTheTickBeforeThatTicksNumbers) {
     clock.Advance(1);
     frm->Timer1_Timer();
     EXPECT_EQ(shownAtAlarm.size(), 1u) << "the alarm rings once";
+}
+
+// An alarm rings once for an event. After it rang and its window was closed, the commands that
+// leave the event date as it was (fonts, layout, units, days as weekdays, the timer tool bar shown
+// and hidden) never ring it again, at once or at the ticks after. A new event date does: each
+// Start of the timer, also of the same amount in the same second.
+TEST_F(WindowTest, OnlyANewEventDateRingsTheAlarmAgain) {
+    templatebuilder::TemplateSpec spec;
+    spec.eventDate = Date::FromParts(2026, 6, 1, 12, 0, 5);
+    spec.sound = SourceAssets() / "Alarm.wav";
+    Open(spec);
+    clock.Advance(10);
+    frm->Timer1_Timer();
+    ASSERT_NE(orv::frmAlarm::Loaded(), nullptr);
+    orv::frmAlarm::Loaded()->Command1().click();
+    for (const char* command : {"popMenuFontsBigger", "popMenuFontsSmaller", "popMenuChangeLayout",
+                                "popMenuChangeInterval", "mnuEventDatePopWorkDays", "mnuShowTimerToolbar",
+                                "mnuShowTimerToolbar"}) {
+        SCOPED_TRACE(command);
+        relays.clear();
+        frm->MenuItem(command).trigger();
+        for (int i = 0; i < 2; ++i) {
+            clock.Advance(1);
+            frm->Timer1_Timer();
+        }
+        EXPECT_EQ(Count(relays, "RingAlarm"), 0u);
+        EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    }
+    EXPECT_EQ(Countdown().Counter().EventDate(), Date::FromParts(2026, 6, 1, 12, 0, 5));
+    // A timer of no length, started twice in the same second.
+    frm->MenuItem("mnuShowTimerToolbar").trigger();
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        relays.clear();
+        orv::ToolBarButton(frm->tbrTimerBar(), "Start").trigger();
+        frm->Timer1_Timer();
+        EXPECT_EQ(Count(relays, "RingAlarm"), 1u);
+        if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1().click();
+    }
 }
 
 TEST_F(WindowTest, TheTickExportsTheStatusUnlessTimerModeIsPaused) {

@@ -1,7 +1,9 @@
 // The real orvane-viewer against a wall clock that is set while it runs (libfaketime moves the
 // program's wall clock and leaves its monotonic clocks alone, as a correction of the clock does):
-// a running timer keeps its time, and the tick (seen in the status export's write times) stays
-// on the second.
+// a running timer keeps its time, the tick (seen in the status export's write times) stays on the
+// second, and an event in the hour the clock repeats in autumn rings when it is reached again.
+// Also, on the bare X server and under openbox, with the ticks seen in the export: the alarm
+// rings once for an event whatever the menu changes, and a paused timer runs the amounts set.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +12,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +27,7 @@
 #include "X11Session.h"
 #include "X11Test.h"
 #include "display/ToolBarButtons.h"
+#include "model/CountdownMode.h"
 #include "model/clsCountdown.h"
 #include "stores/StatusExport.h"
 #include "viewer/TimerToolbar.h"
@@ -128,10 +134,42 @@ protected:
         return total;
     }
 
+    // The offset that puts the program's wall clock at `utc` (seconds since 1970) now.
+    static std::string OffsetTo(std::int64_t utc) {
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        const std::int64_t ms = utc * 1000 - now;
+        return (ms < 0 ? "-" : "+") + std::to_string(std::llabs(ms) / 1000) + "." +
+               std::to_string(1000 + std::llabs(ms) % 1000).substr(1);
+    }
+
+    bool Click(const std::string& window, int x0, int y0, int button = 1) {
+        return x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(window), QString::number(x0),
+                                   QString::number(y0), "click", QString::number(button)})
+            .has_value();
+    }
+    // A click on a button of the timer tool bar (found with the captions the bar shows), handled
+    // by the program before the call returns.
+    bool ClickTimerButton(const std::string& window, const char* key, const std::map<std::string, std::string>& captions) {
+        const auto g = WindowGeometry(*x, window);
+        if (!g) return false;
+        const QRect r = TimerButtonRect(g->width, key, captions);
+        return r.isValid() && Click(window, r.left() + 12, g->height - 28 + r.center().y()) && AnswersPings(*x, window);
+    }
+    // Presses Ok of the alarm window by the keyboard and waits until it is gone.
+    bool CloseAlarm(Viewer& viewer, const std::string& alarm) {
+        return Focus(*x, alarm) && AnswersPings(*x, alarm) && x->Tool("xdotool", {"key", "Return"}) &&
+               viewer.WaitUntilGone(alarm);
+    }
+
     std::optional<fs::path> library;
     fs::path exportFile = root / "status.txt";
     std::int64_t lastWrite = -1;
 };
+
+// The alarm window's title: the program's name.
+constexpr const char* kAlarmTitle = "Orvane Chronelle";
 
 // A 5-minute timer started, then the wall clock stepped an hour forward and, later, back: the
 // time left goes on from where it was, never the hour more or less, and no alarm rings.
@@ -206,6 +244,149 @@ TEST_F(ClockX11Test, TheTickRunsJustAfterTheWallClocksSecond) {
         EXPECT_LT(pastTheSecond[2], 300) << "milliseconds past the second: " << pastTheSecond[0] << " .. "
                                          << pastTheSecond[4];
     }
+}
+
+// TZ=Europe/Berlin: the clock falls back from 03:00 summer time to 02:00 winter time on 31 October
+// 2027, so 02:09:30 comes twice. The alarm rings at the first; after the fall the event lies
+// ahead again and rings when the clock reaches it the second time.
+TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsWhenReachedAgain) {
+    const fs::path file = MakeTemplate("Autumn", [](orv::clsCountdown& c) {
+        c.Counter().setEventDate(platform::Date::FromParts(2027, 10, 31, 2, 9, 30));
+        c.Counter().setAlarmSound(true);
+    });
+    // 2027-10-31 00:09:25 UTC is 02:09:25 summer time, 5 s before the event.
+    constexpr std::int64_t kFirst = 1824941365;
+    SetOffset(OffsetTo(kFirst));
+    QProcessEnvironment env = FakeTime();
+    env.insert("TZ", "Europe/Berlin");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, env);
+    ASSERT_FALSE(viewer.WaitForWindow("Autumn Check").empty());
+    std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+    ASSERT_FALSE(alarm.empty()) << "no alarm in summer time";
+    ASSERT_TRUE(CloseAlarm(viewer, alarm));
+    // 02:59:57 summer time; 3 s later the clock shows 02:00:00 again. The event lies ahead: the
+    // export counts down.
+    SetOffset(OffsetTo(kFirst + 50 * 60 + 32));
+    std::optional<std::int64_t> left;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto w = NextWrite();
+        left = w ? TimeLeft(w->text) : std::nullopt;
+        return left && *left <= 9 * 60 + 30 && *left > 9 * 60;
+    }, 30s)) << "the clock did not fall back";
+    EXPECT_TRUE(viewer.WaitForWindow(kAlarmTitle, 0ms).empty()) << "rang at the fall";
+    // 02:09:25 winter time: the event is reached again 5 s later.
+    SetOffset(OffsetTo(kFirst + 3600));
+    alarm = viewer.WaitForWindow(kAlarmTitle, 30s);
+    EXPECT_FALSE(alarm.empty()) << "no alarm in winter time";
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+// A window test that runs on the bare X server and under openbox.
+class ClockDesktopTest : public ClockX11Test, public ::testing::WithParamInterface<Desktop> {
+protected:
+    void SetUp() override {
+        ClockX11Test::SetUp();
+        if (IsSkipped() || GetParam() != Desktop::Openbox) return;
+        if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
+        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
+        ASSERT_TRUE(wm->Running()) << "openbox did not start";
+    }
+
+    // Opens the popup menu on the window's picture and presses `keys` in it; then, when `inSubmenu`
+    // is given, the keys in the submenu the first ones opened. True once the program has handled
+    // them.
+    bool Menu(Viewer& viewer, const std::string& id, const QStringList& keys, const QStringList& inSubmenu = {}) {
+        QStringList before = viewer.VisibleWindows();
+        if (!Click(id, 40, 60, 3) || viewer.NewMenu(before, id).empty()) return false;
+        before = viewer.VisibleWindows();
+        if (!x->Tool("xdotool", QStringList{"key"} + keys)) return false;
+        if (!inSubmenu.isEmpty() &&
+            (viewer.NewMenu(before, id).empty() || !x->Tool("xdotool", QStringList{"key"} + inSubmenu)))
+            return false;
+        return AnswersPings(*x, id);
+    }
+
+    std::unique_ptr<WindowManager> wm;
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ClockDesktopTest, ::testing::Values(Desktop::NoWindowManager, Desktop::Openbox),
+                         DesktopName);
+
+// The event has passed: the alarm rings at the start, once. After it was closed, the changes of
+// the popup menu that leave the event date as it was (All Fonts Bigger and Smaller, the timer tool
+// bar shown and hidden) never open it again, at once or in the ticks after.
+TEST_P(ClockDesktopTest, TheAlarmRingsOnceWhateverTheMenuChanges) {
+    const fs::path file = MakeTemplate("Once", [](orv::clsCountdown& c) {
+        c.Counter().setEventDate(platform::Date::FromParts(2001, 1, 1));
+        c.Counter().setAlarmSound(true);
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, FakeTime());
+    const std::string id = viewer.WaitForWindow("Once Check");
+    ASSERT_FALSE(id.empty());
+    const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+    ASSERT_FALSE(alarm.empty()) << "no alarm";
+    ASSERT_TRUE(CloseAlarm(viewer, alarm));
+    // From the bottom of the menu: Close, Launch at Start-Up, Stay On Top, Show Timer Toolbar, ...,
+    // All Fonts the eighth; its submenu holds Smaller, then Bigger.
+    const QStringList toFonts = {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Right"};
+    const struct {
+        const char* name;
+        QStringList keys, inSubmenu;
+    } changes[] = {
+        {"All Fonts, Bigger", toFonts, {"Down", "Return"}},
+        {"All Fonts, Smaller", toFonts, {"Return"}},
+        {"the timer tool bar shown", {"Up", "Up", "Up", "Up", "Return"}, {}},
+        {"the timer tool bar hidden", {"Up", "Up", "Up", "Up", "Return"}, {}},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_TRUE(Menu(viewer, id, change.keys, change.inSubmenu));
+    }
+    // Two ticks after the last change: an alarm of any of them would be open by now.
+    ASSERT_TRUE(NextWrite());
+    ASSERT_TRUE(NextWrite());
+    EXPECT_TRUE(viewer.WaitForWindow(kAlarmTitle, 0ms).empty()) << "the alarm rang again";
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+// A 5-minute timer started and cleared: the pause lasts a minute (the clock is set a minute on),
+// then 1 minute and 1 second are set and the pause ends. The timer runs 61 s, as its numbers
+// showed, not the minute of the pause more.
+TEST_P(ClockDesktopTest, APausedTimerRunsTheAmountsSetDuringThePause) {
+    const fs::path file = MakeTemplate("Paused", [](orv::clsCountdown& c) {
+        c.setMode(orv::kTimerMode);
+        c.setTimerString("=0d0h5n0s");
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, FakeTime());
+    const std::string id = viewer.WaitForWindow("Paused Check");
+    ASSERT_FALSE(id.empty());
+    const std::map<std::string, std::string> waiting = {
+        {"Pause", "Unpause"}, {"DAmount", "0 D :+"}, {"HAmount", "0 H :+"}, {"NAmount", "5 M :+"}, {"SAmount", "0 S :+"}};
+    ASSERT_TRUE(ClickTimerButton(id, "Start", waiting));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto w = NextWrite();
+        const auto left = w ? TimeLeft(w->text) : std::nullopt;
+        return left && *left < 300;
+    }, 30s)) << "the timer did not start";
+    std::map<std::string, std::string> captions = waiting;
+    captions["Pause"] = "Pause";
+    ASSERT_TRUE(ClickTimerButton(id, "Clear", captions));
+    SetOffset("+60");
+    captions = {{"Pause", "Unpause"}, {"DAmount", "0 D :+"}, {"HAmount", "0 H :+"}, {"NAmount", "0 M :+"}, {"SAmount", "0 S :+"}};
+    ASSERT_TRUE(ClickTimerButton(id, "NAmount", captions));
+    captions["NAmount"] = "1 M :+";
+    ASSERT_TRUE(ClickTimerButton(id, "SAmount", captions));
+    captions["SAmount"] = "1 S :+";
+    // A tick of the running timer may have written after the last look.
+    if (const auto w = ReadExport()) lastWrite = w->ns;
+    ASSERT_TRUE(ClickTimerButton(id, "Pause", captions));
+    const auto w = NextWrite();
+    ASSERT_TRUE(w) << "the timer did not run on";
+    const auto left = TimeLeft(w->text);
+    ASSERT_TRUE(left) << w->text;
+    EXPECT_LE(*left, 61);
+    EXPECT_GT(*left, 45);
+    ASSERT_TRUE(viewer.Terminate());
 }
 
 }  // namespace

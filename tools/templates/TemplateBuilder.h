@@ -19,12 +19,7 @@ namespace templatebuilder {
 // A fixed "now" (noon, 1 January 2026), so that a template comes out the same at every build.
 class FixedClock : public platform::Clock {
 public:
-    platform::Date Now() const override { return platform::Date::FromParts(2026, 1, 1, 12, 0, 0); }
-    platform::Date Now(int& millisecond) const override {
-        millisecond = 0;
-        return Now();
-    }
-    int MillisecondsPastSecond() const override { return 0; }
+    WallTime ReadWallClock() const override { return {platform::Date::FromParts(2026, 1, 1, 12, 0, 0), 0}; }
     std::int64_t ElapsedMilliseconds() const override { return 0; }
     void FollowZoneChange() override {}
 };

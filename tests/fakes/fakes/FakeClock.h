@@ -8,8 +8,9 @@ namespace fakes {
 // A clock that stands still until told to move. Installs itself for its lifetime.
 //
 // Time passing (Set, Advance, AdvanceMilliseconds) moves the wall clock and the elapsed time
-// together; Step moves the wall clock alone, as a correction of the clock does; ChangeZone moves
-// the local time once the zone is looked at again (FollowZoneChange), as a replaced zone file does.
+// together; Step and StepMilliseconds move the wall clock alone, as a correction of the clock
+// does; ChangeZone moves the local time once the zone is looked at again (FollowZoneChange), as a
+// replaced zone file does.
 class FakeClock : public platform::Clock {
 public:
     explicit FakeClock(platform::Date start = platform::Date::FromParts(2006, 1, 1)) : now_(start) {
@@ -19,12 +20,7 @@ public:
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
 
-    platform::Date Now() const override { return now_; }
-    platform::Date Now(int& millisecond) const override {
-        millisecond = millisecond_;
-        return now_;
-    }
-    int MillisecondsPastSecond() const override { return millisecond_; }
+    WallTime ReadWallClock() const override { return {now_, millisecond_}; }
     std::int64_t ElapsedMilliseconds() const override { return elapsed_; }
     void FollowZoneChange() override {
         ++zoneLooks_;
@@ -40,6 +36,19 @@ public:
     void Advance(std::int64_t seconds) { AdvanceMilliseconds(seconds * 1000); }
     void AdvanceMilliseconds(std::int64_t ms) {
         elapsed_ += ms;
+        MoveWallClock(ms);
+    }
+    void SetMillisecond(int ms) { millisecond_ = ms; }
+    // The wall clock is set `seconds` later (earlier when negative); no time passes.
+    void Step(std::int64_t seconds) { now_ = platform::Date::FromSeconds(now_.Seconds() + seconds); }
+    // The same by `ms` milliseconds, as a real correction of the clock comes: rarely whole seconds.
+    void StepMilliseconds(std::int64_t ms) { MoveWallClock(ms); }
+    // The local time moves by `seconds` at the next look at the zone.
+    void ChangeZone(std::int64_t seconds) { pendingZoneShift_ += seconds; }
+    int ZoneLooks() const { return zoneLooks_; }
+
+private:
+    void MoveWallClock(std::int64_t ms) {
         const std::int64_t total = millisecond_ + ms;
         std::int64_t seconds = total / 1000;
         std::int64_t rest = total % 1000;
@@ -50,14 +59,7 @@ public:
         millisecond_ = static_cast<int>(rest);
         now_ = platform::Date::FromSeconds(now_.Seconds() + seconds);
     }
-    void SetMillisecond(int ms) { millisecond_ = ms; }
-    // The wall clock is set `seconds` later (earlier when negative); no time passes.
-    void Step(std::int64_t seconds) { now_ = platform::Date::FromSeconds(now_.Seconds() + seconds); }
-    // The local time moves by `seconds` at the next look at the zone.
-    void ChangeZone(std::int64_t seconds) { pendingZoneShift_ += seconds; }
-    int ZoneLooks() const { return zoneLooks_; }
 
-private:
     platform::Date now_;
     int millisecond_ = 0;
     std::int64_t elapsed_ = 1000000;
