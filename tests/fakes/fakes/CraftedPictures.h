@@ -114,17 +114,14 @@ private:
     int used_ = 0;
 };
 
-// A PNG of width x height black pixels (`bitDepth` bits, colour type `colourType`: 0 grey, 2 RGB),
-// its rows packed as one literal and then matches of 258 zero bytes: about 13 bits for 258 bytes.
-inline std::string BlackPng(int width, int height, int bitDepth, int colourType) {
-    const int channels = colourType == 2 ? 3 : 1;
-    const long long row = 1 + (static_cast<long long>(width) * bitDepth * channels + 7) / 8;
-    const long long total = row * height;
+// A zlib stream of `count` zero bytes: one literal, then matches of 258 bytes at distance 1
+// under the fixed Huffman codes, about 13 bits for 258 bytes.
+inline std::string ZlibZeros(long long count) {
     BitWriter bits;
     bits.Bits(1, 1);                 // the last block
     bits.Bits(1, 2);                 // fixed Huffman codes
     bits.Code(0x30, 8);              // the literal 0
-    long long left = total - 1;
+    long long left = count - 1;
     for (; left >= 258; left -= 258) {
         bits.Code(0xC5, 8);          // length 258
         bits.Code(0, 5);             // distance 1
@@ -133,24 +130,61 @@ inline std::string BlackPng(int width, int height, int bitDepth, int colourType)
     bits.Code(0, 7);                 // end of block
     std::string zlib("\x78\x01", 2);
     zlib += bits.Done();
-    Put32(zlib, static_cast<std::uint32_t>(total % 65521) << 16 | 1);  // Adler-32 of zeros
-    const auto chunk = [](std::string& out, const char* type, const std::string& data) {
-        Put32(out, static_cast<std::uint32_t>(data.size()));
-        const std::string body = type + data;
-        out += body;
-        Put32(out, Crc32(body));
-    };
+    Put32(zlib, static_cast<std::uint32_t>(count % 65521) << 16 | 1);  // Adler-32 of zeros
+    return zlib;
+}
+
+// A PNG chunk: its length, type, data and CRC.
+inline std::string PngChunk(const std::string& type, const std::string& data) {
+    std::string out;
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    Put32(out, Crc32(body));
+    return out;
+}
+
+// A PNG of width x height black pixels (`bitDepth` bits, colour type `colourType`: 0 grey, 2 RGB),
+// its rows packed as one literal and then matches of 258 zero bytes; `side` (whole chunks) lies
+// between its IHDR and IDAT chunks.
+inline std::string BlackPng(int width, int height, int bitDepth, int colourType, const std::string& side = {}) {
+    const int channels = colourType == 2 ? 3 : 1;
+    const long long row = 1 + (static_cast<long long>(width) * bitDepth * channels + 7) / 8;
     std::string ihdr;
     Put32(ihdr, width);
     Put32(ihdr, height);
     ihdr += static_cast<char>(bitDepth);
     ihdr += static_cast<char>(colourType);
     ihdr += std::string(3, '\0');
-    std::string png("\x89PNG\r\n\x1A\n", 8);
-    chunk(png, "IHDR", ihdr);
-    chunk(png, "IDAT", zlib);
-    chunk(png, "IEND", {});
-    return png;
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + side +
+           PngChunk("IDAT", ZlibZeros(row * height)) + PngChunk("IEND", {});
+}
+
+// `count` text chunks of `type` (tEXt, zTXt or iTXt) under the keyword "Comment", each holding
+// `bytes` bytes of text: zeros, compressed in zTXt and in iTXt.
+inline std::string PngTexts(const std::string& type, int count, long long bytes) {
+    std::string data = std::string("Comment") + '\0';
+    if (type == "zTXt") data += '\0' + ZlibZeros(bytes);                          // method 0
+    else if (type == "iTXt") data += std::string("\1\0\0\0", 4) + ZlibZeros(bytes);  // compressed, no language
+    else data += std::string(static_cast<std::size_t>(bytes), ' ');
+    const std::string chunk = PngChunk(type, data);
+    std::string out;
+    for (int i = 0; i < count; ++i) out += chunk;
+    return out;
+}
+
+// `jpeg` with `count` segments of marker `marker` (FE: a comment; E0 to EF: application data)
+// of `bytes` bytes each (at most 65533) after its start marker, each starting with `name`.
+inline std::string WithJpegSegments(const std::string& jpeg, int marker, int count, int bytes,
+                                    const std::string& name = {}) {
+    std::string segment("\xFF", 1);
+    segment += static_cast<char>(marker);
+    Put16(segment, static_cast<unsigned>(bytes + 2));
+    segment += name;
+    segment.resize(static_cast<std::size_t>(bytes + 4), 'x');
+    std::string out = jpeg.substr(0, 2);
+    for (int i = 0; i < count; ++i) out += segment;
+    return out + jpeg.substr(2);
 }
 
 // A GIF of width x height pixels of its first colour (black), interlaced or not. Its LZW codes
