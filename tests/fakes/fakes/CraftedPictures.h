@@ -1,6 +1,7 @@
 #pragma once
 // Pictures made byte by byte, as a stranger's template could hold them: each claims a size, and
 // most take far fewer bytes than the pixels they claim (runs of one colour, no coded data).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -233,6 +234,19 @@ inline std::string Gif(int width, int height, bool interlaced = false) {
     s += '\0';
     s += ';';
     return s;
+}
+
+// `gif` (as Gif makes it) with its logical screen made `width` x `height` and its image put at
+// `left`, `top` on it: a picture larger than its image, as screen recorders and editors write.
+inline std::string OnScreen(std::string gif, int width, int height, int left, int top) {
+    std::string screen, place;
+    PutLe16(screen, static_cast<unsigned>(width));
+    PutLe16(screen, static_cast<unsigned>(height));
+    PutLe16(place, static_cast<unsigned>(left));
+    PutLe16(place, static_cast<unsigned>(top));
+    gif.replace(6, 4, screen);
+    gif.replace(20, 4, place);  // after the header, the screen, the table of 2 colours and ','
+    return gif;
 }
 
 // An 8-bit BMP coded in runs (RLE8): one row of runs, then the end of the picture; the decoder
