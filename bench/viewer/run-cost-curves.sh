@@ -5,7 +5,8 @@
 # change to save against the template's size, beside cp of the same file followed by its flush to
 # the disk. Medians of ORV_BENCH_RUNS runs (7 when not set), the file cache warm. The templates
 # are made here (make_cost_template) and removed afterwards. ORV_BENCH_CURVES names the tables
-# to make ("size messages pictures crafted" when not set). Run by hand on a quiet machine:
+# to make ("size messages pictures crafted" when not set), ORV_BENCH_CRAFTED the crafted pictures
+# to measure (all of them when not set). Run by hand on a quiet machine:
 #   bash bench/viewer/run-cost-curves.sh [build folder configured with -DORV_BUILD_BENCH=ON]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -139,7 +140,7 @@ if [[ $curves == *" crafted "* ]]; then
 echo
 echo "== crafted pictures (a few hundred bytes that claim a huge size): start-up to the window or the box"
 printf "%-24s %9s %8s %9s  %s\n" kind "file kB" "ms" "peak MiB" outcome
-for kind in $("$make" crafted list); do
+for kind in ${ORV_BENCH_CRAFTED:-$("$make" crafted list)}; do
   "$make" crafted "$kind" "$work/t/crafted.QC6" >/dev/null
   : > "$work/start"
   outcome=opens
