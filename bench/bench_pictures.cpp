@@ -18,47 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kWidth = 11648, kHeight = 8736;
 
-// LZW codes of `indices` as an encoder writes them (8-bit indices; the table cleared when full),
-// in sub-blocks ended by a block of length 0. The table is an array of 4096 x 256 next codes.
-std::string GifData(const std::vector<unsigned char>& indices) {
-    crafted::BitWriter bits;
-    constexpr int kClear = 256, kEnd = 257;
-    std::vector<std::uint16_t> next(4096 * 256, 0);
-    int free = kEnd + 1, width = 9, string = -1;
-    bits.Bits(kClear, width);
-    for (const unsigned char index : indices) {
-        if (string < 0) {
-            string = index;
-            continue;
-        }
-        if (const int found = next[static_cast<std::size_t>(string) * 256 + index]; found != 0) {
-            string = found;
-            continue;
-        }
-        bits.Bits(static_cast<std::uint32_t>(string), width);
-        if (free < 4096) {
-            next[static_cast<std::size_t>(string) * 256 + index] = static_cast<std::uint16_t>(free++);
-            if (free > 1 << width && width < 12) ++width;
-        } else {
-            bits.Bits(kClear, width);
-            std::fill(next.begin(), next.end(), 0);
-            free = kEnd + 1;
-            width = 9;
-        }
-        string = index;
-    }
-    bits.Bits(static_cast<std::uint32_t>(string), width);
-    bits.Bits(kEnd, width);
-    const std::string codes = bits.Done();
-    std::string blocks;
-    for (std::size_t at = 0; at < codes.size(); at += 255) {
-        const std::string block = codes.substr(at, 255);
-        blocks += static_cast<char>(block.size());
-        blocks += block;
-    }
-    return blocks + '\0';
-}
-
 // A GIF of soft diagonal bands over a ramp of 256 colours, in the interlaced order when asked.
 std::string BandsGif(bool interlaced) {
     std::vector<unsigned char> indices;
@@ -85,7 +44,7 @@ std::string BandsGif(bool interlaced) {
     crafted::PutLe16(s, kHeight);
     s += interlaced ? '\x40' : '\0';
     s += '\x08';
-    return s + GifData(indices) + ';';
+    return s + crafted::GifLzw(indices, 8) + ';';
 }
 
 void ReadGif(benchmark::State& state, const std::string& name, const std::string& bytes) {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,48 +26,6 @@ using crafted::PutLe16;
 using crafted::PutLe32;
 
 namespace {
-
-// LZW codes of GIF indices as an encoder writes them: the longest string in the table, then that
-// string and the next index as a new entry; the code width grows when the table needs it, the
-// table is cleared when full. The codes in sub-blocks, ended by a block of length 0.
-std::string GifData(const std::vector<unsigned char>& indices, int minCodeSize) {
-    crafted::BitWriter bits;
-    const int clear = 1 << minCodeSize, end = clear + 1;
-    std::map<std::pair<int, int>, int> table;
-    int next = end + 1, width = minCodeSize + 1, string = -1;
-    bits.Bits(clear, width);
-    for (const unsigned char index : indices) {
-        if (string < 0) {
-            string = index;
-            continue;
-        }
-        if (const auto found = table.find({string, index}); found != table.end()) {
-            string = found->second;
-            continue;
-        }
-        bits.Bits(string, width);
-        if (next < 4096) {
-            table[{string, index}] = next++;
-            if (next > 1 << width && width < 12) ++width;
-        } else {
-            bits.Bits(clear, width);
-            table.clear();
-            next = end + 1;
-            width = minCodeSize + 1;
-        }
-        string = index;
-    }
-    if (string >= 0) bits.Bits(string, width);
-    bits.Bits(end, width);
-    const std::string codes = bits.Done();
-    std::string blocks;
-    for (std::size_t at = 0; at < codes.size(); at += 255) {
-        const std::string block = codes.substr(at, 255);
-        blocks += static_cast<char>(block.size());
-        blocks += block;
-    }
-    return blocks + '\0';
-}
 
 struct GifShape {
     QSize screen;
@@ -119,7 +76,7 @@ std::string GifFile(const GifShape& shape, const std::vector<unsigned char>& ind
     PutLe16(s, shape.frame.height());
     s += shape.interlaced ? '\x40' : '\0';
     s += static_cast<char>(shape.minCodeSize);
-    s += data ? *data : GifData(indices, shape.minCodeSize);
+    s += data ? *data : crafted::GifLzw(indices, shape.minCodeSize);
     return s + ';';
 }
 
@@ -376,7 +333,7 @@ TEST_F(PictureStreamsTest, AGifThatFillsTheCodeTableReadsWhole) {
 TEST_F(PictureStreamsTest, AGifWhoseDataEndsEarlyShowsWhatWasDecoded) {
     const QSize size(64, 48);
     const std::vector<unsigned char> bright(static_cast<std::size_t>(size.width() * size.height()), 255);
-    const std::string full = GifData(bright, 8);
+    const std::string full = crafted::GifLzw(bright, 8);
     // Codes by hand, at 9 bits: clear, index 255 200 times (3 rows and 8 pixels), then `last`.
     const auto codes = [](int last) {
         crafted::BitWriter bits;

@@ -188,6 +188,52 @@ inline std::string WithJpegSegments(const std::string& jpeg, int marker, int cou
     return out + jpeg.substr(2);
 }
 
+// LZW codes of GIF indices as an encoder writes them: the longest string in the table, then that
+// string and the next index as a new entry; the code width grows when the table needs it, the
+// table is cleared when full. The codes in sub-blocks, ended by a block of length 0. The table
+// is an array of each entry's next entries, 4096 x 256.
+inline std::string GifLzw(const std::vector<unsigned char>& indices, int minCodeSize) {
+    BitWriter bits;
+    const int clear = 1 << minCodeSize, end = clear + 1;
+    std::vector<std::uint16_t> table(4096 * 256, 0);
+    const auto entry = [&table](int string, unsigned char index) -> std::uint16_t& {
+        return table[static_cast<std::size_t>(string) * 256 + index];
+    };
+    int next = end + 1, width = minCodeSize + 1, string = -1;
+    bits.Bits(static_cast<std::uint32_t>(clear), width);
+    for (const unsigned char index : indices) {
+        if (string < 0) {
+            string = index;
+            continue;
+        }
+        if (const int found = entry(string, index); found != 0) {
+            string = found;
+            continue;
+        }
+        bits.Bits(static_cast<std::uint32_t>(string), width);
+        if (next < 4096) {
+            entry(string, index) = static_cast<std::uint16_t>(next++);
+            if (next > 1 << width && width < 12) ++width;
+        } else {
+            bits.Bits(static_cast<std::uint32_t>(clear), width);
+            std::fill(table.begin(), table.end(), 0);
+            next = end + 1;
+            width = minCodeSize + 1;
+        }
+        string = index;
+    }
+    if (string >= 0) bits.Bits(static_cast<std::uint32_t>(string), width);
+    bits.Bits(static_cast<std::uint32_t>(end), width);
+    const std::string codes = bits.Done();
+    std::string blocks;
+    for (std::size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        blocks += static_cast<char>(block.size());
+        blocks += block;
+    }
+    return blocks + '\0';
+}
+
 // A GIF of width x height pixels of its first colour (black), interlaced or not. Its LZW codes
 // stand for ever longer runs (1, 2, 3, ... pixels), the table cleared when full: about 6 kB for
 // 8 million pixels.
