@@ -115,23 +115,30 @@ private:
     int used_ = 0;
 };
 
-// A zlib stream of `count` zero bytes: one literal, then matches of 258 bytes at distance 1
+// A zlib stream of `count` bytes `byte`: one literal, then matches of 258 bytes at distance 1
 // under the fixed Huffman codes, about 13 bits for 258 bytes.
-inline std::string ZlibZeros(long long count) {
+inline std::string ZlibRun(long long count, unsigned char byte = 0) {
     BitWriter bits;
     bits.Bits(1, 1);                 // the last block
     bits.Bits(1, 2);                 // fixed Huffman codes
-    bits.Code(0x30, 8);              // the literal 0
+    const auto literal = [&] { bits.Code(0x30u + byte, 8); };  // literals 0 to 143
+    literal();
     long long left = count - 1;
     for (; left >= 258; left -= 258) {
         bits.Code(0xC5, 8);          // length 258
         bits.Code(0, 5);             // distance 1
     }
-    for (; left > 0; --left) bits.Code(0x30, 8);
+    for (; left > 0; --left) literal();
     bits.Code(0, 7);                 // end of block
     std::string zlib("\x78\x01", 2);
     zlib += bits.Done();
-    Put32(zlib, static_cast<std::uint32_t>(count % 65521) << 16 | 1);  // Adler-32 of zeros
+    // Adler-32: 1 plus the bytes, and the sum of those sums after each byte.
+    constexpr std::uint64_t kMod = 65521;
+    const std::uint64_t n = static_cast<std::uint64_t>(count) % kMod;
+    const std::uint64_t a = (1 + n * byte) % kMod;
+    const std::uint64_t triangle = static_cast<std::uint64_t>(count) % (2 * kMod) * ((static_cast<std::uint64_t>(count) + 1) % (2 * kMod)) / 2 % kMod;
+    const std::uint64_t b = (n + triangle * byte) % kMod;
+    Put32(zlib, static_cast<std::uint32_t>(b << 16 | a));
     return zlib;
 }
 
@@ -158,19 +165,18 @@ inline std::string BlackPng(int width, int height, int bitDepth, int colourType,
     ihdr += static_cast<char>(colourType);
     ihdr += std::string(3, '\0');
     return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + side +
-           PngChunk("IDAT", ZlibZeros(row * height)) + PngChunk("IEND", {});
+           PngChunk("IDAT", ZlibRun(row * height)) + PngChunk("IEND", {});
 }
 
-// `count` text chunks of `type` (tEXt, zTXt or iTXt) under the keyword "Comment", each holding
-// `bytes` bytes of text: zeros, compressed in zTXt and in iTXt.
+// `count` text chunks of `type` (tEXt, zTXt or iTXt), each under a keyword of its own ("Note 1",
+// "Note 2", ...) and holding `bytes` bytes of text: spaces, compressed in zTXt and in iTXt.
 inline std::string PngTexts(const std::string& type, int count, long long bytes) {
-    std::string data = std::string("Comment") + '\0';
-    if (type == "zTXt") data += '\0' + ZlibZeros(bytes);                          // method 0
-    else if (type == "iTXt") data += std::string("\1\0\0\0", 4) + ZlibZeros(bytes);  // compressed, no language
-    else data += std::string(static_cast<std::size_t>(bytes), ' ');
-    const std::string chunk = PngChunk(type, data);
+    std::string text;
+    if (type == "zTXt") text = '\0' + ZlibRun(bytes, ' ');                            // method 0
+    else if (type == "iTXt") text = std::string("\1\0\0\0", 4) + ZlibRun(bytes, ' ');  // compressed, no language
+    else text = std::string(static_cast<std::size_t>(bytes), ' ');
     std::string out;
-    for (int i = 0; i < count; ++i) out += chunk;
+    for (int i = 1; i <= count; ++i) out += PngChunk(type, "Note " + std::to_string(i) + '\0' + text);
     return out;
 }
 
