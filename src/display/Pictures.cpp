@@ -47,10 +47,10 @@ QSize Fitted(const QSize& size, const QSize& screen) {
 }
 
 // The side data of a picture file that its decoder is handed without: the byte ranges left out
-// (runs of neighbouring side data joined), and the bytes of the side data kept.
+// (runs of neighbouring side data joined), and what the side data kept costs.
 struct SideData {
     std::vector<std::pair<qint64, qint64>> dropped;
-    long long keptBytes = 0;
+    long long keptCost = 0;
     void Drop(qint64 first, qint64 end) {
         if (!dropped.empty() && dropped.back().second == first) dropped.back().second = end;
         else dropped.emplace_back(first, end);
@@ -120,7 +120,7 @@ std::optional<JpegLayout> ReadJpegLayout(QIODevice& device) {
             const unsigned char* start = in.Take(static_cast<std::size_t>(named));
             if (!start) break;
             rest -= named;
-            if (byte != 0xFE && KeepJpegSegment(byte, start, named, seen)) layout.side.keptBytes += length;
+            if (byte != 0xFE && KeepJpegSegment(byte, start, named, seen)) layout.side.keptCost += kSideDataCopies * length;
             else layout.side.Drop(segment, segment + 2 + length);
         } else if (frame && !haveFrame) {
             if (rest < 6) return std::nullopt;
@@ -218,7 +218,7 @@ std::optional<PngLayout> ReadPngLayout(QIODevice& device) {
         if (text || extraProfile) layout.side.Drop(chunk, chunk + 12 + length);
         else if (type == "iCCP") {
             haveProfile = true;
-            layout.side.keptBytes += kMaxPngProfileBytes;
+            layout.side.keptCost += kMaxPngProfileBytes;
         }
         if (type == "IEND" || !in.Skip(length + 4)) break;
     }
@@ -276,7 +276,7 @@ struct Cost {
 
 Cost CostOf(QImageReader& reader, const Headers& headers, const QSize& full, const QSize& shown) {
     Cost cost;
-    cost.bytes = static_cast<long long>(shown.width()) * shown.height() * 4 + headers.side.keptBytes * kSideDataCopies;
+    cost.bytes = static_cast<long long>(shown.width()) * shown.height() * 4 + headers.side.keptCost;
     if (headers.jpeg) {
         cost.bytes += JpegDecoderBytes(*headers.jpeg);
         cost.readsScaled = true;
