@@ -73,8 +73,10 @@ void FileWithout::close() {
 }
 
 qint64 FileWithout::size() const {
-    const qint64 droppedBytes = pieces_.back().from - pieces_.back().at;
-    return std::max<qint64>(0, file_.size() - droppedBytes);
+    // The pieces as far as the file reaches (a range left out may claim to run past its end).
+    qint64 size = 0;
+    for (const Piece& piece : pieces_) size += std::clamp(file_.size() - piece.from, qint64{0}, piece.length);
+    return size;
 }
 
 qint64 FileWithout::readData(char* data, qint64 maxSize) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -273,6 +274,33 @@ TEST_F(PictureStreamsTest, AGifWhoseImageIsSmallerThanItsScreenOpensAtTheScreens
         const QPoint inside((QPointF(frame.center()) * scale).toPoint());
         EXPECT_EQ(image.pixel(inside), last);
         EXPECT_EQ(image.pixel(expected.width() - 1, expected.height() - 1), background);
+    }
+}
+
+// The file a decoder is handed without its side data: the ranges left out are not there, reading
+// and seeking anywhere in what is left, and a range that claims to run past the end of the file
+// leaves nothing after its start.
+TEST_F(PictureStreamsTest, AFileWithPartsLeftOutReadsAsTheRest) {
+    const QString path = QString::fromStdString(Write("parts", "0123456789"));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<qint64, qint64>> dropped;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"nothing left out", {}, "0123456789"},
+        {"two ranges", {{2, 4}, {7, 8}}, "0145689"},
+        {"the start and the end", {{0, 1}, {9, 10}}, "12345678"},
+        {"a range past the end", {{6, 1000}}, "012345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orv::pictures::FileWithout file(path, c.dropped);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.size(), static_cast<qint64>(std::strlen(c.read)));
+        EXPECT_EQ(file.readAll().toStdString(), c.read);
+        ASSERT_TRUE(file.seek(3));
+        EXPECT_EQ(file.read(3).toStdString(), std::string(c.read).substr(3, 3));
     }
 }
 
