@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "fakes/CraftedPictures.h"
 #include "model/clsCountdown.h"
 #include "model/clsForm.h"
 #include "stores/FullRecord.h"
@@ -124,6 +125,28 @@ void Conversions() {
     Seed("conversions", "text", std::string(1, '\3') + "<Name>Caf\xE9 &amp; \x80</Name>");
 }
 
+// Pictures for a screen of 16 x 12 pixels (the first two bytes), each larger than it: the kinds
+// the row readers take (GIF, plain and interlaced, an image smaller than its screen; 24- and
+// 32-bit BMP), and JPEG and PNG with side data left out.
+void Pictures() {
+    const std::string screen("\x0F\x0B", 2);
+    const auto seed = [&](const std::string& name, const std::string& bytes) { Seed("pictures", name, screen + bytes); };
+    seed("gif", crafted::Gif(100, 80));
+    seed("gif-interlaced", crafted::Gif(100, 80, true));
+    seed("gif-small-image", crafted::OnScreen(crafted::Gif(40, 30), 100, 80, 7, 5));
+    for (const int bits : {24, 32}) {
+        std::string bmp = crafted::RgbBmpHeaders(50, 40, bits);
+        bmp.resize(static_cast<std::size_t>(crafted::RgbBmpBytes(50, 40, bits)), '\x7F');
+        seed("bmp" + std::to_string(bits), bmp);
+    }
+    seed("bmp-rle8", crafted::Rle8Bmp(70, 50));
+    const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};
+    seed("jpeg-comments", crafted::WithJpegSegments(crafted::Jpeg(64, 48, false, s420, 1), 0xFE, 3, 100));
+    seed("jpeg-progressive", crafted::Jpeg(64, 48, true, s420, 4));
+    seed("png-texts", crafted::BlackPng(80, 60, 8, 2, crafted::PngTexts("zTXt", 2, 1000) + crafted::PngTexts("tEXt", 1, 10)));
+    seed("png-grey", crafted::BlackPng(80, 60, 8, 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,5 +162,6 @@ int main(int argc, char** argv) {
     Messages();
     Languages();
     Conversions();
+    Pictures();
     return fuzz::scratch().notifier.boxes.empty() ? 0 : 1;
 }

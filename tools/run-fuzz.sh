@@ -15,7 +15,7 @@ out="$build/fuzz"
 mkdir -p "$out/findings" "$out/logs"
 # The scratch folders live in memory when the machine has one: the readers write and sync files.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
-targets=(record template state form messages language conversions)
+targets=(record template state form messages language conversions pictures)
 failed=()
 run() {
     local t=$1

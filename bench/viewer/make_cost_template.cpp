@@ -73,6 +73,15 @@ const Crafted kCrafted[] = {
     {"bmp-rle8-100mp", "picture.bmp", [] { return crafted::Rle8Bmp(11648, 8736); }},
     {"pbm-100mp", "picture.pbm", [] { return crafted::Pbm(11648, 8736); }},
     {"xpm-8192", "picture.xpm", [] { return crafted::Xpm(8192, 8192); }},
+    // Side data: texts in a 64 x 64 PNG, comments in a 64 x 64 JPEG.
+    {"png-ztxt-20x7mb", "picture.png", [] { return crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("zTXt", 20, 7000000)); }},
+    {"png-ztxt-100x7mb", "picture.png", [] { return crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("zTXt", 100, 7000000)); }},
+    {"png-itxt-100x7mb", "picture.png", [] { return crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("iTXt", 100, 7000000)); }},
+    {"png-text-100x1mb", "picture.png", [] { return crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("tEXt", 100, 1000000)); }},
+    {"jpeg-com-600x64k", "picture.jpg", [] { return crafted::WithJpegSegments(crafted::Jpeg(64, 64, false, k420, 1), 0xFE, 600, 65533); }},
+    {"jpeg-com-1500x64k", "picture.jpg", [] { return crafted::WithJpegSegments(crafted::Jpeg(64, 64, false, k420, 1), 0xFE, 1500, 65533); }},
+    // A 100 x 100 image at 10, 10 on a 4000 x 3000 screen.
+    {"gif-4000x3000-small-image", "picture.gif", [] { return crafted::OnScreen(crafted::Gif(100, 100), 4000, 3000, 10, 10); }},
 };
 
 // Long texts: a message list member, or a value of the record, of some megabytes of words.

@@ -6,7 +6,8 @@
 # the disk; and the start-up on templates made as a stranger's could be (crafted pictures, long
 # texts). Medians of ORV_BENCH_RUNS runs (7 when not set), the file cache warm. The templates
 # are made here (make_cost_template) and removed afterwards. ORV_BENCH_CURVES names the tables
-# to make ("size messages pictures crafted texts" when not set). Run by hand on a quiet machine:
+# to make ("size messages pictures crafted texts" when not set), ORV_BENCH_CRAFTED the crafted
+# pictures to measure (all of them when not set). Run by hand on a quiet machine:
 #   bash bench/viewer/run-cost-curves.sh [build folder configured with -DORV_BUILD_BENCH=ON]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -141,7 +142,10 @@ fi
 stranger_table() {
   local made=$1
   printf "%-24s %9s %8s %9s  %s\n" kind "file kB" "ms" "peak MiB" outcome
-  for kind in $("$make" "$made" list); do
+  local kinds
+  kinds=$("$make" "$made" list)
+  [ "$made" = crafted ] && kinds=${ORV_BENCH_CRAFTED:-$kinds}
+  for kind in $kinds; do
     "$make" "$made" "$kind" "$work/t/crafted.QC6" >/dev/null
     : > "$work/start"
     outcome=opens

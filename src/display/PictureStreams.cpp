@@ -1,34 +1,131 @@
 #include "display/PictureStreams.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <memory>
 
 #include "display/Pictures.h"
 #include "platform/RunTimeError.h"
 
 namespace orv::pictures {
-namespace {
 
-[[noreturn]] void RaiseInvalidPicture() { platform::Raise(481, "Invalid picture", "LoadPicture"); }
+void RaiseInvalidPicture() { platform::Raise(481, "Invalid picture", "LoadPicture"); }
 
-std::uint32_t Le32(const unsigned char* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-unsigned Le16(const unsigned char* at) { return at[0] | static_cast<unsigned>(at[1]) << 8; }
+// ---- Reading a file ----------------------------------------------------------------------------
 
-// Reads exactly `count` bytes; false when the file holds fewer.
-bool ReadFully(QIODevice& file, unsigned char* into, qint64 count) {
-    while (count > 0) {
-        const qint64 got = file.read(reinterpret_cast<char*>(into), count);
+FileReader::FileReader(QIODevice& device, qint64 blockBytes)
+    : device_(device), buffer_(static_cast<std::size_t>(blockBytes)) {}
+
+bool FileReader::Fill(std::size_t count) {
+    if (count > buffer_.size()) return false;
+    std::memmove(buffer_.data(), buffer_.data() + at_, size_ - at_);
+    size_ -= at_;
+    at_ = 0;
+    while (size_ < count) {
+        const qint64 got = device_.read(reinterpret_cast<char*>(buffer_.data() + size_),
+                                        static_cast<qint64>(buffer_.size() - size_));
         if (got <= 0) return false;
-        into += got;
-        count -= got;
+        size_ += static_cast<std::size_t>(got);
     }
     return true;
 }
+
+bool FileReader::Skip(qint64 count) {
+    if (count < 0) return false;
+    const qint64 buffered = static_cast<qint64>(size_ - at_);
+    if (count <= buffered) {
+        at_ += static_cast<std::size_t>(count);
+        return true;
+    }
+    // Past the buffer: the device seeks there, and the file must reach it.
+    const qint64 to = device_.pos() + (count - buffered);
+    at_ = size_ = 0;
+    return to <= device_.size() && device_.seek(to);
+}
+
+// ---- A file with parts left out ----------------------------------------------------------------
+
+FileWithout::FileWithout(const QString& path, const std::vector<std::pair<qint64, qint64>>& dropped)
+    : file_(path) {
+    qint64 from = 0, at = 0;
+    const auto keep = [&](qint64 end) {
+        if (end > from) pieces_.push_back({at, from, end - from});
+        at += std::max<qint64>(0, end - from);
+    };
+    for (const auto& [first, end] : dropped) {
+        keep(first);
+        from = std::max(from, end);
+    }
+    keep(std::numeric_limits<qint64>::max());  // the rest of the file, however long it is
+}
+
+bool FileWithout::open(OpenMode mode) {
+    if ((mode & WriteOnly) || !file_.open(QIODevice::ReadOnly)) return false;
+    return QIODevice::open(mode);
+}
+
+void FileWithout::close() {
+    file_.close();
+    QIODevice::close();
+}
+
+qint64 FileWithout::size() const {
+    // The pieces as far as the file reaches (a range left out may claim to run past its end).
+    qint64 size = 0;
+    for (const Piece& piece : pieces_) size += std::clamp(file_.size() - piece.from, qint64{0}, piece.length);
+    return size;
+}
+
+qint64 FileWithout::readData(char* data, qint64 maxSize) {
+    qint64 done = 0;
+    while (done < maxSize) {
+        const qint64 at = pos() + done;
+        // The last piece that starts at or before `at`.
+        const auto piece = std::prev(std::upper_bound(pieces_.begin(), pieces_.end(), at,
+                                                      [](qint64 a, const Piece& p) { return a < p.at; }));
+        const qint64 into = at - piece->at, left = piece->length - into;
+        if (left <= 0 || !file_.seek(piece->from + into)) break;
+        const qint64 got = file_.read(data + done, std::min(left, maxSize - done));
+        if (got <= 0) break;
+        done += got;
+    }
+    return done;
+}
+
+// ---- Bringing a picture down -------------------------------------------------------------------
+
+// A strip of ScaledInStrips holds this many pixels of the picture (at least a row).
+constexpr long long kStripPixels = 64 * 1024;
+
+long long StripBytes(long long width) {
+    const long long rows = std::max(1LL, kStripPixels / std::max(1LL, width));
+    // The strip as the picture holds it (at most 8 bytes a pixel) and converted (4).
+    return width * rows * (8 + 4);
+}
+
+QImage ScaledInStrips(const QImage& image, QSize size) {
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    BoxScaler scaler(image.size(), size, false, format);
+    const int width = image.width();
+    const int rows = static_cast<int>(std::max(1LL, kStripPixels / std::max(1, width)));
+    for (int top = 0; top < image.height(); top += rows) {
+        const int count = std::min(rows, image.height() - top);
+        const QImage strip = image.copy(0, top, width, count).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (strip.isNull()) RaiseInvalidPicture();
+        for (int y = 0; y < count; ++y) {
+            scaler.Add(0, reinterpret_cast<const QRgb*>(strip.constScanLine(y)), width);
+            scaler.EndRow();
+        }
+    }
+    QImage result = scaler.Result();
+    if (result.isNull()) RaiseInvalidPicture();
+    return result;
+}
+
+namespace {
 
 // ---- BMP ----------------------------------------------------------------------------------------
 // A BMP file: a file header of 14 bytes ("BM", the file's size, 4 reserved bytes, where the rows
@@ -44,41 +141,17 @@ bool ReadFully(QIODevice& file, unsigned char* into, qint64 count) {
 constexpr long long kBmpPiecePixels = 16 * 1024;
 constexpr long long kBmpBlockBytes = 256 * 1024;
 
-// A file's bytes handed out in runs, read in blocks.
-class BlockReader {
-public:
-    explicit BlockReader(QIODevice& file) : file_(file), buffer_(static_cast<std::size_t>(kBmpBlockBytes)) {}
-    // The next `count` bytes (at most a block), or null when the file ends first.
-    const unsigned char* Take(std::size_t count) {
-        if (size_ - at_ < count) {
-            std::memmove(buffer_.data(), buffer_.data() + at_, size_ - at_);
-            size_ -= at_;
-            at_ = 0;
-            while (size_ < count) {
-                const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data() + size_),
-                                              static_cast<qint64>(buffer_.size() - size_));
-                if (got <= 0) return nullptr;
-                size_ += static_cast<std::size_t>(got);
-            }
-        }
-        const unsigned char* run = buffer_.data() + at_;
-        at_ += count;
-        return run;
-    }
-
-private:
-    QIODevice& file_;
-    std::vector<unsigned char> buffer_;
-    std::size_t at_ = 0, size_ = 0;
-};
-
 std::optional<StreamedPicture> PlanBmp(QIODevice& file, QSize size, QSize shown) {
-    unsigned char head[14 + 124];
-    if (!file.seek(0) || !ReadFully(file, head, 18) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+    if (!file.seek(0)) return std::nullopt;
+    FileReader in(file, 14 + 124);
+    const unsigned char* head = in.Take(18);
+    if (!head || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+    const qint64 dataAt = Le32(head + 10);
     const std::uint32_t infoSize = Le32(head + 14);
     if (infoSize != 40 && infoSize != 108 && infoSize != 124) return std::nullopt;
-    if (!ReadFully(file, head + 18, infoSize - 4)) return std::nullopt;
-    const unsigned char* info = head + 14;
+    const unsigned char* rest = in.Take(infoSize - 4);
+    if (!rest) return std::nullopt;
+    const unsigned char* info = rest - 4;  // the information header, its size included
     const long long width = static_cast<std::int32_t>(Le32(info + 4));
     const long long height = static_cast<std::int32_t>(Le32(info + 8));
     const unsigned bits = Le16(info + 14);
@@ -99,7 +172,7 @@ std::optional<StreamedPicture> PlanBmp(QIODevice& file, QSize size, QSize shown)
     }
     // Its rows must lie whole in the file, after the headers.
     const long long stride = (width * bits + 31) / 32 * 4;
-    picture.dataAt = Le32(head + 10);
+    picture.dataAt = dataAt;
     if (picture.dataAt < 14 + static_cast<long long>(infoSize) || picture.dataAt + stride * size.height() > file.size())
         RaiseInvalidPicture();
     const long long piece = std::min(width, kBmpPiecePixels);
@@ -116,7 +189,7 @@ QImage ReadBmp(QIODevice& file, const StreamedPicture& picture, QSize shown) {
     const long long piece = std::min(width, kBmpPiecePixels);
     std::vector<QRgb> pixels(static_cast<std::size_t>(piece));
     if (!file.seek(picture.dataAt)) RaiseInvalidPicture();
-    BlockReader in(file);
+    FileReader in(file, kBmpBlockBytes);
     for (int row = 0; row < picture.size.height(); ++row) {
         for (long long x = 0; x < width; x += piece) {
             const long long count = std::min(piece, width - x);
@@ -149,7 +222,8 @@ QImage ReadBmp(QIODevice& file, const StreamedPicture& picture, QSize shown) {
 // given, a delay of 2 bytes, the transparent index) applies to the image after it. An image:
 // its left, top, width and height (16 bits each), flags (0x80: a local colour table follows,
 // 0x40: interlaced, & 7: its size), the least LZW code size, and the LZW codes in sub-blocks.
-// The picture shown is the logical screen with the first image on it, as Qt shows it.
+// The picture shown is the logical screen with the first image on it, as Qt shows it. The
+// headers are read here, to plan the read; giflib decodes the codes into rows of indices.
 
 // The LZW codes of an image, taken from its sub-blocks, least significant bit first.
 class GifCodes {
@@ -172,8 +246,7 @@ public:
 private:
     int NextByte() {
         while (left_ == 0) {
-            if (ended_) return -1;
-            const int length = in_.Next();
+            const int length = ended_ ? -1 : in_.Next();
             if (length <= 0) {
                 ended_ = true;
                 return -1;
@@ -188,14 +261,22 @@ private:
         --left_;
         return byte;
     }
-    ByteStream in_;
+    FileReader in_;
     std::uint32_t bits_ = 0;
     int count_ = 0, left_ = 0;
     bool ended_ = false;
 };
 
+// The LZW table: 4096 entries, the codes at most 12 bits wide. An entry's string is its
+// prefix's string and one more index.
 constexpr int kLzwCodes = 4096;
-constexpr long long kLzwBytes = kLzwCodes * (2 + 1 + 1 + 2) + kLzwCodes;
+struct LzwEntry {
+    std::uint16_t prefix = 0;
+    std::uint16_t length = 0;  // of its string
+    unsigned char suffix = 0;  // its last index
+    unsigned char first = 0;   // its first index
+};
+constexpr long long kLzwBytes = kLzwCodes * static_cast<long long>(sizeof(LzwEntry) + 1);
 
 // Decodes the LZW codes of an image, giving `put` the indices as they come (in runs of at most
 // 4096), up to `total` indices. Every code is checked before it is used: the data ends where the
@@ -203,18 +284,10 @@ constexpr long long kLzwBytes = kLzwCodes * (2 + 1 + 1 + 2) + kLzwCodes;
 // entry of the table yet; what was decoded up to there stands. Returns the count decoded.
 template <class Put>
 long long DecodeLzw(GifCodes& codes, int minCodeSize, long long total, Put&& put) {
-    std::vector<std::uint16_t> prefixes(kLzwCodes), lengths(kLzwCodes);
-    std::vector<unsigned char> suffixes(kLzwCodes), firsts(kLzwCodes), strings(kLzwCodes);
-    std::uint16_t* prefix = prefixes.data();  // an entry's string: its prefix's and one index
-    std::uint16_t* length = lengths.data();
-    unsigned char* suffix = suffixes.data();
-    unsigned char* first = firsts.data();     // its first index
-    unsigned char* string = strings.data();   // the string of a code, spelt out
+    std::vector<LzwEntry> table(kLzwCodes);
+    std::vector<unsigned char> spelt(kLzwCodes);  // the string of a code, spelt out
     const int clear = 1 << minCodeSize, end = clear + 1;
-    for (int i = 0; i < clear; ++i) {
-        suffix[i] = first[i] = static_cast<unsigned char>(i);
-        length[i] = 1;
-    }
+    for (int i = 0; i < clear; ++i) table[static_cast<std::size_t>(i)] = {0, 1, static_cast<unsigned char>(i), static_cast<unsigned char>(i)};
     int next = clear + 2, width = minCodeSize + 1, previous = -1;
     long long done = 0;
     while (done < total) {
@@ -228,32 +301,25 @@ long long DecodeLzw(GifCodes& codes, int minCodeSize, long long total, Put&& put
         }
         if (previous < 0) {
             if (code > clear) break;  // after a clear only a single index can come
-        } else if (code < next) {
-            if (next < kLzwCodes) {
-                // The previous string and the first index of this one.
-                prefix[next] = static_cast<std::uint16_t>(previous);
-                first[next] = first[previous];
-                suffix[next] = first[code];
-                length[next] = static_cast<std::uint16_t>(length[previous] + 1);
-                ++next;
-            }
-        } else if (code == next && next < kLzwCodes) {
-            // The entry being made: the previous string and its own first index.
-            prefix[next] = static_cast<std::uint16_t>(previous);
-            suffix[next] = first[next] = first[previous];
-            length[next] = static_cast<std::uint16_t>(length[previous] + 1);
+        } else if (code <= next && next < kLzwCodes) {
+            // The previous string and the first index of this one; the code being made (code ==
+            // next) starts with the previous string's first index.
+            const LzwEntry& before = table[static_cast<std::size_t>(previous)];
+            const unsigned char first = code < next ? table[static_cast<std::size_t>(code)].first : before.first;
+            table[static_cast<std::size_t>(next)] = {static_cast<std::uint16_t>(previous),
+                                                     static_cast<std::uint16_t>(before.length + 1), first, before.first};
             ++next;
-        } else {
+        } else if (code >= next) {
             break;  // a code the table does not hold
         }
-        const int size = length[code];
+        const LzwEntry& entry = table[static_cast<std::size_t>(code)];
         int at = code;
-        for (int i = size - 1; i >= 0; --i) {
-            string[i] = suffix[at];
-            at = prefix[at];
+        for (int i = entry.length - 1; i >= 0; --i) {
+            spelt[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(at)].suffix;
+            at = table[static_cast<std::size_t>(at)].prefix;
         }
-        const long long count = std::min<long long>(size, total - done);
-        put(string, count);
+        const long long count = std::min<long long>(entry.length, total - done);
+        put(spelt.data(), count);
         done += count;
         previous = code;
         // The codes widen once the table's next entry needs another bit.
@@ -262,34 +328,21 @@ long long DecodeLzw(GifCodes& codes, int minCodeSize, long long total, Put&& put
     return done;
 }
 
-// The order of an interlaced image's rows: every 8th row from 0, every 8th from 4, every 4th
-// from 2, every 2nd from 1.
-constexpr int kPassStart[4] = {0, 4, 2, 1}, kPassStep[4] = {8, 8, 4, 2};
-
-// Where the row `row` of an interlaced image of `height` rows comes in the data, counted in rows.
-long long InterlacedPlace(long long row, long long height) {
-    const long long pass1 = (height + 7) / 8, pass2 = (height + 3) / 8, pass3 = (height + 1) / 4;
-    if (row % 8 == 0) return row / 8;
-    if (row % 8 == 4) return pass1 + row / 8;
-    if (row % 4 == 2) return pass1 + pass2 + row / 4;
-    return pass1 + pass2 + pass3 + row / 2;
-}
-
 std::optional<StreamedPicture> PlanGif(QIODevice& file, QSize size, QSize shown) {
     if (!file.seek(0)) return std::nullopt;
-    ByteStream in(file);
-    char signature[6];
-    for (char& c : signature) c = static_cast<char>(in.Next());
-    if (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0) return std::nullopt;
+    FileReader in(file);
+    const unsigned char* signature = in.Take(6);
+    if (!signature || (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0))
+        return std::nullopt;
     const int screenWidth = in.NextLe16(), screenHeight = in.NextLe16();
     const int flags = in.Next(), backgroundIndex = in.Next();
     if (in.Next() < 0 || screenWidth != size.width() || screenHeight != size.height()) return std::nullopt;
     const auto readTable = [&in](int colourFlags, std::vector<QRgb>& table) {
         table.resize(static_cast<std::size_t>(2) << (colourFlags & 7));
         for (QRgb& colour : table) {
-            const int r = in.Next(), g = in.Next(), b = in.Next();
-            if (b < 0) return false;
-            colour = qRgb(r, g, b);
+            const unsigned char* rgb = in.Take(3);
+            if (!rgb) return false;
+            colour = qRgb(rgb[0], rgb[1], rgb[2]);
         }
         return true;
     };
@@ -339,7 +392,6 @@ std::optional<StreamedPicture> PlanGif(QIODevice& file, QSize size, QSize shown)
     picture.size = size;
     picture.frame = frame;
     picture.interlaced = (imageFlags & 0x40) != 0;
-    picture.minCodeSize = minCodeSize;
     picture.alpha = transparent >= 0;
     // Indices past the table show white, as Qt shows them.
     picture.colours.assign(256, qRgb(255, 255, 255));
@@ -347,103 +399,182 @@ std::optional<StreamedPicture> PlanGif(QIODevice& file, QSize size, QSize shown)
     if (transparent >= 0) picture.colours[static_cast<std::size_t>(transparent)] = 0;
     picture.background = transparent >= 0 || covered ? 0 : global[static_cast<std::size_t>(backgroundIndex)];
     picture.missing = transparent >= 0 ? 0 : qRgb(0, 0, 0);
+    picture.minCodeSize = minCodeSize;
     // Where the codes start.
-    picture.dataAt = file.pos() - in.Unread();
+    picture.dataAt = in.Position();
     const long long visibleRows = std::max(0, std::min(frame.bottom(), canvas.bottom()) - frame.top() + 1);
-    picture.workingBytes = BoxScaler::WorkingBytes(shown.width()) + ByteStream::kBufferBytes + kLzwBytes +
+    picture.workingBytes = BoxScaler::WorkingBytes(shown.width()) + FileReader::kBlockBytes + kLzwBytes +
                            static_cast<long long>(size.width()) * 4 + frameWidth +
                            (picture.interlaced ? visibleRows * frameWidth : 0);
     return picture;
 }
 
-QImage ReadGif(QIODevice& file, const StreamedPicture& picture, QSize shown) {
-    BoxScaler scaler(picture.size, shown, false,
-                     picture.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    const QRect canvas(QPoint(0, 0), picture.size), frame = picture.frame;
-    const long long frameWidth = frame.width(), frameHeight = frame.height();
-    // The frame's rows and columns on the picture.
-    const long long rows = std::max(0, std::min(frame.bottom(), canvas.bottom()) - frame.top() + 1);
-    const long long columns = std::max(0, std::min(frame.right(), canvas.right()) - frame.left() + 1);
-    std::vector<QRgb> line(static_cast<std::size_t>(canvas.width()), picture.background);
-    const std::vector<QRgb>& colours = picture.colours;
-    // A row of the picture with `count` indices of the frame's row (the rest of the frame's row
-    // not reached by the data).
-    const auto frameRow = [&](const unsigned char* indices, long long count) {
-        QRgb* at = line.data() + std::min<long long>(frame.left(), canvas.width());
-        const long long reached = std::min(count, columns);
-        for (long long i = 0; i < reached; ++i) at[i] = colours[indices[i]];
-        for (long long i = reached; i < columns; ++i) at[i] = picture.missing;
-        scaler.Add(0, line.data(), canvas.width());
-        scaler.EndRow();
-    };
-    const auto backgroundRow = [&]() {
-        if (picture.background != 0) scaler.Add(0, line.data(), canvas.width());
-        scaler.EndRow();
-    };
-    for (int y = 0; y < std::min(frame.top(), canvas.height()); ++y) backgroundRow();
-    if (!file.seek(picture.dataAt)) RaiseInvalidPicture();
-    GifCodes codes(file);
-    if (!picture.interlaced) {
-        // Each row of the frame goes to the picture as soon as it is decoded.
-        std::vector<unsigned char> indices(static_cast<std::size_t>(frameWidth));
-        long long filled = 0, row = 0;
-        const auto put = [&](const unsigned char* run, long long count) {
-            while (count > 0) {
-                const long long take = std::min(count, frameWidth - filled);
-                std::memcpy(indices.data() + filled, run, static_cast<std::size_t>(take));
-                filled += take;
-                run += take;
-                count -= take;
-                if (filled == frameWidth) {
-                    frameRow(indices.data(), frameWidth);
-                    filled = 0;
-                    ++row;
-                }
-            }
-        };
-        if (columns > 0) DecodeLzw(codes, picture.minCodeSize, rows * frameWidth, put);
-        if (row < rows) {
-            frameRow(indices.data(), filled);
-            for (++row; row < rows; ++row) frameRow(indices.data(), 0);
-        }
-    } else {
-        // The rows come out of order: their indices are kept (a byte each) until all are decoded.
-        std::vector<unsigned char> indices(static_cast<std::size_t>(rows * frameWidth));
-        int pass = 0;
-        long long row = 0, filled = 0;
-        const auto put = [&](const unsigned char* run, long long count) {
-            while (count > 0 && pass < 4) {
-                const long long take = std::min(count, frameWidth - filled);
-                if (row < rows)
-                    std::memcpy(indices.data() + row * frameWidth + filled, run, static_cast<std::size_t>(take));
-                filled += take;
-                run += take;
-                count -= take;
-                if (filled == frameWidth) {
-                    filled = 0;
-                    row += kPassStep[pass];
-                    while (pass < 4 && row >= frameHeight) {
-                        if (++pass < 4) row = kPassStart[pass];
-                    }
-                }
-            }
-        };
-        const long long decoded = columns == 0 ? 0 : DecodeLzw(codes, picture.minCodeSize, frameWidth * frameHeight, put);
-        for (long long y = 0; y < rows; ++y) {
-            const long long reached = std::clamp(decoded - InterlacedPlace(y, frameHeight) * frameWidth, 0LL, frameWidth);
-            frameRow(indices.data() + y * frameWidth, reached);
+// The picture of a GIF as its rows go to the scaler: the background, with the frame's rows on it.
+class GifCanvas {
+public:
+    GifCanvas(const StreamedPicture& picture, QSize shown)
+        : picture_(picture),
+          scaler_(picture.size, shown, false, picture.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32),
+          line_(static_cast<std::size_t>(picture.size.width()), picture.background) {
+        const QRect canvas(QPoint(0, 0), picture.size), frame = picture.frame;
+        rows_ = std::max(0, std::min(frame.bottom(), canvas.bottom()) - frame.top() + 1);
+        columns_ = std::max(0, std::min(frame.right(), canvas.right()) - frame.left() + 1);
+    }
+    // The frame's rows and columns that lie on the picture.
+    long long Rows() const { return rows_; }
+    long long Columns() const { return columns_; }
+
+    // `count` rows of the background alone.
+    void BackgroundRows(long long count) {
+        std::fill(line_.begin(), line_.end(), picture_.background);
+        for (long long i = 0; i < count; ++i) {
+            if (picture_.background != 0) scaler_.Add(0, line_.data(), static_cast<long long>(line_.size()));
+            scaler_.EndRow();
         }
     }
-    std::fill(line.begin(), line.end(), picture.background);
-    for (long long y = frame.top() + rows; y < canvas.height(); ++y) backgroundRow();
-    return scaler.Result();
+    // A row of the frame on the background, the first `reached` of its indices decoded (the
+    // rest of the row not reached by the data).
+    void FrameRow(const unsigned char* indices, long long reached) {
+        QRgb* at = line_.data() + std::min<long long>(picture_.frame.left(), picture_.size.width());
+        reached = std::min(reached, columns_);
+        for (long long i = 0; i < reached; ++i) at[i] = picture_.colours[indices[i]];
+        for (long long i = reached; i < columns_; ++i) at[i] = picture_.missing;
+        scaler_.Add(0, line_.data(), static_cast<long long>(line_.size()));
+        scaler_.EndRow();
+    }
+    QImage Result() { return scaler_.Result(); }
+
+private:
+    const StreamedPicture& picture_;
+    BoxScaler scaler_;
+    std::vector<QRgb> line_;
+    long long rows_ = 0, columns_ = 0;
+};
+
+// The rows of a plain frame: each goes to the picture as soon as its indices are decoded.
+class PlainRows {
+public:
+    PlainRows(GifCanvas& canvas, long long frameWidth) : canvas_(canvas), indices_(static_cast<std::size_t>(frameWidth)) {}
+    // Indices as the decoder gives them.
+    void operator()(const unsigned char* run, long long count) {
+        const long long width = static_cast<long long>(indices_.size());
+        while (count > 0) {
+            const long long take = std::min(count, width - filled_);
+            std::memcpy(indices_.data() + filled_, run, static_cast<std::size_t>(take));
+            filled_ += take;
+            run += take;
+            count -= take;
+            if (filled_ == width) {
+                canvas_.FrameRow(indices_.data(), width);
+                filled_ = 0;
+                ++row_;
+            }
+        }
+    }
+    // The frame's rows the data did not reach, the first of them with what it did.
+    void Finish() {
+        if (row_ < canvas_.Rows()) canvas_.FrameRow(indices_.data(), filled_);
+        for (++row_; row_ < canvas_.Rows(); ++row_) canvas_.FrameRow(nullptr, 0);
+    }
+
+private:
+    GifCanvas& canvas_;
+    std::vector<unsigned char> indices_;
+    long long filled_ = 0, row_ = 0;
+};
+
+// The rows of an interlaced frame: every 8th row from 0, every 8th from 4, every 4th from 2,
+// every 2nd from 1. They come out of order, so the indices of those on the picture are kept (a
+// byte each) until all are decoded.
+class InterlacedRows {
+public:
+    InterlacedRows(GifCanvas& canvas, long long frameWidth, long long frameHeight)
+        : canvas_(canvas), width_(frameWidth), height_(frameHeight),
+          indices_(static_cast<std::size_t>(canvas.Rows() * frameWidth)) {}
+    void operator()(const unsigned char* run, long long count) {
+        while (count > 0 && pass_ < 4) {
+            const long long take = std::min(count, width_ - filled_);
+            if (row_ < canvas_.Rows())
+                std::memcpy(indices_.data() + row_ * width_ + filled_, run, static_cast<std::size_t>(take));
+            filled_ += take;
+            run += take;
+            count -= take;
+            if (filled_ == width_) NextRow();
+        }
+    }
+    // Every row on the picture, each with the indices decoded of it (`decoded` in all).
+    void Finish(long long decoded) {
+        for (long long y = 0; y < canvas_.Rows(); ++y) {
+            const long long reached = std::clamp(decoded - Place(y) * width_, 0LL, width_);
+            canvas_.FrameRow(indices_.data() + y * width_, reached);
+        }
+    }
+
+private:
+    static constexpr int kPassStart[4] = {0, 4, 2, 1}, kPassStep[4] = {8, 8, 4, 2};
+    void NextRow() {
+        filled_ = 0;
+        row_ += kPassStep[pass_];
+        while (pass_ < 4 && row_ >= height_) {
+            if (++pass_ < 4) row_ = kPassStart[pass_];
+        }
+    }
+    // Where the row `row` comes in the data, counted in rows.
+    long long Place(long long row) const {
+        const long long pass1 = (height_ + 7) / 8, pass2 = (height_ + 3) / 8, pass3 = (height_ + 1) / 4;
+        if (row % 8 == 0) return row / 8;
+        if (row % 8 == 4) return pass1 + row / 8;
+        if (row % 4 == 2) return pass1 + pass2 + row / 4;
+        return pass1 + pass2 + pass3 + row / 2;
+    }
+    GifCanvas& canvas_;
+    long long width_, height_;
+    std::vector<unsigned char> indices_;
+    int pass_ = 0;
+    long long row_ = 0, filled_ = 0;
+};
+
+// The frame's rows on the picture, decoded from the file.
+void FrameRows(QIODevice& file, const StreamedPicture& picture, GifCanvas& canvas) {
+    const long long width = picture.frame.width(), height = picture.frame.height();
+    if (canvas.Columns() == 0) {
+        for (long long y = 0; y < canvas.Rows(); ++y) canvas.FrameRow(nullptr, 0);
+        return;
+    }
+    if (!file.seek(picture.dataAt)) RaiseInvalidPicture();
+    GifCodes codes(file);
+    if (picture.interlaced) {
+        InterlacedRows rows(canvas, width, height);
+        rows.Finish(DecodeLzw(codes, picture.minCodeSize, width * height, rows));
+    } else {
+        PlainRows rows(canvas, width);
+        DecodeLzw(codes, picture.minCodeSize, canvas.Rows() * width, rows);
+        rows.Finish();
+    }
+}
+
+QImage ReadGif(QIODevice& file, const StreamedPicture& picture, QSize shown) {
+    GifCanvas canvas(picture, shown);
+    const long long above = std::min(picture.frame.top(), picture.size.height());
+    canvas.BackgroundRows(above);
+    FrameRows(file, picture, canvas);
+    canvas.BackgroundRows(picture.size.height() - above - canvas.Rows());
+    return canvas.Result();
 }
 
 }  // namespace
 
-BoxScaler::BoxScaler(QSize from, QSize to, bool bottomUp, QImage::Format format)
-    : from_(from), to_(to), bottomUp_(bottomUp), result_(to, format) {
-    const std::size_t sums = static_cast<std::size_t>(to.width() + 1) * 4;
+std::optional<QSize> GifScreenSize(QIODevice& file) {
+    if (!file.seek(0)) return std::nullopt;
+    FileReader in(file, 10);
+    const unsigned char* head = in.Take(10);
+    if (!head || (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0)) return std::nullopt;
+    return QSize(static_cast<int>(Le16(head + 6)), static_cast<int>(Le16(head + 8)));
+}
+
+BoxScaler::BoxScaler(QSize picture, QSize result, bool bottomUp, QImage::Format format)
+    : picture_(picture), resultSize_(result), bottomUp_(bottomUp), result_(result, format) {
+    const std::size_t sums = static_cast<std::size_t>(result.width() + 1) * 4;
     inside_.assign(sums, 0);
     across_.assign(sums, 0);
     current_.assign(sums, 0);
@@ -451,76 +582,80 @@ BoxScaler::BoxScaler(QSize from, QSize to, bool bottomUp, QImage::Format format)
     StartRow();
 }
 
-// In units of 1 / (picture height x result height), rows likewise: a row of the picture lies
-// in one row of the result, or reaches its border and may cross it. Only the rows that reach a
+// Rows are measured in units of 1 / (picture height x result height): a row of the picture is
+// `result height` units high, a row of the result `picture height`. A row of the picture lies in
+// one row of the result, or reaches its border and may cross it. Only the rows that reach a
 // border are weighed apart; the others are added up as they come and weighed once.
 void BoxScaler::StartRow() {
-    const long long end = (row_ + 1) * to_.height(), border = (outRow_ + 1LL) * from_.height();
+    const long long end = (row_ + 1) * resultSize_.height(), border = (resultRow_ + 1LL) * picture_.height();
     sums_ = end < border ? inside_.data() : across_.data();
 }
 
 void BoxScaler::Add(long long x, const QRgb* pixels, long long count) {
-    // In units of 1 / (picture width x result width): a pixel of the picture is `w` wide, a
-    // pixel of the result `W` wide, so a pixel of the picture falls in one pixel of the result
-    // or across the border of two. The pixels wholly in one are added up first, then weighed.
-    const long long W = from_.width(), w = to_.width();
-    long long at = x * w;
-    const long long column = at / W;
-    long long border = (column + 1) * W;
-    std::uint64_t* s = sums_ + column * 4;
+    // Columns likewise, in units of 1 / (picture width x result width): a pixel of the picture
+    // is `resultWidth` units wide, a pixel of the result `pictureWidth`, so a pixel of the
+    // picture falls in one pixel of the result or across the border of two. The pixels wholly
+    // in one are added up first, then weighed.
+    const long long pictureWidth = picture_.width(), resultWidth = resultSize_.width();
+    long long at = x * resultWidth;
+    const long long column = at / pictureWidth;
+    long long border = (column + 1) * pictureWidth;
+    std::uint64_t* sums = sums_ + column * 4;
     std::uint64_t a = 0, r = 0, g = 0, b = 0;
-    const std::uint64_t inside = static_cast<std::uint64_t>(w);
+    const std::uint64_t whole = static_cast<std::uint64_t>(resultWidth);
     for (long long i = 0; i < count; ++i) {
         const QRgb p = pixels[i];
         const std::uint64_t pa = p >> 24, pr = p >> 16 & 0xFF, pg = p >> 8 & 0xFF, pb = p & 0xFF;
-        const long long end = at + w;
+        const long long end = at + resultWidth;
         if (end < border) {
             a += pa, r += pr, g += pg, b += pb;
         } else {
-            const std::uint64_t in = static_cast<std::uint64_t>(border - at), out = static_cast<std::uint64_t>(end - border);
-            s[0] += a * inside + pa * in, s[1] += r * inside + pr * in;
-            s[2] += g * inside + pg * in, s[3] += b * inside + pb * in;
-            s[4] += pa * out, s[5] += pr * out, s[6] += pg * out, s[7] += pb * out;
+            // The part of the pixel before the border and the part after it.
+            const std::uint64_t before = static_cast<std::uint64_t>(border - at);
+            const std::uint64_t after = static_cast<std::uint64_t>(end - border);
+            sums[0] += a * whole + pa * before, sums[1] += r * whole + pr * before;
+            sums[2] += g * whole + pg * before, sums[3] += b * whole + pb * before;
+            sums[4] += pa * after, sums[5] += pr * after, sums[6] += pg * after, sums[7] += pb * after;
             a = r = g = b = 0;
-            s += 4;
-            border += W;
+            sums += 4;
+            border += pictureWidth;
         }
         at = end;
     }
-    s[0] += a * inside, s[1] += r * inside, s[2] += g * inside, s[3] += b * inside;
+    sums[0] += a * whole, sums[1] += r * whole, sums[2] += g * whole, sums[3] += b * whole;
 }
 
 void BoxScaler::EndRow() {
-    if (row_ >= from_.height()) return;
-    const long long H = from_.height(), h = to_.height();
-    const long long at = row_ * h, end = at + h, border = (outRow_ + 1LL) * H;
+    if (row_ >= picture_.height()) return;
+    const long long pictureHeight = picture_.height(), resultHeight = resultSize_.height();
+    const long long at = row_ * resultHeight, end = at + resultHeight, border = (resultRow_ + 1LL) * pictureHeight;
     ++row_;
     if (end < border) {
         StartRow();
         return;
     }
     // The row reaches the border of the result's row, which is now complete.
-    const std::uint64_t in = static_cast<std::uint64_t>(border - at), out = static_cast<std::uint64_t>(end - border);
-    const std::size_t sums = across_.size();
-    for (std::size_t i = 0; i < sums; ++i) {
-        current_[i] += inside_[i] * static_cast<std::uint64_t>(h) + across_[i] * in;
-        next_[i] += across_[i] * out;
+    const std::uint64_t before = static_cast<std::uint64_t>(border - at), after = static_cast<std::uint64_t>(end - border);
+    const std::size_t count = across_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        current_[i] += inside_[i] * static_cast<std::uint64_t>(resultHeight) + across_[i] * before;
+        next_[i] += across_[i] * after;
         inside_[i] = across_[i] = 0;
     }
-    // Each pixel of the result had weights adding up to W x H.
+    // Each pixel of the result had weights adding up to picture width x picture height: the
+    // average, rounded to the nearest level.
     if (!result_.isNull()) {
-        const std::uint64_t whole = static_cast<std::uint64_t>(from_.width()) * static_cast<std::uint64_t>(H);
-        const std::uint64_t half = whole / 2;
-        QRgb* line = reinterpret_cast<QRgb*>(result_.scanLine(bottomUp_ ? to_.height() - 1 - outRow_ : outRow_));
-        const std::uint64_t* s = current_.data();
-        for (int x = 0; x < to_.width(); ++x, s += 4) {
-            line[x] = qRgba(static_cast<int>((s[1] + half) / whole), static_cast<int>((s[2] + half) / whole),
-                            static_cast<int>((s[3] + half) / whole), static_cast<int>((s[0] + half) / whole));
-        }
+        const std::uint64_t weight = static_cast<std::uint64_t>(picture_.width()) * static_cast<std::uint64_t>(pictureHeight);
+        const auto level = [weight](std::uint64_t sum) { return static_cast<int>((sum + weight / 2) / weight); };
+        const int y = bottomUp_ ? resultSize_.height() - 1 - resultRow_ : resultRow_;
+        QRgb* line = reinterpret_cast<QRgb*>(result_.scanLine(y));
+        const std::uint64_t* sums = current_.data();
+        for (int x = 0; x < resultSize_.width(); ++x, sums += 4)
+            line[x] = qRgba(level(sums[1]), level(sums[2]), level(sums[3]), level(sums[0]));
     }
     std::swap(current_, next_);
     std::fill(next_.begin(), next_.end(), 0);
-    ++outRow_;
+    ++resultRow_;
     StartRow();
 }
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "display/PictureStreams.h"
@@ -22,6 +24,8 @@
 
 namespace orv {
 namespace {
+
+using pictures::RaiseInvalidPicture;
 
 // The largest screen in device pixels; invalid when there is none.
 QSize LargestScreen() {
@@ -33,9 +37,27 @@ QSize LargestScreen() {
     return largest;
 }
 
-[[noreturn]] void RaiseInvalidPicture() { platform::Raise(481, "Invalid picture", "LoadPicture"); }
+long long DivideUp(long long a, long long b) { return (a + b - 1) / b; }
 
-// What the budget needs of a JPEG: its frame header and its scans.
+// The size a picture of `size` is shown at when the largest screen is `screen`: a picture larger
+// than every screen is never shown at its full size, but at the size of the largest screen.
+QSize Fitted(const QSize& size, const QSize& screen) {
+    if (!screen.isValid() || (size.width() <= screen.width() && size.height() <= screen.height())) return size;
+    return size.scaled(screen, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// The side data of a picture file that its decoder is handed without: the byte ranges left out
+// (runs of neighbouring side data joined), and what the side data kept costs.
+struct SideData {
+    std::vector<std::pair<qint64, qint64>> dropped;
+    long long keptCost = 0;
+    void Drop(qint64 first, qint64 end) {
+        if (!dropped.empty() && dropped.back().second == first) dropped.back().second = end;
+        else dropped.emplace_back(first, end);
+    }
+};
+
+// What the budget needs of a JPEG: its frame header, its scans and its side data.
 struct JpegLayout {
     int width = 0, height = 0;
     bool progressive = false;
@@ -45,15 +67,40 @@ struct JpegLayout {
     std::vector<Part> parts;
     int firstScanParts = 0;
     int scans = 0;
+    SideData side;
 };
+
+// A JPEG's application segment (APP0 to APP15) or comment: side data. What changes how the
+// picture looks is kept: the first JFIF (APP0) and Adobe (APP14) segments, which tell the colour
+// model, the first Exif segment (APP1: the orientation) and the colour profile (APP2 segments
+// named ICC_PROFILE, which together hold one profile). The rest (comments, XMP, thumbnails,
+// makers' notes, repeats) are left out: Qt's decoder keeps each segment it reads in memory.
+bool KeepJpegSegment(int marker, const unsigned char* start, int length, std::vector<bool>& seen) {
+    const auto begins = [&](const char* name, int size) {
+        return length >= size && std::memcmp(start, name, static_cast<std::size_t>(size)) == 0;
+    };
+    const auto first = [&](std::size_t which) {
+        const bool was = seen[which];
+        seen[which] = true;
+        return !was;
+    };
+    switch (marker) {
+    case 0xE0: return first(0);
+    case 0xE1: return begins("Exif\0\0", 6) && first(1);
+    case 0xE2: return begins("ICC_PROFILE\0", 12);
+    case 0xEE: return first(2);
+    default: return false;
+    }
+}
 
 // Reads a JPEG's markers from its start to its end (or to the scan past kMaxJpegScans), skipping
 // the data between them; nothing is decoded. Empty when the markers do not make a JPEG frame the
 // decoder would take.
 std::optional<JpegLayout> ReadJpegLayout(QIODevice& device) {
-    pictures::ByteStream in(device);
+    pictures::FileReader in(device);
     if (in.Next() != 0xFF || in.Next() != 0xD8) return std::nullopt;
     JpegLayout layout;
+    std::vector<bool> seen(3, false);
     bool haveFrame = false;
     for (;;) {
         // The next marker: an FF (any number of them) followed by a byte other than 00, which
@@ -63,15 +110,23 @@ std::optional<JpegLayout> ReadJpegLayout(QIODevice& device) {
         while (byte == 0xFF) byte = in.Next();
         if (byte < 0 || byte == 0xD9) break;                        // the end of the file, EOI
         if (byte == 0x00 || byte == 0x01 || (byte >= 0xD0 && byte <= 0xD8)) continue;  // no length
-        const int length = in.Next16();
+        const qint64 segment = in.Position() - 2;
+        const int length = in.NextBe16();
         if (length < 2) return std::nullopt;
         int rest = length - 2;
         const bool frame = byte >= 0xC0 && byte <= 0xCF && byte != 0xC4 && byte != 0xC8 && byte != 0xCC;
-        if (frame && !haveFrame) {
+        if ((byte >= 0xE0 && byte <= 0xEF) || byte == 0xFE) {
+            const int named = std::min(rest, 12);
+            const unsigned char* start = in.Take(static_cast<std::size_t>(named));
+            if (!start) break;
+            rest -= named;
+            if (byte != 0xFE && KeepJpegSegment(byte, start, named, seen)) layout.side.keptCost += kSideDataCopies * length;
+            else layout.side.Drop(segment, segment + 2 + length);
+        } else if (frame && !haveFrame) {
             if (rest < 6) return std::nullopt;
             in.Next();  // sample precision
-            layout.height = in.Next16();
-            layout.width = in.Next16();
+            layout.height = in.NextBe16();
+            layout.width = in.NextBe16();
             const int count = in.Next();
             rest -= 6;
             if (layout.height <= 0 || layout.width <= 0 || count < 1 || count > 4 || rest < 3 * count) return std::nullopt;
@@ -101,8 +156,6 @@ std::optional<JpegLayout> ReadJpegLayout(QIODevice& device) {
     return layout;
 }
 
-long long DivideUp(long long a, long long b) { return (a + b - 1) / b; }
-
 // The bytes the JPEG decoder keeps of the whole picture: in several scans, the coefficients of
 // every 8 x 8 block of every colour part (64 of 2 bytes), each part at its sampling and the blocks
 // rounded up to whole coded units, as the decoder allocates them; in one scan, a strip of rows.
@@ -123,35 +176,148 @@ long long JpegDecoderBytes(const JpegLayout& jpeg) {
     return bytes;
 }
 
-// A PNG whose rows the reader brings down to the shown size as it reads them: 8-bit colour, with
-// or without alpha, not interlaced (from the IHDR chunk, which follows the 8-byte signature).
-bool PngReadsScaled(QIODevice& device) {
-    const QByteArray head = device.read(29);
-    if (head.size() < 29 || head.mid(12, 4) != "IHDR") return false;
-    const int depth = static_cast<unsigned char>(head[24]);
-    const int colour = static_cast<unsigned char>(head[25]);
-    const int interlace = static_cast<unsigned char>(head[28]);
-    return depth == 8 && (colour == 2 || colour == 6) && interlace == 0;
+// What the budget needs of a PNG: its IHDR chunk (the first) and its side data.
+struct PngLayout {
+    int depth = 0, colour = 0, interlace = 0;
+    SideData side;
+    // 8-bit colour, with or without alpha, not interlaced: the reader brings its rows down to the
+    // shown size as it reads them.
+    bool ReadsScaled() const { return depth == 8 && (colour == 2 || colour == 6) && interlace == 0; }
+};
+
+// Walks a PNG's chunks (each: its length, 4 bytes big-endian; its type, 4 letters; its data; a
+// CRC of 4 bytes) from the 8-byte signature on, skipping their data. Texts (tEXt, zTXt, iTXt)
+// and suggested palettes (sPLT) are side data the display never uses and the decoder keeps whole,
+// inflated, however many there are: they are left out. The colour profile (iCCP) changes how the
+// picture looks: the first is kept, counted at the most the decoder inflates it to, later ones
+// are left out. Empty when the file does not start as a PNG.
+std::optional<PngLayout> ReadPngLayout(QIODevice& device) {
+    pictures::FileReader in(device);
+    const unsigned char* signature = in.Take(8);
+    if (!signature || std::memcmp(signature, "\x89PNG\r\n\x1A\n", 8) != 0) return std::nullopt;
+    PngLayout layout;
+    bool haveProfile = false;
+    for (bool first = true;; first = false) {
+        const qint64 chunk = in.Position();
+        const unsigned char* head = in.Take(8);
+        if (!head) break;
+        const qint64 length = static_cast<qint64>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        const std::string type(reinterpret_cast<const char*>(head) + 4, 4);
+        if (length > 0x7FFFFFFF) break;  // no PNG: the decoder refuses it
+        if (first && type == "IHDR" && length >= 13) {
+            const unsigned char* ihdr = in.Take(13);
+            if (!ihdr) break;
+            layout.depth = ihdr[8];
+            layout.colour = ihdr[9];
+            layout.interlace = ihdr[12];
+            if (!in.Skip(length - 13 + 4)) break;
+            continue;
+        }
+        const bool text = type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "sPLT";
+        const bool extraProfile = type == "iCCP" && haveProfile;
+        if (text || extraProfile) layout.side.Drop(chunk, chunk + 12 + length);
+        else if (type == "iCCP") {
+            haveProfile = true;
+            layout.side.keptCost += kMaxPngProfileBytes;
+        }
+        if (type == "IEND" || !in.Skip(length + 4)) break;
+    }
+    return layout;
 }
 
-// `image` brought down to `size` a strip of rows at a time: each row of the result averages the
-// rows of the picture it covers, so no copy of the whole picture at 4 bytes a pixel is made, as
-// QImage::scaled would for a grey, palette or 1-bit picture.
-QImage ScaledInStrips(const QImage& image, const QSize& size) {
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    QImage result(size, format);
-    if (result.isNull()) RaiseInvalidPicture();
-    const long long height = image.height();
-    for (int row = 0; row < size.height(); ++row) {
-        const int top = static_cast<int>(row * height / size.height());
-        const int bottom = std::max(top + 1, static_cast<int>((row + 1) * height / size.height()));
-        const QImage strip = image.copy(0, top, image.width(), bottom - top)
-                                 .convertToFormat(format)
-                                 .scaled(size.width(), 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (strip.isNull()) RaiseInvalidPicture();
-        std::memcpy(result.scanLine(row), strip.constScanLine(0), static_cast<std::size_t>(size.width()) * 4);
+// The picture's format, told by its contents as Qt tells it, and what the budget needs of its
+// headers; nothing is decoded.
+struct Headers {
+    QByteArray format;
+    std::optional<JpegLayout> jpeg;
+    std::optional<PngLayout> png;
+    SideData side;
+};
+
+Headers ReadHeaders(const QString& file) {
+    Headers headers;
+    {
+        QImageReader probe(file);
+        probe.setDecideFormatFromContent(true);
+        headers.format = probe.format();
     }
-    return result;
+    QFile device(file);
+    if (headers.format.isEmpty() || !device.open(QIODevice::ReadOnly)) RaiseInvalidPicture();
+    if (headers.format == "jpeg") {
+        headers.jpeg = ReadJpegLayout(device);
+        if (!headers.jpeg || headers.jpeg->scans > kMaxJpegScans) RaiseInvalidPicture();
+        headers.side = headers.jpeg->side;
+    } else if (headers.format == "png") {
+        headers.png = ReadPngLayout(device);
+        if (headers.png) headers.side = headers.png->side;
+    }
+    if (headers.side.dropped.size() > kMaxSideDataRuns) RaiseInvalidPicture();
+    return headers;
+}
+
+// The picture's size, before anything is decoded: a GIF's from its logical screen, the others'
+// as Qt's reader claims it (Qt gives a BMP stored from the top down a negative height).
+QSize FullSize(QImageReader& reader, const Headers& headers, const QString& file) {
+    const QSize claimed = reader.size();
+    if (headers.format == "gif") {
+        QFile device(file);
+        std::optional<QSize> screen;
+        if (device.open(QIODevice::ReadOnly)) screen = pictures::GifScreenSize(device);
+        if (screen && !screen->isEmpty()) return *screen;
+    }
+    return {claimed.width(), headers.format == "bmp" ? std::abs(claimed.height()) : claimed.height()};
+}
+
+// What reading a picture through Qt's reader costs (see the header), from its headers alone.
+struct Cost {
+    long long bytes = 0;
+    bool readsScaled = false;  // the reader brings it down to the shown size as it reads it
+};
+
+Cost CostOf(QImageReader& reader, const Headers& headers, const QSize& full, const QSize& shown) {
+    Cost cost;
+    cost.bytes = static_cast<long long>(shown.width()) * shown.height() * 4 + headers.side.keptCost;
+    if (headers.jpeg) {
+        cost.bytes += JpegDecoderBytes(*headers.jpeg);
+        cost.readsScaled = true;
+        return cost;
+    }
+    cost.readsScaled = headers.png && headers.png->ReadsScaled();
+    if (cost.readsScaled) return cost;
+    // At its own size and depth; a reader that does not tell its depth is taken at 4 bytes a
+    // pixel, the most any of them gives but for 16-bit colour. Then brought down a strip at a time.
+    const QImage::Format native = reader.imageFormat();
+    const int bits = native == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(native).bitsPerPixel();
+    cost.bytes += DivideUp(static_cast<long long>(full.width()) * full.height() * bits, 8);
+    if (shown != full) cost.bytes += pictures::StripBytes(full.width());
+    return cost;
+}
+
+// A GIF or an uncompressed 24- or 32-bit BMP to be brought down, read by a reader of its own (see
+// PictureStreams.h); nothing when the picture is not one of those.
+std::optional<QImage> ReadStreamedWithinBudget(const QString& file, const QByteArray& format, const QSize& full,
+                                               const QSize& shown) {
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly)) RaiseInvalidPicture();
+    const auto streamed = pictures::PlanStreamed(device, format, full, shown);
+    if (!streamed) return std::nullopt;
+    const long long cost = static_cast<long long>(shown.width()) * shown.height() * 4 + streamed->workingBytes;
+    if (cost > kPictureBudgetBytes) RaiseInvalidPicture();
+    return pictures::ReadStreamed(device, *streamed, shown);
+}
+
+// Reads the picture with Qt's reader, whose cost is `cost`, at the size it is shown.
+QImage ReadWithQt(QImageReader& reader, const Cost& cost, const QSize& full, const QSize& shown, const QSize& screen) {
+    // Qt's own allocation limit counts 4 bytes a pixel whatever the depth; the budget is the
+    // limit here.
+    const long long pixels = static_cast<long long>(full.width()) * full.height();
+    reader.setAllocationLimit(static_cast<int>(DivideUp(std::max(pixels * 4, cost.bytes), 1024 * 1024)) + 1);
+    if (cost.readsScaled && shown != full) reader.setScaledSize(shown);
+    QImage image = reader.read();
+    if (image.isNull()) RaiseInvalidPicture();
+    const QSize wanted = Fitted(image.size(), screen);
+    if (wanted != image.size()) image = pictures::ScaledInStrips(image, wanted);
+    return image;
 }
 
 }  // namespace
@@ -160,67 +326,23 @@ QImage ScaledInStrips(const QImage& image, const QSize& size) {
 // reader and its decoder are gone when it returns.
 QImage ReadPicture(const std::string& path, const QSize& screen) {
     const QString file = platform::ToQ(path);
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
+    const Headers headers = ReadHeaders(file);
+    // Qt's reader is handed the file without its side data, from the size query on: its
+    // decoders read the side data there.
+    pictures::FileWithout device(file, headers.side.dropped);
+    if (!device.open(QIODevice::ReadOnly)) RaiseInvalidPicture();
+    QImageReader reader(&device, headers.format);
     reader.setAutoTransform(true);
-    // The size its header claims, before anything is decoded.
-    // (Qt gives a BMP stored from the top down a negative height.)
-    const QSize claimed = reader.size();
-    const QByteArray format = reader.format();
-    const QSize full(claimed.width(), format == "bmp" ? std::abs(claimed.height()) : claimed.height());
+    const QSize full = FullSize(reader, headers, file);
     if (!full.isValid() || full.isEmpty() || static_cast<long long>(full.width()) * full.height() > kMaxPicturePixels)
         RaiseInvalidPicture();
-    // A picture larger than every screen is never shown at its full size: it is shown at the
-    // size of the largest screen.
-    const auto fitted = [&](const QSize& size) {
-        if (!screen.isValid() || (size.width() <= screen.width() && size.height() <= screen.height())) return size;
-        return size.scaled(screen, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    };
-    const QSize shown = fitted(full);
-
-    // The cost of the read (see the header), from the headers alone, read through a device of
-    // its own so that the reader's stays where the reader left it.
-    QFile headers(file);
-    if (!headers.open(QIODevice::ReadOnly)) RaiseInvalidPicture();
-    const long long pixels = static_cast<long long>(full.width()) * full.height();
-    // GIF and uncompressed 24- and 32-bit BMP pictures, which Qt would decode whole at 4 bytes a
-    // pixel, are read by readers of their own when they are to be brought down: a row at a time,
-    // each row brought down as it comes (an interlaced GIF keeps its indices, a byte a pixel).
+    const QSize shown = Fitted(full, screen);
     if (shown != full) {
-        if (const auto streamed = pictures::PlanStreamed(headers, format, full, shown)) {
-            const long long streamedCost = static_cast<long long>(shown.width()) * shown.height() * 4 + streamed->workingBytes;
-            if (streamedCost > kPictureBudgetBytes) RaiseInvalidPicture();
-            return pictures::ReadStreamed(headers, *streamed, shown);
-        }
-        if (!headers.seek(0)) RaiseInvalidPicture();
+        if (auto image = ReadStreamedWithinBudget(file, headers.format, full, shown)) return std::move(*image);
     }
-    long long cost = static_cast<long long>(shown.width()) * shown.height() * 4;
-    bool readsScaled = false;
-    if (format == "jpeg") {
-        const std::optional<JpegLayout> jpeg = ReadJpegLayout(headers);
-        if (!jpeg || jpeg->scans > kMaxJpegScans) RaiseInvalidPicture();
-        cost += JpegDecoderBytes(*jpeg);
-        readsScaled = true;
-    } else {
-        readsScaled = format == "png" && PngReadsScaled(headers);
-        // At its own size and depth; a reader that does not tell its depth is taken at 4 bytes
-        // a pixel, the most any of them gives but for 16-bit colour.
-        const QImage::Format native = reader.imageFormat();
-        const int bits = native == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(native).bitsPerPixel();
-        if (!readsScaled) cost += DivideUp(pixels * bits, 8);
-    }
-    headers.close();
-    if (cost > kPictureBudgetBytes) RaiseInvalidPicture();
-    // Qt's own allocation limit counts 4 bytes a pixel whatever the depth; the budget above is
-    // the limit here.
-    reader.setAllocationLimit(static_cast<int>(DivideUp(std::max(pixels * 4, cost), 1024 * 1024)) + 1);
-
-    if (readsScaled && shown != full) reader.setScaledSize(shown);
-    QImage image = reader.read();
-    if (image.isNull()) RaiseInvalidPicture();
-    const QSize wanted = fitted(image.size());
-    if (wanted != image.size()) image = ScaledInStrips(image, wanted);
-    return image;
+    const Cost cost = CostOf(reader, headers, full, shown);
+    if (cost.bytes > kPictureBudgetBytes) RaiseInvalidPicture();
+    return ReadWithQt(reader, cost, full, shown, screen);
 }
 
 QPixmap LoadPicture(const std::string& path) {

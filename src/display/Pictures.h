@@ -2,6 +2,8 @@
 // The pictures of the display: the picture loader behind every panel's Picture, and the built-in
 // pictures that the program draws itself.
 #include <QPixmap>
+
+#include <cstddef>
 #include <string>
 
 namespace orv {
@@ -9,7 +11,8 @@ namespace orv {
 // The picture of a file (BMP, PNG, JPEG, GIF, ICO, PBM, XPM: whatever QImageReader reads, told by
 // the file's contents, not its name); the empty path gives no picture (a null pixmap). A file that
 // does not read raises RunTimeError 481 "Invalid picture" (53 when it is missing). A picture
-// larger than the largest screen is read at that screen's size, its proportions kept.
+// larger than the largest screen is read at that screen's size, its proportions kept. A GIF's
+// size is that of its logical screen, whatever the size of its first image on it.
 //
 // A template is a file people send each other, and a few hundred bytes of picture can claim a
 // size whose decoding takes gigabytes or minutes. So one rule holds for every format: the cost of
@@ -32,20 +35,15 @@ namespace orv {
 //     size they are read by Qt, as is a GIF whose headers stray from the format's definition
 //     (no colour table, say), at 4 bytes a pixel. Such a BMP whose rows do not lie whole in the
 //     file after its headers is refused; such a GIF whose data ends early (or holds a code its
-//     table does not) shows what was decoded up to there, the rest of its frame black
+//     table does not) shows the rows decoded whole up to there, the rest of its frame black
 //     (transparent when it has a transparent colour), as Qt shows a GIF cut short;
-//   - the picture at the size it is shown, 4 bytes a pixel.
+//   - the picture at the size it is shown, 4 bytes a pixel;
+//   - the side data kept (see kSideDataCopies).
 // Besides, a JPEG may have at most kMaxJpegScans scans, counted from its markers: each scan
 // walks every coefficient of the picture again, so a thousand empty scans of 10 bytes each would
 // hold the program for seconds.
-// What fits opens: a 100-megapixel (11648 x 8736) camera picture as a JPEG in one scan, an 8-bit
-// colour PNG, a grey or 1-bit PNG, PBM, PGM, an RLE8, 8-bit, 24-bit or 32-bit BMP, a GIF
-// (interlaced or not), an XPM of up to 256 colours; a progressive JPEG of up to about 40
-// megapixels at 4:2:0 (20 at 4:4:4, 15 in CMYK); an interlaced colour PNG, a grey PNG with
-// alpha, a 16-bit BMP of up to about 30 megapixels (16-bit colour: 15). A GIF (not interlaced)
-// or a 24- or 32-bit BMP opens up to the most pixels any picture may have. What does not fit is
-// refused before decoding. (Figures for a 1920 x 1080 screen; a larger screen takes a little
-// more for the shown picture.)
+// Which pictures open, with figures, is in the README; the code that decides is CostOf and
+// PlanStreamed (Pictures.cpp, PictureStreams.cpp).
 QPixmap LoadPicture(const std::string& path);
 
 // The picture of an existing file as LoadPicture reads it when the largest screen is `screen`
@@ -67,6 +65,19 @@ inline constexpr int kMaxJpegScans = 100;
 // The most pixels a picture may have whatever its format: 128 x 1024 x 1024 (134,217,728), a
 // 16384 x 8192 picture; a JPEG in one scan of that size reads.
 inline constexpr long long kMaxPicturePixels = 128LL * 1024 * 1024;
+
+// A picture's side data (texts, comments, profiles, Exif) is read before its size is known, so
+// it is bounded apart: what the display never uses is left out before the decoder sees the file;
+// what changes how the picture looks is kept and counted in the budget: a JPEG's segments
+// kSideDataCopies times their size (the decoder's copy of each segment and the profile put
+// together from them), a PNG's colour profile at kMaxPngProfileBytes.
+inline constexpr long long kSideDataCopies = 2;
+// A PNG's colour profile is compressed; the decoder inflates it to at most 8,000,000 bytes, and
+// that is what it is counted at.
+inline constexpr long long kMaxPngProfileBytes = 8000000;
+// The most runs of side data a picture may have apart (neighbouring ones count as one run): a
+// picture has a few; thousands, each between pieces of the picture, are refused.
+inline constexpr std::size_t kMaxSideDataRuns = 1000;
 
 // The alarm window's built-in picture: a clock face, 416 x 288 pixels.
 QPixmap ClockPicture();

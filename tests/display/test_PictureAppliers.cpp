@@ -379,6 +379,56 @@ TEST_F(PictureBudgetTest, EveryFormatReadsWithinTheBudget) {
     }
 }
 
+// What a picture file carries beside its pixels (texts, comments, application data) costs nothing
+// before the picture's size is known: Qt's decoders keep such side data whole in memory, so the
+// loader hands them the picture without it. Each of these files is a small picture with tens of
+// megabytes of side data (or a few hundred kB that inflate to them); each opens, its peak far
+// below the side data's size. What changes how the picture looks stays: the orientation in the
+// Exif segment (behind segments of other data) turns the picture a quarter. Side data in more
+// runs than a picture has (each between pieces of the picture) is refused.
+TEST_F(PictureBudgetTest, SideDataIsLeftOutBeforeThePictureIsRead) {
+    const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};
+    const std::string jpeg = crafted::Jpeg(64, 32, false, s420, 1);
+    const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/") + '\0';
+    // Exif: a big-endian TIFF header and one entry, the orientation (0x0112), 6: turned right.
+    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+    std::string runs;
+    for (int i = 0; i <= static_cast<int>(orv::kMaxSideDataRuns); ++i)
+        runs += crafted::PngTexts("tEXt", 1, 8) + crafted::PngChunk("prVt", "kept");
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        QSize size;      // the picture shown; empty: refused
+    };
+    const Case cases[] = {
+        {"PNG, 20 zTXt texts inflating to 7 MB each", "texts.png",
+         crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("zTXt", 20, 7000000)), QSize(64, 64)},
+        {"PNG, 20 iTXt texts inflating to 7 MB each", "texts.png",
+         crafted::BlackPng(64, 64, 8, 0, crafted::PngTexts("iTXt", 20, 7000000)), QSize(64, 64)},
+        {"PNG, 30 tEXt texts of 1 MB", "texts.png", crafted::BlackPng(64, 64, 1, 0, crafted::PngTexts("tEXt", 30, 1000000)),
+         QSize(64, 64)},
+        {"JPEG, 400 comments of 64 kB", "notes.jpg", crafted::WithJpegSegments(jpeg, 0xFE, 400, 65533), QSize(64, 32)},
+        {"JPEG, 300 comments and XMP, then the Exif orientation", "turned.jpg",
+         crafted::WithJpegSegments(crafted::WithJpegSegments(crafted::WithJpegSegments(jpeg, 0xE1, 1, 32, exif), 0xE1,
+                                                             150, 65533, xmp),
+                                   0xFE, 150, 65533),
+         QSize(32, 64)},
+        {"PNG, side data in more runs than a picture has", "runs.png", crafted::BlackPng(64, 64, 8, 0, runs), QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Showing showing = Show(c.file, c.bytes);
+        if (c.size.isEmpty()) {
+            EXPECT_TRUE(showing.refused) << showing.boxes << " boxes";
+        } else {
+            EXPECT_TRUE(showing.read) << showing.boxes << " boxes";
+            EXPECT_EQ(showing.size, c.size);
+        }
+        EXPECT_LT(showing.grownKb, 16 * 1024) << "kB more at the peak";
+    }
+}
+
 // A picture larger than the screen and brought down to it a strip at a time still looks like
 // itself: each row of the result is the average of the rows it covers.
 TEST_F(PictureBudgetTest, APictureBroughtDownInStripsKeepsItsColours) {

@@ -10,13 +10,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "display/PictureStreams.h"
 #include "display/Pictures.h"
 #include "fakes/CraftedPictures.h"
 #include "platform/RunTimeError.h"
@@ -26,48 +27,6 @@ using crafted::PutLe16;
 using crafted::PutLe32;
 
 namespace {
-
-// LZW codes of GIF indices as an encoder writes them: the longest string in the table, then that
-// string and the next index as a new entry; the code width grows when the table needs it, the
-// table is cleared when full. The codes in sub-blocks, ended by a block of length 0.
-std::string GifData(const std::vector<unsigned char>& indices, int minCodeSize) {
-    crafted::BitWriter bits;
-    const int clear = 1 << minCodeSize, end = clear + 1;
-    std::map<std::pair<int, int>, int> table;
-    int next = end + 1, width = minCodeSize + 1, string = -1;
-    bits.Bits(clear, width);
-    for (const unsigned char index : indices) {
-        if (string < 0) {
-            string = index;
-            continue;
-        }
-        if (const auto found = table.find({string, index}); found != table.end()) {
-            string = found->second;
-            continue;
-        }
-        bits.Bits(string, width);
-        if (next < 4096) {
-            table[{string, index}] = next++;
-            if (next > 1 << width && width < 12) ++width;
-        } else {
-            bits.Bits(clear, width);
-            table.clear();
-            next = end + 1;
-            width = minCodeSize + 1;
-        }
-        string = index;
-    }
-    if (string >= 0) bits.Bits(string, width);
-    bits.Bits(end, width);
-    const std::string codes = bits.Done();
-    std::string blocks;
-    for (std::size_t at = 0; at < codes.size(); at += 255) {
-        const std::string block = codes.substr(at, 255);
-        blocks += static_cast<char>(block.size());
-        blocks += block;
-    }
-    return blocks + '\0';
-}
 
 struct GifShape {
     QSize screen;
@@ -118,7 +77,7 @@ std::string GifFile(const GifShape& shape, const std::vector<unsigned char>& ind
     PutLe16(s, shape.frame.height());
     s += shape.interlaced ? '\x40' : '\0';
     s += static_cast<char>(shape.minCodeSize);
-    s += data ? *data : GifData(indices, shape.minCodeSize);
+    s += data ? *data : crafted::GifLzw(indices, shape.minCodeSize);
     return s + ';';
 }
 
@@ -295,13 +254,114 @@ TEST_F(PictureStreamsTest, LongRunsOfOneColourReadWhole) {
     }
 }
 
+// A GIF whose first image is smaller than its logical screen (screen recorders and editors write
+// them) opens at the screen's size, the image in its place on the background colour: brought
+// down to the screen by the row reader, and at its own size by Qt.
+TEST_F(PictureStreamsTest, AGifWhoseImageIsSmallerThanItsScreenOpensAtTheScreensSize) {
+    const QRect frame(10, 10, 100, 100);
+    GifShape shape{QSize(4000, 3000), frame, false, -1, 0};
+    const std::vector<unsigned char> bright(static_cast<std::size_t>(frame.width() * frame.height()), 255);
+    const std::string path = Write("small-image.gif", GifFile(shape, bright));
+    // The background is the ramp's first colour, the image its last.
+    const QRgb background = qRgb(0, 255, 64), last = qRgb(255, 0, 191);
+    for (const QSize screen : {QSize(1920, 1080), QSize(400, 300), QSize()}) {
+        SCOPED_TRACE(screen.width());
+        QImage image;
+        ASSERT_EQ(ReadOrError(path, screen, &image), 0);
+        const QSize expected = screen.isValid() ? QSize(4000, 3000).scaled(screen, Qt::KeepAspectRatio) : QSize(4000, 3000);
+        ASSERT_EQ(image.size(), expected);
+        const double scale = static_cast<double>(expected.width()) / 4000;
+        const QPoint inside((QPointF(frame.center()) * scale).toPoint());
+        EXPECT_EQ(image.pixel(inside), last);
+        EXPECT_EQ(image.pixel(expected.width() - 1, expected.height() - 1), background);
+    }
+}
+
+// The file a decoder is handed without its side data: the ranges left out are not there, reading
+// and seeking anywhere in what is left, and a range that claims to run past the end of the file
+// leaves nothing after its start.
+TEST_F(PictureStreamsTest, AFileWithPartsLeftOutReadsAsTheRest) {
+    const QString path = QString::fromStdString(Write("parts", "0123456789"));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<qint64, qint64>> dropped;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"nothing left out", {}, "0123456789"},
+        {"two ranges", {{2, 4}, {7, 8}}, "0145689"},
+        {"the start and the end", {{0, 1}, {9, 10}}, "12345678"},
+        {"a range past the end", {{6, 1000}}, "012345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orv::pictures::FileWithout file(path, c.dropped);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.size(), static_cast<qint64>(std::strlen(c.read)));
+        EXPECT_EQ(file.readAll().toStdString(), c.read);
+        ASSERT_TRUE(file.seek(3));
+        EXPECT_EQ(file.read(3).toStdString(), std::string(c.read).substr(3, 3));
+    }
+}
+
+// The box scaler's result for a small case worked out by hand, every level exact: a 3 x 3
+// picture brought down to 2 x 2, each pixel of the result covering 1.5 x 1.5 pixels of it (the
+// middle row and column shared): weights 1, 1/2 and 1/4 over 2.25, rounded to the nearest level.
+TEST(BoxScalerTest, AveragesWhatEachPixelCoversRoundedToTheNearestLevel) {
+    // Red levels, row by row; green and blue are 0, every pixel opaque.
+    const int red[3][3] = {{101, 4, 200}, {0, 9, 0}, {50, 0, 255}};
+    // (101 + 4/2 + 9/4) / 2.25 = 46.8; (200 + 4/2 + 9/4) / 2.25 = 90.8; (50 + 9/4) / 2.25 = 23.2;
+    // (255 + 9/4) / 2.25 = 114.3.
+    const int expected[2][2] = {{47, 91}, {23, 114}};
+    for (const bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp);
+        orv::pictures::BoxScaler scaler(QSize(3, 3), QSize(2, 2), bottomUp, QImage::Format_RGB32);
+        for (int i = 0; i < 3; ++i) {
+            const int y = bottomUp ? 2 - i : i;
+            const QRgb row[3] = {qRgb(red[y][0], 0, 0), qRgb(red[y][1], 0, 0), qRgb(red[y][2], 0, 0)};
+            scaler.Add(0, row, 3);
+            scaler.EndRow();
+        }
+        ASSERT_TRUE(scaler.Done());
+        const QImage result = scaler.Result();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) EXPECT_EQ(result.pixel(x, y), qRgb(expected[y][x], 0, 0)) << x << "," << y;
+    }
+}
+
+// A GIF of noise fills the LZW table to its last code (4095) again and again, its codes 12 bits
+// wide from there to the clear code that follows: it reads as Qt reads it. Every 2 x 2 block of
+// the picture is one colour, so brought down to half its size each pixel is exactly that colour.
+TEST_F(PictureStreamsTest, AGifThatFillsTheCodeTableReadsWhole) {
+    const QSize size(256, 192);
+    std::mt19937 random(7);
+    std::vector<unsigned char> blocks(static_cast<std::size_t>(size.width() / 2 * size.height() / 2));
+    for (unsigned char& b : blocks) b = static_cast<unsigned char>(random());
+    std::vector<unsigned char> indices;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) indices.push_back(blocks[static_cast<std::size_t>(y / 2 * size.width() / 2 + x / 2)]);
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced);
+        const GifShape shape{size, QRect(QPoint(0, 0), size), interlaced};
+        const std::string path = Write("noise.gif", GifFile(shape, interlaced ? Interlaced(indices, size) : indices));
+        QImage half;
+        ASSERT_EQ(ReadOrError(path, size / 2, &half), 0);
+        ASSERT_EQ(half.size(), size / 2);
+        const QImage whole = QImageReader(QString::fromStdString(path)).read().convertToFormat(QImage::Format_RGB32);
+        int wrong = 0;
+        for (int y = 0; y < half.height(); ++y)
+            for (int x = 0; x < half.width(); ++x) wrong += half.pixel(x, y) != whole.pixel(2 * x, 2 * y);
+        EXPECT_EQ(wrong, 0) << "pixels of another colour";
+    }
+}
+
 // A GIF whose LZW data ends early (cut short, the end code early, a code the table does not hold
 // yet, the file ending inside the data) shows what was decoded; the rest of the frame is opaque
 // black, as Qt shows it (transparent when the GIF has a transparent index).
 TEST_F(PictureStreamsTest, AGifWhoseDataEndsEarlyShowsWhatWasDecoded) {
     const QSize size(64, 48);
     const std::vector<unsigned char> bright(static_cast<std::size_t>(size.width() * size.height()), 255);
-    const std::string full = GifData(bright, 8);
+    const std::string full = crafted::GifLzw(bright, 8);
     // Codes by hand, at 9 bits: clear, index 255 200 times (3 rows and 8 pixels), then `last`.
     const auto codes = [](int last) {
         crafted::BitWriter bits;

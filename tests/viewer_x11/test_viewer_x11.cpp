@@ -3,7 +3,10 @@
 // on two templates at once.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
+#include <QImageWriter>
 #include <fstream>
 #include <set>
 
@@ -80,6 +83,16 @@ protected:
 
     int unpacks = 0;
 };
+
+// A black 64 x 64 picture as Qt writes a JPEG.
+std::string BlackJpeg() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "JPEG").write(image);
+    return buffer.data().toStdString();
+}
 
 bool Near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
@@ -255,8 +268,9 @@ TEST_F(ViewerX11Test, TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
 }
 
 // A stranger's template whose event picture is a crafted picture: a few hundred bytes that claim
-// a picture whose decoding would take a gigabyte or many seconds, or a large picture that does
-// fit. The countdown shows either way, with at most one box (answered as it comes): a refused
+// a picture whose decoding would take a gigabyte or many seconds, a large picture that does fit,
+// a small picture with hundreds of megabytes of side data (texts, comments), or a GIF whose image
+// is smaller than its screen. The countdown shows either way, with at most one box (answered as it comes): a refused
 // picture leaves the picture panel in its own colour (red), one that fits shows (black).
 TEST_F(ViewerX11Test, ACraftedPictureOpensOrIsRefusedAndTheCountdownShows) {
     using Sampling = std::vector<std::pair<int, int>>;
@@ -274,6 +288,9 @@ TEST_F(ViewerX11Test, ACraftedPictureOpensOrIsRefusedAndTheCountdownShows) {
         {"Grey", "picture.png", crafted::BlackPng(11648, 8736, 8, 0), false},
         {"Runs", "picture.bmp", crafted::Rle8Bmp(11648, 8736), false},
         {"Interlaced", "picture.gif", crafted::Gif(11648, 8736, true), false},
+        {"Texts", "picture.png", crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("zTXt", 100, 7000000)), false},
+        {"Comments", "picture.jpg", crafted::WithJpegSegments(BlackJpeg(), 0xFE, 600, 65533), false},
+        {"Recorded", "picture.gif", crafted::OnScreen(crafted::Gif(100, 100), 4000, 3000, 10, 10), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

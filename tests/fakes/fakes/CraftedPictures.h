@@ -1,6 +1,7 @@
 #pragma once
 // Pictures made byte by byte, as a stranger's template could hold them: each claims a size, and
 // most take far fewer bytes than the pixels they claim (runs of one colour, no coded data).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -114,43 +115,129 @@ private:
     int used_ = 0;
 };
 
-// A PNG of width x height black pixels (`bitDepth` bits, colour type `colourType`: 0 grey, 2 RGB),
-// its rows packed as one literal and then matches of 258 zero bytes: about 13 bits for 258 bytes.
-inline std::string BlackPng(int width, int height, int bitDepth, int colourType) {
-    const int channels = colourType == 2 ? 3 : 1;
-    const long long row = 1 + (static_cast<long long>(width) * bitDepth * channels + 7) / 8;
-    const long long total = row * height;
+// A zlib stream of `count` bytes `byte`: one literal, then matches of 258 bytes at distance 1
+// under the fixed Huffman codes, about 13 bits for 258 bytes.
+inline std::string ZlibRun(long long count, unsigned char byte = 0) {
     BitWriter bits;
     bits.Bits(1, 1);                 // the last block
     bits.Bits(1, 2);                 // fixed Huffman codes
-    bits.Code(0x30, 8);              // the literal 0
-    long long left = total - 1;
+    const auto literal = [&] { bits.Code(0x30u + byte, 8); };  // literals 0 to 143
+    literal();
+    long long left = count - 1;
     for (; left >= 258; left -= 258) {
         bits.Code(0xC5, 8);          // length 258
         bits.Code(0, 5);             // distance 1
     }
-    for (; left > 0; --left) bits.Code(0x30, 8);
+    for (; left > 0; --left) literal();
     bits.Code(0, 7);                 // end of block
     std::string zlib("\x78\x01", 2);
     zlib += bits.Done();
-    Put32(zlib, static_cast<std::uint32_t>(total % 65521) << 16 | 1);  // Adler-32 of zeros
-    const auto chunk = [](std::string& out, const char* type, const std::string& data) {
-        Put32(out, static_cast<std::uint32_t>(data.size()));
-        const std::string body = type + data;
-        out += body;
-        Put32(out, Crc32(body));
-    };
+    // Adler-32: 1 plus the bytes, and the sum of those sums after each byte.
+    constexpr std::uint64_t kMod = 65521;
+    const std::uint64_t n = static_cast<std::uint64_t>(count) % kMod;
+    const std::uint64_t a = (1 + n * byte) % kMod;
+    const std::uint64_t triangle = static_cast<std::uint64_t>(count) % (2 * kMod) * ((static_cast<std::uint64_t>(count) + 1) % (2 * kMod)) / 2 % kMod;
+    const std::uint64_t b = (n + triangle * byte) % kMod;
+    Put32(zlib, static_cast<std::uint32_t>(b << 16 | a));
+    return zlib;
+}
+
+// A PNG chunk: its length, type, data and CRC.
+inline std::string PngChunk(const std::string& type, const std::string& data) {
+    std::string out;
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    Put32(out, Crc32(body));
+    return out;
+}
+
+// A PNG of width x height black pixels (`bitDepth` bits, colour type `colourType`: 0 grey, 2 RGB),
+// its rows packed as one literal and then matches of 258 zero bytes; `side` (whole chunks) lies
+// between its IHDR and IDAT chunks.
+inline std::string BlackPng(int width, int height, int bitDepth, int colourType, const std::string& side = {}) {
+    const int channels = colourType == 2 ? 3 : 1;
+    const long long row = 1 + (static_cast<long long>(width) * bitDepth * channels + 7) / 8;
     std::string ihdr;
     Put32(ihdr, width);
     Put32(ihdr, height);
     ihdr += static_cast<char>(bitDepth);
     ihdr += static_cast<char>(colourType);
     ihdr += std::string(3, '\0');
-    std::string png("\x89PNG\r\n\x1A\n", 8);
-    chunk(png, "IHDR", ihdr);
-    chunk(png, "IDAT", zlib);
-    chunk(png, "IEND", {});
-    return png;
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + side +
+           PngChunk("IDAT", ZlibRun(row * height)) + PngChunk("IEND", {});
+}
+
+// `count` text chunks of `type` (tEXt, zTXt or iTXt), each under a keyword of its own ("Note 1",
+// "Note 2", ...) and holding `bytes` bytes of text: spaces, compressed in zTXt and in iTXt.
+inline std::string PngTexts(const std::string& type, int count, long long bytes) {
+    std::string text;
+    if (type == "zTXt") text = '\0' + ZlibRun(bytes, ' ');                            // method 0
+    else if (type == "iTXt") text = std::string("\1\0\0\0", 4) + ZlibRun(bytes, ' ');  // compressed, no language
+    else text = std::string(static_cast<std::size_t>(bytes), ' ');
+    std::string out;
+    for (int i = 1; i <= count; ++i) out += PngChunk(type, "Note " + std::to_string(i) + '\0' + text);
+    return out;
+}
+
+// `jpeg` with `count` segments of marker `marker` (FE: a comment; E0 to EF: application data)
+// of `bytes` bytes each (at most 65533) after its start marker, each starting with `name`.
+inline std::string WithJpegSegments(const std::string& jpeg, int marker, int count, int bytes,
+                                    const std::string& name = {}) {
+    std::string segment("\xFF", 1);
+    segment += static_cast<char>(marker);
+    Put16(segment, static_cast<unsigned>(bytes + 2));
+    segment += name;
+    segment.resize(static_cast<std::size_t>(bytes + 4), 'x');
+    std::string out = jpeg.substr(0, 2);
+    for (int i = 0; i < count; ++i) out += segment;
+    return out + jpeg.substr(2);
+}
+
+// LZW codes of GIF indices as an encoder writes them: the longest string in the table, then that
+// string and the next index as a new entry; the code width grows when the table needs it, the
+// table is cleared when full. The codes in sub-blocks, ended by a block of length 0. The table
+// is an array of each entry's next entries, 4096 x 256.
+inline std::string GifLzw(const std::vector<unsigned char>& indices, int minCodeSize) {
+    BitWriter bits;
+    const int clear = 1 << minCodeSize, end = clear + 1;
+    std::vector<std::uint16_t> table(4096 * 256, 0);
+    const auto entry = [&table](int string, unsigned char index) -> std::uint16_t& {
+        return table[static_cast<std::size_t>(string) * 256 + index];
+    };
+    int next = end + 1, width = minCodeSize + 1, string = -1;
+    bits.Bits(static_cast<std::uint32_t>(clear), width);
+    for (const unsigned char index : indices) {
+        if (string < 0) {
+            string = index;
+            continue;
+        }
+        if (const int found = entry(string, index); found != 0) {
+            string = found;
+            continue;
+        }
+        bits.Bits(static_cast<std::uint32_t>(string), width);
+        if (next < 4096) {
+            entry(string, index) = static_cast<std::uint16_t>(next++);
+            if (next > 1 << width && width < 12) ++width;
+        } else {
+            bits.Bits(static_cast<std::uint32_t>(clear), width);
+            std::fill(table.begin(), table.end(), 0);
+            next = end + 1;
+            width = minCodeSize + 1;
+        }
+        string = index;
+    }
+    if (string >= 0) bits.Bits(static_cast<std::uint32_t>(string), width);
+    bits.Bits(static_cast<std::uint32_t>(end), width);
+    const std::string codes = bits.Done();
+    std::string blocks;
+    for (std::size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        blocks += static_cast<char>(block.size());
+        blocks += block;
+    }
+    return blocks + '\0';
 }
 
 // A GIF of width x height pixels of its first colour (black), interlaced or not. Its LZW codes
@@ -199,6 +286,19 @@ inline std::string Gif(int width, int height, bool interlaced = false) {
     s += '\0';
     s += ';';
     return s;
+}
+
+// `gif` (as Gif makes it) with its logical screen made `width` x `height` and its image put at
+// `left`, `top` on it: a picture larger than its image, as screen recorders and editors write.
+inline std::string OnScreen(std::string gif, int width, int height, int left, int top) {
+    std::string screen, place;
+    PutLe16(screen, static_cast<unsigned>(width));
+    PutLe16(screen, static_cast<unsigned>(height));
+    PutLe16(place, static_cast<unsigned>(left));
+    PutLe16(place, static_cast<unsigned>(top));
+    gif.replace(6, 4, screen);
+    gif.replace(20, 4, place);  // after the header, the screen, the table of 2 colours and ','
+    return gif;
 }
 
 // An 8-bit BMP coded in runs (RLE8): one row of runs, then the end of the picture; the decoder
