@@ -108,17 +108,9 @@ TEST_F(CommandsX11Test, TheDateDialogFromThePopupMenuChangesTheNumbersAtOnce) {
     ASSERT_FALSE(id.empty());
     const auto g = WindowGeometry(*x, id);
     ASSERT_TRUE(g);
-    const orv::layout::LayoutPlan plan = PlainLayout(*g);
     // The years, months and days numbers: they change only when the event date does.
-    const auto numbers = [&](const QImage& shot) {
-        QRect area;
-        for (int i : {0, 1, 2}) {
-            const auto& r = *plan.IntervalsLeft[static_cast<std::size_t>(i)];
-            area |= QRect(g->x + static_cast<int>(r.Left), g->y + static_cast<int>(r.Top), static_cast<int>(r.Width),
-                          static_cast<int>(r.Height));
-        }
-        return shot.copy(area);
-    };
+    const QRect area = NumbersArea(*g, {0, 1, 2});
+    const auto numbers = [&](const QImage& shot) { return shot.copy(area); };
     QImage first;
     ASSERT_TRUE(WaitFor([&] {
         first = numbers(x->Screenshot(root / "before.png"));

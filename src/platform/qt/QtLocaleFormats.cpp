@@ -16,6 +16,14 @@ QLocale EffectiveLocale(const QLocale& locale) {
     return locale;
 }
 
+// The position just past the quoted text that starts at `start` (a quote) in a Qt pattern: past
+// its closing quote, or the pattern's end when it has none.
+qsizetype QuotedTextEnd(const QString& pattern, qsizetype start) {
+    qsizetype j = start + 1;
+    while (j < pattern.size() && pattern[j] != u'\'') ++j;
+    return std::min(j + 1, pattern.size());
+}
+
 // Splits a Qt pattern into runs of one letter and quoted or other text, to rewrite runs safely.
 template <typename F>
 QString RewriteRuns(const QString& pattern, F rewrite) {
@@ -24,10 +32,9 @@ QString RewriteRuns(const QString& pattern, F rewrite) {
     while (i < pattern.size()) {
         const QChar c = pattern[i];
         if (c == u'\'') {
-            qsizetype j = i + 1;
-            while (j < pattern.size() && pattern[j] != u'\'') ++j;
-            out += pattern.mid(i, j - i + 1);
-            i = j + 1;
+            const qsizetype end = QuotedTextEnd(pattern, i);
+            out += pattern.mid(i, end - i);
+            i = end;
             continue;
         }
         qsizetype j = i;
@@ -75,10 +82,9 @@ QString TimePatternWithoutZone(const QString& pattern) {
     while (i < pattern.size()) {
         const QChar c = pattern[i];
         if (c == u'\'') {
-            qsizetype j = i + 1;
-            while (j < pattern.size() && pattern[j] != u'\'') ++j;
-            out += pattern.mid(i, j - i + 1);
-            i = j + 1;
+            const qsizetype end = QuotedTextEnd(pattern, i);
+            out += pattern.mid(i, end - i);
+            i = end;
             continue;
         }
         if (c != u't') {
