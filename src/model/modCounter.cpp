@@ -305,7 +305,10 @@ std::string SaveFileBytes(const clsCountdown& countdown, std::string_view shownM
     WriteSaveFileFooter(file, countdown.Counter());
     const SaveFormatKind format = FormatOf(countdown.Counter().SaveFormat());
     if (!IsMarkup(format)) return platform::EncodeTextFile(file.Text());
-    std::string bytes = platform::Utf8ToCp1252WithReferences(file.Text());
+    // The tag block is XML: a character XML allows nowhere (a control character that a caption
+    // may hold) is written as U+FFFD, so the file always parses.
+    std::string bytes = format == SaveFormatKind::TagBlock ? platform::Utf8ToCp1252ForXml(file.Text())
+                                                           : platform::Utf8ToCp1252WithReferences(file.Text());
     // The HTML formats name their character set in their head. The tag block has no head: plain
     // ASCII reads the same in every encoding, so its lines stay as they always were, and only a
     // block with a byte beyond ASCII declares Windows-1252 first, as an XML reader needs.

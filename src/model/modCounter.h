@@ -15,7 +15,10 @@
 // Lines end in CR LF, the last one too. The HTML and tag formats are Windows-1252, with any
 // character outside it as a numeric character reference (a tag block with a byte beyond ASCII
 // begins with an XML declaration of that character set); the sentence and the CSV formats follow
-// the text file rule (Windows-1252 when every character fits, else UTF-8).
+// the text file rule (Windows-1252 when every character fits, else UTF-8). The tag block is XML
+// and always parses: a character XML allows nowhere (a control character other than tab, line
+// feed and carriage return; U+FFFE, U+FFFF) is written as U+FFFD, and U+0080 to U+009F as
+// references (platform::Utf8ToCp1252ForXml). The other formats keep every character.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -185,6 +185,17 @@ std::optional<char> Cp1252Byte(char32_t cp) {
     return std::nullopt;
 }
 
+// A numeric character reference: "&#1070;".
+void AppendReference(std::string& out, char32_t cp) {
+    out.append("&#").append(std::to_string(static_cast<std::uint32_t>(cp))).append(";");
+}
+
+// A character XML 1.0 allows in a document (its production Char).
+bool IsXmlCharacter(char32_t cp) {
+    if (cp < 0x20) return cp == u'\t' || cp == u'\n' || cp == u'\r';
+    return cp != 0xFFFE && cp != 0xFFFF;  // the decoder gives no surrogate and nothing past U+10FFFF
+}
+
 // Encodes UTF-8 in Windows-1252, handing each character without a byte to `missing`, which
 // appends what stands for it and returns false to give up.
 template <typename Missing>
@@ -227,9 +238,26 @@ std::string EncodeTextFile(std::string_view utf8) {
 std::string Utf8ToCp1252WithReferences(std::string_view utf8) {
     std::string out;
     EncodeCp1252(utf8, out, [](std::string& o, char32_t cp) {
-        o.append("&#").append(std::to_string(static_cast<std::uint32_t>(cp))).append(";");
+        AppendReference(o, cp);
         return true;
     });
+    return out;
+}
+
+std::string Utf8ToCp1252ForXml(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp = NextCodePoint(utf8, pos);
+        if (!IsXmlCharacter(cp)) cp = 0xFFFD;
+        const std::optional<char> byte = cp >= 0x80 && cp < 0xA0 ? std::nullopt : Cp1252Byte(cp);
+        if (byte) {
+            out += *byte;
+        } else {
+            AppendReference(out, cp);
+        }
+    }
     return out;
 }
 

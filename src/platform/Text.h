@@ -55,6 +55,12 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Windows-1252 for markup (HTML, XML) that declares that character set: a character outside it
 // is written as a numeric character reference ("&#1070;"), so the declaration stays true.
 std::string Utf8ToCp1252WithReferences(std::string_view utf8);
+// The same for an XML 1.0 document, which must parse whatever the text holds: a character XML
+// allows nowhere, not even as a reference (a control character other than tab, line feed and
+// carriage return; U+FFFE, U+FFFF), is written as U+FFFD, and U+0080 to U+009F always as
+// references, since an XML reader's Windows-1252 has no character for the five bytes that code
+// page leaves undefined (81, 8D, 8F, 90, 9D).
+std::string Utf8ToCp1252ForXml(std::string_view utf8);
 // Appends the UTF-8 form of one Unicode code point.
 void AppendUtf8(std::string& out, char32_t cp);
 // The characters of a UTF-8 text: its bytes that do not continue a sequence.

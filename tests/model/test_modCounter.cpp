@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +297,64 @@ TEST_F(ExportTest, CharactersBeyondWindows1252) {
     EXPECT_NE(Bytes("6").find("<EventCaption>" + refs + "</EventCaption>"), std::string::npos);
     EXPECT_EQ(Bytes("3"), cyrillic + " 1/1/2007 in 0 Years, 0 Months, 15 Days, 6 Hours, 30 Minutes, 5 Seconds\r\n");
     EXPECT_NE(Bytes("5").find("\r\n" + cyrillic + ",0,0,15"), std::string::npos);
+}
+
+// What xmllint makes of a file: whether it parses, and the text of its EventCaption element
+// (UTF-8), or its complaint.
+struct XmlReading {
+    bool parsed = false;
+    std::string text;
+};
+XmlReading ReadWithXmllint(const fs::path& file) {
+    const std::string command =
+        "xmllint --xpath 'string(/OrvaneChronelle/Countdown/EventCaption)' '" + file.string() + "' 2>&1";
+    XmlReading reading;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return reading;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) reading.text.append(buffer, n);
+    reading.parsed = ::pclose(pipe) == 0;
+    if (reading.parsed && reading.text.ends_with('\n')) reading.text.pop_back();  // xmllint ends its answer so
+    return reading;
+}
+
+// A caption may hold any character a record holds. The tag block parses as XML whatever it is:
+// a character XML allows nowhere reads as U+FFFD, the others as they are. The other formats
+// keep the caption's bytes.
+TEST_F(ExportTest, TheTagBlockParsesAsXmlWhateverTheCaptionHolds) {
+    std::string everyControl;
+    for (char c = 1; c < 0x20; ++c) everyControl += c;
+    std::string everyControlRead;
+    for (char c = 1; c < 0x20; ++c) everyControlRead += c == '\t' || c == '\n' || c == '\r' ? std::string(1, c) : "\uFFFD";
+    const struct {
+        std::string caption;
+        std::string read;  // the caption as an XML reader reads it
+    } cases[] = {
+        {"New\x01Year", "New\uFFFDYear"},
+        {"New\x0BYear", "New\uFFFDYear"},
+        {"Caf\u00E9\x01\x0B", "Caf\u00E9\uFFFD\uFFFD"},  // with the declaration of Windows-1252
+        {everyControl, everyControlRead},
+        {"\u0081\u008D\u008F\u0090\u009D", "\u0081\u008D\u008F\u0090\u009D"},
+        {"\uFFFE\uFFFF", "\uFFFD\uFFFD"},
+        {"\u042E & <\x7F>", "\u042E & <\x7F>"},
+    };
+    cd_->Counter().setSaveFormat("6");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        cd_->OrvaneEvent().setCaption(c.caption);
+        mc::SaveCountdownToFile(*cd_);
+        const XmlReading xml = ReadWithXmllint(Target());
+        EXPECT_TRUE(xml.parsed) << xml.text;
+        // xmllint reads a carriage return in the text as a line feed, as XML has it.
+        std::string expected = c.read;
+        for (std::size_t at; (at = expected.find('\r')) != std::string::npos;) expected[at] = '\n';
+        EXPECT_EQ(xml.text, expected);
+    }
+    cd_->OrvaneEvent().setCaption("New\x01Year\x0B");
+    EXPECT_EQ(Bytes("6"), std::string(Fixture("new-year.6.xml")).replace(46, 8, "New&#65533;Year&#65533;"));
+    EXPECT_EQ(Bytes("3").rfind("New\x01Year\x0B 1/1/2007 in ", 0), 0u);
+    EXPECT_NE(Bytes("5").find("\r\nNew\x01Year\x0B,0,0,15"), std::string::npos);
+    EXPECT_NE(Bytes("1").find("<title>New\x01Year\x0B</title>"), std::string::npos);
 }
 
 TEST_F(ExportTest, OnlyARegularFileOrANewOneIsReplaced) {

@@ -103,6 +103,26 @@ TEST(Cp1252, FileTextAndMarkupEncodings) {
     }
 }
 
+// XML markup: what the markup form writes, but a character XML allows nowhere stands as U+FFFD
+// and every C1 control as a reference; tab, line feed and carriage return stay.
+TEST(Cp1252, XmlMarkupHoldsOnlyCharactersXmlAllows) {
+    const struct {
+        std::string utf8;
+        std::string xml;
+    } cases[] = {
+        {"New Year", "New Year"},
+        {"a\tb\r\nc", "a\tb\r\nc"},
+        {"a\x01" "b\x0B" "c", "a&#65533;b&#65533;c"},
+        {std::string("\0\x08\x0C\x1F", 4), "&#65533;&#65533;&#65533;&#65533;"},
+        {"\x7F", "\x7F"},                                     // DEL is an XML character
+        {"\uFFFE\uFFFF\uFFFD", "&#65533;&#65533;&#65533;"},
+        {"\u0081\u008D\u008F\u0090\u009D\u0085", "&#129;&#141;&#143;&#144;&#157;&#133;"},
+        {"Caf\u00E9 \u20AC\u042E", "Caf\xE9 \x80&#1070;"},
+        {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},         // an encoded surrogate is no character
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252ForXml(c.utf8), c.xml) << c.utf8;
+}
+
 TEST(Text, SplitLines) {
     const struct {
         const char* text;
