@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,18 +99,50 @@ public:
     }
 
 private:
-    // Runs one step of the reader; a failure shows the reader's error box (and the line it was
-    // applying, when there is one) and reading goes on with the next step.
+    // Runs one step of the reader outside the record's lines; a failure shows the reader's error
+    // box and reading goes on with the next step.
     template <typename F>
     bool Step(F&& step) {
         return platform::RunStep(step, [this](const platform::CaughtError& e) {
             platform::ShowStandardError(platform::ErrorLabel::Line("COUNTDOWNDB CLASS " + std::to_string(m_position)),
                                         e.number, e.description);
-            if (m_position >= 0 && static_cast<std::size_t>(m_position) < m_record.size()) {
-                platform::notifier().MsgBox("Line Causing error" + m_record[static_cast<std::size_t>(m_position)],
-                                            platform::MsgStyle{});
-            }
         });
+    }
+
+    // Runs one step of reading or applying a record line; a failure is kept in `failure` (the
+    // line's first one), for the one box of the lines that failed, and reading goes on.
+    template <typename F>
+    bool LineStep(F&& step, std::optional<platform::CaughtError>& failure) {
+        return platform::RunStep(step, [&failure](const platform::CaughtError& e) {
+            if (!failure) failure = e;
+        });
+    }
+
+    // Notes a record line that failed: the first few are kept to be named, the others counted.
+    // `line` is the line as read, empty for one that could not be read at all.
+    void NoteFailedLine(const platform::CaughtError& failure, const std::string& line) {
+        ++m_failedLineCount;
+        if (m_failedLines.size() < kNamedFailedLines)
+            m_failedLines.push_back({m_position, failure.number, failure.description, line});
+    }
+
+    // One box for every record line that failed: the reader's error box of the first one, whose
+    // text counts them and names the first few, each by its error and its text (cut short). What
+    // those lines would have set keeps its value.
+    void ReportFailedLines() {
+        if (m_failedLines.empty()) return;
+        const FailedLine& first = m_failedLines.front();
+        std::string text = Tr("Lines of the record that could not be read") + ": " + std::to_string(m_failedLineCount);
+        for (const FailedLine& failed : m_failedLines) {
+            text += "\r\n" + failed.description;
+            if (failed.line.empty()) continue;
+            const std::string_view shown = platform::FirstCharacters(failed.line, kShownLineCharacters);
+            text += ": " + std::string(shown) + (shown.size() < failed.line.size() ? "..." : "");
+        }
+        if (m_failedLineCount > m_failedLines.size())
+            text += "\r\n" + Tr("Lines not named here") + ": " + std::to_string(m_failedLineCount - m_failedLines.size());
+        platform::ShowStandardError(platform::ErrorLabel::Line("COUNTDOWNDB CLASS " + std::to_string(first.position)),
+                                    first.number, text);
     }
 
     bool AtEnd() const { return !m_open || m_next >= m_lines.size(); }
@@ -130,6 +163,15 @@ private:
             if (e.Number() != platform::err::Overflow) throw;
             platform::Raise(platform::err::Overflow, TooLongLine(line));
         }
+    }
+
+    // Reads the next line of the record's elements; a line that fails to read is noted for the
+    // box of the lines that failed, and the current line stays as it was.
+    bool ReadRecordLine(bool trim) {
+        std::optional<platform::CaughtError> failure;
+        if (LineStep([&] { ReadLine(trim); }, failure)) return true;
+        NoteFailedLine(*failure, {});
+        return false;
     }
 
     // What the box says of a line longer than a record line may be: its leading tag, read from
@@ -312,13 +354,14 @@ private:
             } else if (m_current == kRootClose) {
                 break;
             } else if (m_current == kRecordClose) {
-                Step([&] { ReadLine(false); });
+                ReadRecordLine(false);
             } else {
                 Inform("The Countdown is not in a format that can be processed.\r\n"
                        "Please report this incident to Orvane Rudedezezoz, LLC");
                 break;
             }
         }
+        ReportFailedLines();
         Close();
     }
 
@@ -335,15 +378,17 @@ private:
                 break;
             }
             m_record.push_back(m_current);
-            // A line that fails to read is named by the position it would take: it is not among
-            // the lines collected, so its box is the only one.
+            // A line that fails to read is named by the position it would take; an empty line,
+            // which applies nothing, takes that position in its place.
             m_position = static_cast<std::int32_t>(m_record.size());
-            Step([&] { ReadLine(true); });
+            if (!ReadRecordLine(true)) m_current.clear();
             m_position = static_cast<std::int32_t>(m_record.size() - 1);
         }
     }
 
-    // Applies the collected element lines through the tag table, each assignment a step.
+    // Applies the collected element lines through the tag table, each assignment a step. A line
+    // of which an assignment fails is noted once, with its first failure; the line's other
+    // assignments still run.
     void Apply() {
         Step([&] { m_c.StatusBar().setURLVisible(false); });
         Step([&] { m_c.StatusBar().setURLCaption(kPlaceholderSite); });
@@ -352,23 +397,31 @@ private:
         for (std::size_t i = 1; i < m_record.size(); ++i) {
             m_position = static_cast<std::int32_t>(i);
             const std::string& line = m_record[i];
-            std::string tag;
-            if (!Step([&] { tag = modDecryption::sGetLeadingTag(line); })) continue;
-            const Element* element = modRecordTags::FindByLeadingTag(tag);
-            if (element == nullptr) continue;
-            bool applied = true;
-            for (const modRecordTags::Target& target : element->targets) {
-                applied = Step([&] {
-                    Value value;
-                    if (target.takesValue) {
-                        value = modRecordTags::Convert(element->kind, m_strings.StripXML(std::string(element->name), line));
-                    }
-                    target.set(m_c, value);
-                }) && applied;
-            }
-            if (applied && element->name == kEventDateTag) m_bEventDateRead = true;
+            std::optional<platform::CaughtError> failure;
+            ApplyLine(line, failure);
+            if (failure) NoteFailedLine(*failure, line);
         }
         m_position = static_cast<std::int32_t>(m_record.size());
+    }
+
+    // Applies one line: each of its element's assignments, with the value its text reads as. A
+    // line without a known leading tag applies nothing.
+    void ApplyLine(const std::string& line, std::optional<platform::CaughtError>& failure) {
+        std::string tag;
+        if (!LineStep([&] { tag = modDecryption::sGetLeadingTag(line); }, failure)) return;
+        const Element* element = modRecordTags::FindByLeadingTag(tag);
+        if (element == nullptr) return;
+        bool applied = true;
+        for (const modRecordTags::Target& target : element->targets) {
+            const auto assign = [&] {
+                Value value;
+                if (target.takesValue)
+                    value = modRecordTags::Convert(element->kind, m_strings.StripXML(std::string(element->name), line));
+                target.set(m_c, value);
+            };
+            if (!LineStep(assign, failure)) applied = false;
+        }
+        if (applied && element->name == kEventDateTag) m_bEventDateRead = true;
     }
 
     void Close() {
@@ -392,6 +445,17 @@ private:
         Step([&] { c.setLoading(false); });
     }
 
+    // A record line that failed to read or to apply, as its one box names it.
+    struct FailedLine {
+        std::int32_t position;    // the position the reader's box gives the line
+        long number;              // its first failure
+        std::string description;
+        std::string line;         // the line as read; empty for a line that could not be read
+    };
+    // The failed lines named in the box, and how many characters of each it shows.
+    static constexpr std::size_t kNamedFailedLines = 3;
+    static constexpr std::size_t kShownLineCharacters = 80;
+
     clsCountdown& m_c;
     clsStringUtilities m_strings;
     std::string m_path;
@@ -407,6 +471,8 @@ private:
     std::int32_t m_position = 0;
     bool m_bRecordFound = false;    // the record file exists (a missing one is a new countdown)
     bool m_bEventDateRead = false;  // an event date line of the record was applied
+    std::vector<FailedLine> m_failedLines;  // the first few record lines that failed
+    std::size_t m_failedLineCount = 0;      // all of them
 };
 
 }  // namespace

@@ -19,10 +19,12 @@ public:
     // CountdownFileName of the countdown itself and applies it element by element. Every
     // failure is reported (message box) and reading goes on; the countdown always ends not
     // loading. A file that cannot be read, or holds more than kMaxRecordBytes, is reported once
-    // and nothing of it is applied; a line that cannot be read is named in its one box by the
-    // position it would take and its leading tag. A record found but without an event date
-    // that reads leaves the countdown claiming no event (clsCountdown::DisclaimEvent).
-    // Returns 0.
+    // and nothing of it is applied. The record's lines that fail (too long to read, a value that
+    // does not read, a line too short for its tags) are reported together in one box once the
+    // file is read: how many, and the first few by their error and text (a line too long to
+    // read by its leading tag). The lines that read are applied; what a failed line would have
+    // set keeps its value. A record found but without an event date that reads leaves the
+    // countdown claiming no event (clsCountdown::DisclaimEvent). Returns 0.
     std::int16_t Find_Countdown(clsCountdown& countdown);
 
     // Writes the countdown's record file (nothing when its CountdownFileName is empty): the

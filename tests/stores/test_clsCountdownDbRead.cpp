@@ -41,6 +41,19 @@ std::string ReaderBox(int position, long number) {
                                        number, platform::StandardDescription(number));
 }
 
+// The one box of the record lines that failed: the reader's box of the first, at its position,
+// counting them all and naming the first few (`named`, each "<error>: <line>" or "<error>").
+std::string LinesBox(int position, long number, std::size_t count, const std::vector<std::string>& named) {
+    std::string text = "Lines of the record that could not be read: " + std::to_string(count);
+    for (const std::string& line : named) text += "\r\n" + line;
+    if (count > named.size()) text += "\r\nLines not named here: " + std::to_string(count - named.size());
+    return platform::StandardErrorText(platform::ErrorLabel::Line("COUNTDOWNDB CLASS " + std::to_string(position)),
+                                       number, text);
+}
+
+// "<error>: <line>", as the box names a line whose value failed.
+std::string Named(long number, const std::string& line) { return platform::StandardDescription(number) + ": " + line; }
+
 class CountdownDbRead : public RecordTest {
 protected:
     void Read() {
@@ -412,30 +425,27 @@ TEST_F(CountdownDbRead, LaterLineWinsOverAnEarlierOne) {
 
 // ---- bad values -----------------------------------------------------------------------------
 
-TEST_F(CountdownDbRead, BadValueShowsTheBoxAndTheLineThenReadingGoesOn) {
+TEST_F(CountdownDbRead, BadValueShowsTheBoxNamingTheLineThenReadingGoesOn) {
     const std::string bad = El("EventDateVisible", "maybe");
     ReadElements({El("EventCaption", "A"), bad, El("ViewFormat", "8")});
     // Positions: 0 and 1 the record line, 2 EventCaption, 3 the bad line.
-    ASSERT_EQ(notifier.boxes.size(), 2u);
-    EXPECT_EQ(notifier.boxes[0].text, ReaderBox(3, platform::err::TypeMismatch));
-    EXPECT_EQ(notifier.boxes[1].text, "Line Causing error" + bad);
-    EXPECT_EQ(notifier.boxes[1].style.icon, platform::MsgIcon::None);
-    EXPECT_EQ(notifier.boxes[1].style.buttons, platform::MsgButtons::OK);
+    ASSERT_EQ(notifier.boxes.size(), 1u);
+    EXPECT_EQ(notifier.boxes[0].text, LinesBox(3, platform::err::TypeMismatch, 1, {Named(13, bad)}));
     EXPECT_TRUE(countdown->EventDate().Visible());  // stays as it was
+    EXPECT_EQ(countdown->OrvaneEvent().Caption(), "A");
     EXPECT_EQ(countdown->ViewFormat(), 8);
 }
 
-TEST_F(CountdownDbRead, LineWithTwoTargetsReportsEachFailedAssignment) {
+TEST_F(CountdownDbRead, LineWithTwoTargetsIsNamedOnceWithItsFirstFailure) {
     const std::string bad = El("IntervalHours", "x");
     ReadElements({bad});
-    EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(2, 13), "Line Causing error" + bad,
-                                                          ReaderBox(2, 13), "Line Causing error" + bad}));
+    EXPECT_EQ(notifier.texts(), std::vector<std::string>{LinesBox(2, 13, 1, {Named(13, bad)})});
 }
 
 TEST_F(CountdownDbRead, BadCopiedValueIsReportedOnceAndTheCaptionLabelsKeepTheNumbersValue) {
     const std::string bad = El("IntervalsFontsize", "big");
     ReadElements({El("IntervalCaptionFontsize", "9"), bad});
-    EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(3, 13), "Line Causing error" + bad}));
+    EXPECT_EQ(notifier.texts(), std::vector<std::string>{LinesBox(3, 13, 1, {Named(13, bad)})});
     EXPECT_EQ(countdown->Interval().Fontsize(), 8.0f);
     EXPECT_EQ(countdown->IntervalCaption().Fontsize(), 8.0f);  // copied from the numbers
 }
@@ -443,9 +453,55 @@ TEST_F(CountdownDbRead, BadCopiedValueIsReportedOnceAndTheCaptionLabelsKeepTheNu
 TEST_F(CountdownDbRead, LineShorterThanItsTwoTagsFailsTheCut) {
     const std::string shortLine = "<EventCaption>";
     ReadElements({shortLine, El("ViewFormat", "2")});
-    EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(2, platform::err::InvalidArgument),
-                                                          "Line Causing error" + shortLine}));
+    EXPECT_EQ(notifier.texts(),
+              std::vector<std::string>{LinesBox(2, platform::err::InvalidArgument, 1,
+                                                {Named(platform::err::InvalidArgument, shortLine)})});
     EXPECT_EQ(countdown->ViewFormat(), 2);
+}
+
+// Twelve numbers that do not read, or twelve lines too short for their tags, among lines that
+// read: one box, counting the twelve and naming the first three; the lines that read are
+// applied and the others leave their settings as they were.
+TEST_F(CountdownDbRead, ManyLinesThatFailCostOneBoxAndTheRestApplies) {
+    const std::vector<std::string> numbers{"Top",          "Left",           "Width",      "Height",
+                                           "ViewFormat",   "IntervalPosition", "CountdownId", "State",
+                                           "ImagePos",     "CountDirection", "ImageWidth", "ImageHeight"};
+    struct Case {
+        const char* name;
+        std::string (*line)(const std::string& tag);
+        long number;
+    };
+    const Case cases[] = {
+        {"NaN values", [](const std::string& tag) { return El(tag, "NaN"); }, platform::err::TypeMismatch},
+        {"lines too short for their tags", [](const std::string& tag) { return "<" + tag + ">"; },
+         platform::err::InvalidArgument},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier.clear();
+        std::vector<std::string> elements{El("EventCaption", "Read")};
+        for (const std::string& tag : numbers) elements.push_back(c.line(tag));
+        elements.push_back(El("EventDate", "2030-01-02 03:04:05"));
+        ReadElements(elements);
+        // Positions: 2 the caption, 3 to 14 the twelve lines.
+        EXPECT_EQ(notifier.texts(),
+                  std::vector<std::string>{LinesBox(3, c.number, 12,
+                                                    {Named(c.number, c.line("Top")), Named(c.number, c.line("Left")),
+                                                     Named(c.number, c.line("Width"))})});
+        EXPECT_EQ(countdown->OrvaneEvent().Caption(), "Read");
+        EXPECT_EQ(countdown->Counter().EventDate(), Date::FromParts(2030, 1, 2, 3, 4, 5));
+        EXPECT_TRUE(countdown->ClaimsEvent());
+        EXPECT_EQ(countdown->ViewFormat(), 1);  // the defaults
+        EXPECT_EQ(countdown->Form().Top(), 0);
+        EXPECT_EQ(countdown->EventImage().Pos(), 9);
+    }
+}
+
+// A failed line is shown by its first 80 characters; a line too long to read by its tag.
+TEST_F(CountdownDbRead, TheBoxShowsTheStartOfALongBadLine) {
+    const std::string bad = El("ViewFormat", std::string(100, '7') + "x");
+    ReadElements({bad});
+    EXPECT_EQ(notifier.texts(), std::vector<std::string>{LinesBox(2, 13, 1, {Named(13, bad.substr(0, 80) + "...")})});
 }
 
 TEST_F(CountdownDbRead, ValueHoldingAClosingTagIsTakenWhole) {
@@ -456,7 +512,7 @@ TEST_F(CountdownDbRead, ValueHoldingAClosingTagIsTakenWhole) {
 TEST_F(CountdownDbRead, DateThatDoesNotReadIsReportedAndTheEventDateStays) {
     const std::string bad = El("EventDate", "soon");
     ReadElements({bad});
-    EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(2, 13), "Line Causing error" + bad}));
+    EXPECT_EQ(notifier.texts(), std::vector<std::string>{LinesBox(2, 13, 1, {Named(13, bad)})});
     EXPECT_EQ(countdown->Counter().EventDate(), clock.Now());  // the default
 }
 
@@ -486,9 +542,8 @@ TEST_F(CountdownDbRead, ALineTooLongToReadIsNamedInItsOneBoxAndTheOthersApply) {
                                       El("EventDate", "2030-01-02 03:04:05")}));
         Read();
         // Positions: 0 and 1 the record line, 2 ViewFormat, 3 the long line.
-        const std::string box = platform::StandardErrorText(
-            platform::ErrorLabel::Line("COUNTDOWNDB CLASS 3"), platform::err::Overflow,
-            "Overflow: <EventCaption> holds more than 32767 characters");
+        const std::string box = LinesBox(3, platform::err::Overflow, 1,
+                                         {"Overflow: <EventCaption> holds more than 32767 characters"});
         EXPECT_EQ(notifier.texts(), std::vector<std::string>{box});
         EXPECT_EQ(countdown->OrvaneEvent().Caption(), "New Event Countdown");
         EXPECT_EQ(countdown->ViewFormat(), 3);
@@ -581,8 +636,8 @@ TEST_F(CountdownDbRead, GeometryOfAWideDesktopIsNotTakenForAnOlderScaledValue) {
 TEST_F(CountdownDbRead, IntegerOutOfRangeIsAnOverflow) {
     const std::string bad = El("ViewFormat", "40000");
     ReadElements({bad});
-    EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(2, platform::err::Overflow),
-                                                          "Line Causing error" + bad}));
+    EXPECT_EQ(notifier.texts(), std::vector<std::string>{LinesBox(2, platform::err::Overflow, 1,
+                                                                  {Named(platform::err::Overflow, bad)})});
     EXPECT_EQ(countdown->ViewFormat(), 1);
 }
 
@@ -689,10 +744,10 @@ TEST_F(CountdownDbRead, FileNamesThatNameAFolderAreRefusedAndTheOldNameStays) {
     const std::string dots = El("CountdownFileName", "..");
     const std::string dot = El("EventImageFileName", "pics/.");
     ReadElements({dots, dot, El("AlarmFileName", "")});
-    EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(2, platform::err::BadFileName),
-                                                          "Line Causing error" + dots,
-                                                          ReaderBox(3, platform::err::BadFileName),
-                                                          "Line Causing error" + dot}));
+    EXPECT_EQ(notifier.texts(),
+              std::vector<std::string>{LinesBox(2, platform::err::BadFileName, 2,
+                                                {Named(platform::err::BadFileName, dots),
+                                                 Named(platform::err::BadFileName, dot)})});
     EXPECT_EQ(countdown->CountdownFileName(), "Test.QCD");
     EXPECT_EQ(countdown->EventImage().FileName(), "");
     EXPECT_EQ(countdown->Counter().AlarmFileName(), "");  // an empty name is no folder
@@ -768,7 +823,7 @@ TEST_F(CountdownDbRead, NumbersReadWithAPointOrTheLocalesSeparator) {
 TEST_F(CountdownDbRead, UnderAPointLocaleACommaIsNotADecimalSeparator) {
     const std::string bad = El("EventCaptionFontsize", "14,5");
     ReadElements({bad});
-    EXPECT_EQ(notifier.texts(), (std::vector<std::string>{ReaderBox(2, 13), "Line Causing error" + bad}));
+    EXPECT_EQ(notifier.texts(), std::vector<std::string>{LinesBox(2, 13, 1, {Named(13, bad)})});
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real orvane-viewer on templates made as a stranger's could be: a message list of one long
-// line, a record with a long caption, a record of noise. The countdown shows after at most one
-// box for each failure, and a record that gives no event date rings no alarm; on the bare X
-// server and under a window manager.
+// line, a record with a long caption, a record of noise, a record whose numbers do not read, a
+// caption holding control characters. The countdown shows after at most one box for each
+// failure, a record that gives no event date rings no alarm, and the status export's tag block
+// parses as XML whatever the caption holds; on the bare X server and under a window manager.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +12,9 @@
 #include "TemplateBuilder.h"
 #include "X11Session.h"
 #include "X11Test.h"
+#include "model/clsCountdown.h"
+#include "platform/Text.h"
+#include "stores/StatusExport.h"
 
 namespace {
 
@@ -117,6 +121,69 @@ TEST_P(TextsX11Test, ALongMessageListOrCaptionCostsOneBoxAndTheCountdownShows) {
         EXPECT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(viewer.Terminate());
     }
+}
+
+// A record whose twelve numbers do not read, or whose twelve number lines are too short to hold
+// their tags: one box names them, and the countdown shows with the record's caption.
+TEST_P(TextsX11Test, ARecordWithLinesThatDoNotReadCostsOneBoxAndTheCountdownShows) {
+    const char* const numbers[] = {"Top",      "Left",           "Width",      "Height",   "ViewFormat", "State",
+                                   "CountdownId", "IntervalPosition", "CountDirection", "ImagePos", "ImageWidth",
+                                   "ImageHeight"};
+    struct Case {
+        const char* title;
+        std::string (*line)(const std::string& tag);
+    };
+    const Case cases[] = {
+        {"TwelveNaN", [](const std::string& tag) { return "<" + tag + ">NaN</" + tag + ">"; }},
+        {"TwelveShortLines", [](const std::string& tag) { return "<" + tag + ">"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        boxes.clear();
+        const fs::path file = MakeTemplate(c.title, [&](templatebuilder::TemplateSpec& s) {
+            s.editRecord = [&](const fs::path& record) {
+                for (const char* tag : numbers) templatebuilder::SetRecordLine(record, tag, c.line(tag));
+            };
+        });
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = OpenAnsweringBoxes(viewer, std::string(c.title) + " Count");
+        EXPECT_FALSE(id.empty()) << "the countdown did not show; windows: " << Titles(viewer);
+        AnswerBoxes(viewer);
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(viewer.Terminate());
+    }
+}
+
+// A caption holding control characters, exported as the tag block: the countdown opens without
+// a box and the export it writes parses as XML.
+TEST_P(TextsX11Test, ACaptionWithControlCharactersIsExportedAsXmlThatParses) {
+    if (!HaveTool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    const fs::path exportFile = root / "status.xml";
+    const std::string caption = "Control\x01" "Caption\x0B";
+    const fs::path file = MakeTemplate("Controls", [&](templatebuilder::TemplateSpec& s) {
+        // The record's writer writes a control character as a blank: the record is changed after.
+        s.editRecord = [&](const fs::path& record) { templatebuilder::SetRecordValue(record, "EventCaption", caption); };
+        s.customize = [&](orv::clsCountdown& c) {
+            c.Counter().setSaveToFile(true);
+            c.Counter().setSaveFileName(exportFile.string());
+            c.Counter().setSaveFormat("6");
+        };
+    });
+    fs::create_directories(home / "data" / "Orvane Chronelle");
+    orv::ExportPathAllowance allowance(home / "data" / "Orvane Chronelle" / "State.ini");
+    ASSERT_TRUE(allowance.Allow(orv::ExportFullPath(exportFile.string())));
+
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = OpenAnsweringBoxes(viewer, caption);
+    ASSERT_FALSE(id.empty()) << "the countdown did not show; windows: " << Titles(viewer);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(exportFile) && fs::file_size(exportFile) > 0; })) << "no export";
+    const auto parsed = x->Tool("xmllint", {"--xpath", "string(/OrvaneChronelle/Countdown/EventCaption)",
+                                            QString::fromStdString(exportFile.string())});
+    ASSERT_TRUE(parsed) << "the export is not XML: " << platform::ReadFileBytes(exportFile);
+    EXPECT_EQ(*parsed, "Control\uFFFDCaption\uFFFD");
+    AnswerBoxes(viewer);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(viewer.Terminate());
 }
 
 // A record of noise: its box, then a countdown that claims no event, whose seconds pass without

@@ -76,6 +76,10 @@ bool BuildTemplate(const TemplateSpec& spec, const fs::path& out, const fs::path
 }
 
 void SetRecordValue(const fs::path& record, const std::string& tag, const std::string& value) {
+    SetRecordLine(record, tag, "<" + tag + ">" + value + "</" + tag + ">");
+}
+
+void SetRecordLine(const fs::path& record, const std::string& tag, const std::string& plainLine) {
     const auto scrambled = [](std::string plain) {
         for (char& c : plain) c = static_cast<char>(static_cast<unsigned char>(c) + orv::modDecryption::kScrambleShift);
         return plain;
@@ -83,7 +87,7 @@ void SetRecordValue(const fs::path& record, const std::string& tag, const std::s
     std::string bytes;
     for (const std::string& line : platform::SplitLines(platform::ReadFileBytes(record))) {
         const bool replaced = orv::modDecryption::UnscrambleBytes(line).starts_with("<" + tag + ">");
-        bytes += replaced ? scrambled("<" + tag + ">" + value + "</" + tag + ">") : line;
+        bytes += replaced ? scrambled(plainLine) : line;
         bytes += "\r\n";
     }
     platform::WriteFileAtomic(record, bytes);

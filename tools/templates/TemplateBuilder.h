@@ -48,6 +48,9 @@ struct TemplateSpec {
 // Gives the line of `tag` in a written record file the value `value` (Windows-1252 bytes, of any
 // length: more than the writer writes), scrambled as the writer scrambles.
 void SetRecordValue(const std::filesystem::path& record, const std::string& tag, const std::string& value);
+// Replaces the line of `tag` in a written record file with the plain line `line` (Windows-1252
+// bytes, any text: a line that is no element at all), scrambled as the writer scrambles.
+void SetRecordLine(const std::filesystem::path& record, const std::string& tag, const std::string& line);
 
 // The shipped demo countdown's settings, its picture, logo and alarm sound taken from `assets`
 // (the sources' data folder): "The Next Century", counting to the first of January 2101.
