@@ -16,38 +16,48 @@ QLocale EffectiveLocale(const QLocale& locale) {
     return locale;
 }
 
-// The position just past the quoted text that starts at `start` (a quote) in a Qt pattern: past
-// its closing quote, or the pattern's end when it has none.
-qsizetype QuotedTextEnd(const QString& pattern, qsizetype start) {
-    qsizetype j = start + 1;
-    while (j < pattern.size() && pattern[j] != u'\'') ++j;
-    return std::min(j + 1, pattern.size());
-}
+// One run of a Qt pattern: a quoted text with its quotes ("'at'"; to the pattern's end when it
+// has no closing quote), or a run of one character repeated: a field when the character is a
+// letter ("yyyy"), else text (":", " ").
+struct Run {
+    QString text;
+    bool quoted = false;
 
-// Splits a Qt pattern into runs of one letter and quoted or other text, to rewrite runs safely.
-template <typename F>
-QString RewriteRuns(const QString& pattern, F rewrite) {
-    QString out;
+    bool IsField() const { return !quoted && text[0].isLetter(); }
+    bool Is(QChar c) const { return !quoted && text[0] == c; }
+};
+
+// The pattern's runs, in order; joined they give the pattern back.
+QList<Run> Runs(const QString& pattern) {
+    QList<Run> runs;
     qsizetype i = 0;
     while (i < pattern.size()) {
         const QChar c = pattern[i];
-        if (c == u'\'') {
-            const qsizetype end = QuotedTextEnd(pattern, i);
-            out += pattern.mid(i, end - i);
-            i = end;
-            continue;
+        const bool quoted = c == u'\'';
+        qsizetype end = i + 1;
+        if (quoted) {
+            while (end < pattern.size() && pattern[end] != u'\'') ++end;
+            end = std::min(end + 1, pattern.size());
+        } else {
+            while (end < pattern.size() && pattern[end] == c) ++end;
         }
-        qsizetype j = i;
-        while (j < pattern.size() && pattern[j] == c) ++j;
-        out += c.isLetter() ? rewrite(c, j - i) : pattern.mid(i, j - i);
-        i = j;
+        runs.append(Run{pattern.mid(i, end - i), quoted});
+        i = end;
     }
+    return runs;
+}
+
+// The pattern with each field replaced by rewrite(letter, length); quoted and other text stay.
+template <typename F>
+QString RewriteFields(const QString& pattern, F rewrite) {
+    QString out;
+    for (const Run& run : Runs(pattern)) out += run.IsField() ? rewrite(run.text[0], run.text.size()) : run.text;
     return out;
 }
 
 // Numeric fields that also read with one digit ("M" reads 1 and 12).
 QString Lenient(const QString& pattern) {
-    return RewriteRuns(pattern, [](QChar c, qsizetype n) {
+    return RewriteFields(pattern, [](QChar c, qsizetype n) {
         if (n == 2 && QStringLiteral("dMhHms").contains(c)) return QString(1, c);
         return QString(n, c);
     });
@@ -71,39 +81,28 @@ namespace {
 
 // What stands around a time zone in a time format and goes with it: blanks, a separating comma,
 // and the brackets the zone stands in ("H:mm:ss (t)", "APh:mm:ss [t]", "h:mm:ss AP, t").
-bool GoesBeforeZone(QChar c) { return c.isSpace() || QStringLiteral(",([\uFF08\u060C").contains(c); }
-bool GoesAfterZone(QChar c) { return c.isSpace() || QStringLiteral(",)]\uFF09\u060C").contains(c); }
+bool GoesBeforeZone(QChar c) { return c.isSpace() || c == u',' || c == u'(' || c == u'['; }
+bool GoesAfterZone(QChar c) { return c.isSpace() || c == u',' || c == u')' || c == u']'; }
 
 }  // namespace
 
 QString TimePatternWithoutZone(const QString& pattern) {
+    const QList<Run> runs = Runs(pattern);
     QString out;
-    qsizetype i = 0;
-    while (i < pattern.size()) {
-        const QChar c = pattern[i];
-        if (c == u'\'') {
-            const qsizetype end = QuotedTextEnd(pattern, i);
-            out += pattern.mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (c != u't') {
-            out += c;
-            ++i;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        if (!runs[r].Is(u't')) {
+            out += runs[r].text;
             continue;
         }
         // The zone goes with what surrounds it, up to the fields or quoted texts next to it; a
         // zone between two fields leaves one blank between them when blanks stood there.
-        qsizetype end = i;
-        while (end < pattern.size() && pattern[end] == u't') ++end;
         qsizetype before = out.size();
         while (before > 0 && GoesBeforeZone(out[before - 1])) --before;
-        while (end < pattern.size() && GoesAfterZone(pattern[end])) ++end;
-        const QString removed = out.mid(before) + pattern.mid(i, end - i);
+        QString removed = out.mid(before);
         out.truncate(before);
-        const bool between = !out.isEmpty() && end < pattern.size();
-        if (between && std::any_of(removed.begin(), removed.end(), [](QChar r) { return r.isSpace(); })) out += u' ';
-        i = end;
+        while (r + 1 < runs.size() && !runs[r + 1].quoted && GoesAfterZone(runs[r + 1].text[0])) removed += runs[++r].text;
+        const bool between = !out.isEmpty() && r + 1 < runs.size();
+        if (between && std::any_of(removed.begin(), removed.end(), [](QChar c) { return c.isSpace(); })) out += u' ';
     }
     return out.simplified();
 }
@@ -112,7 +111,7 @@ QtLocaleFormats::QtLocaleFormats() : QtLocaleFormats(QLocale::system()) {}
 
 QtLocaleFormats::QtLocaleFormats(const QLocale& locale) : locale_(EffectiveLocale(locale)) {
     // The desktop's short date shows the year with four digits.
-    shortDatePattern_ = RewriteRuns(locale_.dateFormat(QLocale::ShortFormat), [](QChar c, qsizetype n) {
+    shortDatePattern_ = RewriteFields(locale_.dateFormat(QLocale::ShortFormat), [](QChar c, qsizetype n) {
         if (c == u'y' && n == 2) return QString(4, c);
         return QString(n, c);
     });
