@@ -75,12 +75,9 @@ char DecimalSeparatorOf(const QString& s) {
     return '.';
 }
 
-}  // namespace
-
-namespace {
-
 // What stands around a time zone in a time format and goes with it: blanks, a separating comma,
-// and the brackets the zone stands in ("H:mm:ss (t)", "APh:mm:ss [t]", "h:mm:ss AP, t").
+// and the brackets the zone stands in, the round and square ones of Qt's locales ("H:mm:ss (t)",
+// "APh:mm:ss [t]", "h:mm:ss AP, t").
 bool GoesBeforeZone(QChar c) { return c.isSpace() || c == u',' || c == u'(' || c == u'['; }
 bool GoesAfterZone(QChar c) { return c.isSpace() || c == u',' || c == u')' || c == u']'; }
 
