@@ -331,7 +331,7 @@ TEST_F(WindowTest, TheExportShowsAWaitingTimerAndIsGivenBackWhenTheTicksStop) {
         return s;
     };
     const auto written = [&] {
-        const std::string bytes = platform::ReadFileBytes(status);
+        const std::string bytes = fakes::FileBytes(status);
         const auto row = bytes.find("\r\n");
         return row == std::string::npos ? bytes : bytes.substr(row + 2, bytes.find("\r\n", row + 2) - row - 2);
     };
@@ -359,7 +359,7 @@ TEST_F(WindowTest, TheExportShowsAWaitingTimerAndIsGivenBackWhenTheTicksStop) {
     Tick(7200);  // past the end: the window freezes
     ASSERT_FALSE(frm->Timer1().isActive());
     otherProgram.Tick(other);
-    EXPECT_EQ(written().rfind("Other,", 0), 0u) << "the frozen screen saver keeps the file";
+    EXPECT_EQ(written().rfind("Other,", 0), 0u) << "the frozen screen saver kept the file from another program";
     otherProgram.Stop();
 
     clock.Set(kNow);
@@ -368,7 +368,7 @@ TEST_F(WindowTest, TheExportShowsAWaitingTimerAndIsGivenBackWhenTheTicksStop) {
     EXPECT_EQ(written().rfind("Tea,", 0), 0u) << written();
     frm->EndScreenSaver();
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(fs::exists(lock)) << "the screen saver that ended keeps the file";
+    EXPECT_FALSE(fs::exists(lock)) << "the screen saver that ended kept the file from another program";
 }
 
 // Inside a host's window the alarm opens no window of its own; it stops the counter as full

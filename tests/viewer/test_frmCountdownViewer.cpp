@@ -375,13 +375,13 @@ TEST_F(WindowTest, TheTickExportsWhatTheWindowShowsAlsoWhileATimerWaits) {
     ASSERT_TRUE(fs::exists(lock));
     Countdown().Counter().setSaveToFile(false);
     tick();
-    EXPECT_FALSE(fs::exists(lock)) << "a tick that writes nothing keeps the file";
+    EXPECT_FALSE(fs::exists(lock)) << "the tick with the export off kept the file from another program";
     Countdown().Counter().setSaveToFile(true);
     tick();
     ASSERT_TRUE(fs::exists(lock));
     frm->close();
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(fs::exists(lock)) << "a closed window keeps the file";
+    EXPECT_FALSE(fs::exists(lock)) << "the closed window kept the file from another program";
     EXPECT_EQ(Count(relays, "RingAlarm"), 0u);
 }
 
