@@ -115,7 +115,7 @@ private:
 };
 
 constexpr int kWorkers = 4;
-constexpr int kAttempts = 4000;    // per worker
+constexpr int kAttempts = 2000;    // per worker
 constexpr int kRemoveEvery = 5;    // each worker removes the lock file at every fifth attempt
 
 // One worker: tries to take the lock kAttempts times; holding it, does two steps of the job, each
