@@ -22,11 +22,15 @@ void CountAndShow(CountdownHostForm& frm, const platform::ErrorLabel& label, Exp
     Guarded(label, [&] { frm.Countdown().Counter().setCurrentDate(platform::Now()); });
     Guarded(label, [&] { frm.Countdown().Counter().Refresh(); });
     Guarded(label, [&] { modCountdown::UpdateIntervals(frm); });
-    Guarded(label, [&] { ExportStatusOnTick(frm.Countdown(), question, frm.c1eImage().Caption()); });
+    ExportShown(frm, label, question);
     // A test that fails counts as passed: the turn is made.
     bool due = true;
     Guarded(label, [&] { due = modCountdown::MessageTurnDue(frm); });
     if (due) modCountdown::TurnMessage(frm, label);
+}
+
+void ExportShown(CountdownHostForm& frm, const platform::ErrorLabel& label, ExportQuestion question) {
+    platform::Guarded(label, [&] { ExportStatusOnTick(frm.Countdown(), question, frm.c1eImage().Caption()); });
 }
 
 }  // namespace orv::TickSteps

@@ -27,6 +27,9 @@ bool WaitsForStart(const clsCountdown& countdown);
 // Each step that fails shows the standard error box with `label`, and the next step follows.
 // The status export asks about a path not yet allowed, or never asks, as `question` says.
 void CountAndShow(CountdownHostForm& frm, const platform::ErrorLabel& label, ExportQuestion question);
+// The status export of a tick that does not count (a timer waiting for Start): the file shows
+// what the window shows, as at a counting tick.
+void ExportShown(CountdownHostForm& frm, const platform::ErrorLabel& label, ExportQuestion question);
 
 }  // namespace TickSteps
 }  // namespace orv

@@ -77,7 +77,23 @@ HeldLockFile::Take HeldLockFile::TryTake(const std::filesystem::path& path) {
 void HeldLockFile::Release() {
     if (m_fd < 0) return;
     // Removed while still locked, so no other program takes the lock on a file that then goes.
-    ::unlink(m_path.c_str());
+    // Only while the name is still ours: once our file was removed by someone else, a file of
+    // that name is another program's lock, and removing it would let a third program take the
+    // lock beside that one. No call removes a name only if it names a given file, so between the
+    // look and the removal the name may still change: it takes a removal from outside and a new
+    // lock by another program within those few microseconds.
+    if (StillNamedBy(m_fd, m_path)) ::unlink(m_path.c_str());
+    Drop();
+}
+
+bool HeldLockFile::StillHeld() {
+    if (m_fd < 0) return false;
+    if (StillNamedBy(m_fd, m_path)) return true;
+    Drop();
+    return false;
+}
+
+void HeldLockFile::Drop() {
     ::close(m_fd);
     m_fd = -1;
     m_path.clear();

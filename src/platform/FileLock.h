@@ -22,6 +22,11 @@ bool LockFdWithin(int fd, LockKind kind, std::chrono::milliseconds timeout,
 // A lock file that one program holds while it does a job that only one program may do at a time:
 // made when taken, and removed when given back, so none is left behind by a program that ends
 // normally (one left by a program that died holds no lock and is taken again as it is).
+//
+// The lock guards the job only while the file still has its name. A lock file removed while it is
+// held (a clean-up of its folder, a user) guards nothing any more: another program makes a new one
+// of that name and takes it. So a holder asks StillHeld() before each step of the job, and a holder
+// giving the lock back removes the name only while it still names the file it holds.
 class HeldLockFile {
 public:
     enum class Take {
@@ -39,12 +44,20 @@ public:
 
     // Gives back any lock held, then tries to take the one at `path` without waiting.
     Take TryTake(const std::filesystem::path& path);
-    // Removes the file and then lets the lock go; nothing when none is held.
+    // Removes the file (when its name is still this object's) and then lets the lock go; nothing
+    // when none is held.
     void Release();
+
+    // True while a lock is held and the path still names the file it is held on. When the name
+    // has gone (or names another file now), the lock is let go, the name left as it is, and the
+    // answer is false: the caller takes the lock again or leaves the job.
+    bool StillHeld();
 
     bool Held() const { return m_fd >= 0; }
 
 private:
+    void Drop();  // lets the lock go and forgets the file, leaving its name alone
+
     int m_fd = -1;
     std::filesystem::path m_path;
 };

@@ -281,9 +281,14 @@ void frmCountdownScreenSaver::Timer1_Timer() {
         });
         if (past) {
             step([&] { Countdown().Counter().setEventDate(platform::Now()); });
+            // No tick writes the status export from here: another program showing it may.
+            step([&] { ExportNothingFromNowOn(ExportQuestion::NeverAsk); });
             return;
         }
         TickSteps::CountAndShow(*this, label, ExportQuestion::NeverAsk);
+    } else {
+        // A timer waiting for Start shows the timer as it stands, and so does the export.
+        TickSteps::ExportShown(*this, label, ExportQuestion::NeverAsk);
     }
     step([&] { StartOnNextSecond(*m_pTimer); });
 }
@@ -329,6 +334,7 @@ void frmCountdownScreenSaver::EndScreenSaver() {
 
 void frmCountdownScreenSaver::Form_Unload() {
     m_pTimer->stop();
+    ExportNothingFromNowOn(ExportQuestion::NeverAsk);
     hide();
     setCountdown(nullptr);
     gclsToken.reset();

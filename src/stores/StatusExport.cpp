@@ -118,7 +118,9 @@ bool StatusExport::MayWrite(const std::string& fullPath) {
 }
 
 bool StatusExport::IsWriterOf(const std::string& fullPath) {
-    if (m_writerLock.Held() && m_writerOf == fullPath) return true;
+    // A lock whose file was removed guards nothing: another program may hold a new one of that
+    // name, so it is taken again, and the file is left alone when that fails.
+    if (m_writerOf == fullPath && m_writerLock.StillHeld()) return true;
     m_writerOf = fullPath;
     switch (m_writerLock.TryTake(ExportLockPath(fullPath))) {
         case platform::HeldLockFile::Take::Taken: return true;
@@ -136,7 +138,7 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
     const std::string fullPath = counter.SaveToFile() ? ExportFullPath(counter.SaveFileName()) : std::string();
     if (fullPath.empty() || !MayWrite(fullPath)) {
         // Not written any more: another program showing it may take the file over.
-        m_writerLock.Release();
+        Stop();
         return;
     }
     if (!IsWriterOf(fullPath)) return;
@@ -145,6 +147,8 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
         m_failing.erase(fullPath);
     } catch (const std::exception&) {
         const platform::CaughtError caught = platform::CurrentError();
+        // Not written at this tick either: another program may write it in this one's place.
+        Stop();
         if (m_failing.insert(fullPath).second) {
             platform::ShowStandardError(platform::ErrorLabel::Line("This error occur while writing to \r\n" + fullPath),
                                         caught.number, caught.description);
@@ -152,11 +156,23 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
     }
 }
 
-void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, std::string_view shownMessage) {
+void StatusExport::Stop() { m_writerLock.Release(); }
+
+namespace {
+
+StatusExport& TheExport(ExportQuestion question) {
     static std::map<ExportQuestion, StatusExport> exports;
     auto it = exports.find(question);
     if (it == exports.end()) it = exports.emplace(question, StatusExport(question)).first;
-    it->second.Tick(countdown, shownMessage);
+    return it->second;
 }
+
+}  // namespace
+
+void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, std::string_view shownMessage) {
+    TheExport(question).Tick(countdown, shownMessage);
+}
+
+void ExportNothingFromNowOn(ExportQuestion question) { TheExport(question).Stop(); }
 
 }  // namespace orv

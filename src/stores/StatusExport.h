@@ -3,11 +3,14 @@
 // this machine, the file is replaced whole (modCounter::SaveCountdownToFile), and a failing path
 // is reported once, not on every tick.
 //
-// Both programs make the same one call from their tick, after the recount:
+// Both programs make the same one call from every tick of their window, after the recount, and
+// also while a timer waits for Start (the export writes what the window shows, counting or not):
 //     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::AskOnce, shown);   // the viewer
 //     orv::ExportStatusOnTick(countdown, orv::ExportQuestion::NeverAsk, shown);  // the screen saver
 // where `shown` is the text the window's picture panel shows (the message on show when the
-// event picture is a message list; the HTML page writes it in place of the picture).
+// event picture is a message list; the HTML page writes it in place of the picture). A program
+// that stops ticking while it still runs (a window that closes, a screen saver past the end of its
+// count) calls orv::ExportNothingFromNowOn(question) as it stops.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -56,8 +59,11 @@ std::string ExportQuestionText(const std::string& fullPath);
 // One program run's export: which paths were allowed, declined and reported, and the file it
 // writes. One export file has one writer at a time: two programs showing the same countdown (the
 // viewer and the screen saver, or two viewers) would otherwise replace it in turn, each with its
-// own state. The first that writes it holds its lock (ExportLockPath) while it runs; another
-// leaves the file alone and takes it over at its first tick after the holder has ended.
+// own state. The first that writes it holds its lock (ExportLockPath) from tick to tick, and
+// writes its own state for as long as it writes at every tick; another leaves the file alone and
+// takes it over at its first tick after the holder has ended or stopped writing. The lock is
+// looked at before each write: when its file was removed (a clean-up of the data folder) the
+// writer takes a new one, or stops writing when another program has taken it first.
 class StatusExport {
 public:
     explicit StatusExport(ExportQuestion question, std::filesystem::path stateFile = {});
@@ -66,8 +72,11 @@ public:
     // for a path not yet allowed (AskOnce) or skips it (NeverAsk); writes an allowed path unless
     // another program holds it; a failure shows one box with the path and the reason, and the
     // same path is reported again only after it has been written once since. `shownMessage` as
-    // for ExportStatusOnTick. A tick that writes nothing gives the file's lock back.
+    // for ExportStatusOnTick. A tick that writes nothing (the export off, a path not allowed, a
+    // failed write) gives the file's lock back.
     void Tick(const clsCountdown& countdown, std::string_view shownMessage = {});
+    // Gives the file's lock back: for a program that writes no more from now on, though it runs.
+    void Stop();
 
 private:
     bool MayWrite(const std::string& fullPath);
@@ -84,5 +93,7 @@ private:
 
 // The tick's one call: one StatusExport per question kind for the whole run of the program.
 void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, std::string_view shownMessage);
+// StatusExport::Stop of that one: the window ticks no more, so another program may write the file.
+void ExportNothingFromNowOn(ExportQuestion question);
 
 }  // namespace orv

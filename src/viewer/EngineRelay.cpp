@@ -36,6 +36,8 @@ void ExportStatus(CountdownHostForm& frm) {
     ExportStatusOnTick(frm.Countdown(), ExportQuestion::AskOnce, frm.c1eImage().Caption());
 }
 
+void StopExportingStatus() { ExportNothingFromNowOn(ExportQuestion::AskOnce); }
+
 void SetFormTopMost(QWidget& window) { modForm::SetFormTopMost(window); }
 void UnSetFormTopMost(QWidget& window) { modForm::UnSetFormTopMost(window); }
 

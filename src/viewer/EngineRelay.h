@@ -38,8 +38,11 @@ bool MessageTurnDue(CountdownHostForm& frm);
 void TurnMessage(CountdownHostForm& frm, const platform::ErrorLabel& label);
 
 // The status export of one tick: rewrites the window's countdown's export file when the user
-// allowed its path (with the message the picture panel shows), and reports a failure.
+// allowed its path (with the message the picture panel shows), and reports a failure. A tick that
+// writes nothing gives the file back to another program showing it, and so does StopExportingStatus
+// when the window ticks no more.
 void ExportStatus(CountdownHostForm& frm);
+void StopExportingStatus();
 
 // Puts a window on top of all others, and takes it off again.
 void SetFormTopMost(QWidget& window);

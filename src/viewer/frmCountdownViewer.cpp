@@ -433,6 +433,8 @@ void frmCountdownViewer::SaveAsClosing() {
     if (m_bClosed || !m_clsCountdown) return;
     m_bClosed = true;
     m_pTimer->stop();
+    // No tick writes the status export from here: another program showing it may take it over.
+    ve::StopExportingStatus();
     const ErrorLabel label = ErrorLabel::Inline("Form_QueryUnload");
     const auto step = [&](const std::function<void()>& f) { return Guarded(label, f); };
     if (platform::GuardedTest(label, [&] { return isMinimized(); })) step([&] { setWindowState(Qt::WindowNoState); });
@@ -469,17 +471,20 @@ void frmCountdownViewer::Timer1_Timer() {
     step([&] { platform::clock().FollowZoneChange(); });
     bool frozen = false;
     const bool readState = step([&] { frozen = TickSteps::WaitsForStart(Countdown()); });
-    if (readState && !frozen) {
+    const bool counts = readState && !frozen;
+    if (counts) {
         // A running timer's end follows a step of the wall clock: it counts elapsed time.
         step([&] { Countdown().FollowClockSteps(); });
         // The alarm rings from here, before this tick's numbers are shown.
         step([&] { Countdown().Counter().setCurrentDate(platform::Now()); });
         step([&] { Countdown().Counter().Refresh(); });
         step([&] { mc::UpdateIntervals(*this); });
-        if (platform::GuardedTest(label, [&] { return Countdown().Counter().SaveToFile(); }))
-            step([&] { ve::ExportStatus(*this); });
-        if (platform::GuardedTest(label, [&] { return ve::MessageTurnDue(*this); })) ve::TurnMessage(*this, label);
     }
+    // At every tick, also while a timer waits for Start (the timer bar changes what it shows
+    // then): the export writes what the window shows, and a tick that writes nothing (the export
+    // off) gives the file back to another program showing it.
+    step([&] { ve::ExportStatus(*this); });
+    if (counts && platform::GuardedTest(label, [&] { return ve::MessageTurnDue(*this); })) ve::TurnMessage(*this, label);
     step([&] { StartOnNextSecond(*m_pTimer); });
 }
 

@@ -311,6 +311,66 @@ TEST_F(WindowTest, TheHtmlPageHoldsTheMessageOnShow) {
     orv::gvMessageIndex.reset();
 }
 
+// The status export as the screen saver's tick writes it: a timer waiting for a Start that never
+// comes writes the time it shows; the file is given back at the tick at which the countdown goes
+// past the end of its count and stops ticking, and as the screen saver ends, so that another
+// program showing the same countdown may write it while this one still runs.
+TEST_F(WindowTest, TheExportShowsAWaitingTimerAndIsGivenBackWhenTheTicksStop) {
+    const fs::path status = root / "status.csv";
+    orv::gsAppDataPath = dataFolder.string();
+    ASSERT_TRUE(orv::ExportPathAllowance().Allow(status.string()));  // the screen saver never asks
+    const fs::path lock = orv::ExportLockPath(status.string());
+    const auto exporting = [&](templatebuilder::TemplateSpec s) {
+        s.caption = "Tea";
+        s.customize = [&status, customize = s.customize](orv::clsCountdown& c) {
+            if (customize) customize(c);
+            c.Counter().setSaveToFile(true);
+            c.Counter().setSaveFileName(status.string());
+            c.Counter().setSaveFormat("5");  // a header line, then the caption and the six numbers
+        };
+        return s;
+    };
+    const auto written = [&] {
+        const std::string bytes = fakes::FileBytes(status);
+        const auto row = bytes.find("\r\n");
+        return row == std::string::npos ? bytes : bytes.substr(row + 2, bytes.find("\r\n", row + 2) - row - 2);
+    };
+    // Another program showing the same file, with a caption of its own.
+    orv::clsCountdown other;
+    other.OrvaneEvent().setCaption("Other");
+    other.Counter().setSaveToFile(true);
+    other.Counter().setSaveFileName(status.string());
+    other.Counter().setSaveFormat("5");
+    orv::StatusExport otherProgram(orv::ExportQuestion::NeverAsk);
+
+    templatebuilder::TemplateSpec timer;
+    timer.mode = 2;
+    timer.customize = [](orv::clsCountdown& c) { c.setTimerString("=0d0h5n0s"); };
+    Load(exporting(timer));
+    EXPECT_EQ(written(), "Tea,0,0,0,0,5,0") << "a waiting timer writes no file";
+    Elapse(3);
+    EXPECT_EQ(written(), "Tea,0,0,0,0,5,0");
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"0", "0", "0", "0", "5", "0"}));
+
+    Load(exporting(Direction(1, Date::FromSeconds(kNow.Seconds() + 3600))));
+    ASSERT_TRUE(frm->Timer1().isActive());
+    otherProgram.Tick(other);
+    EXPECT_EQ(written().rfind("Tea,", 0), 0u) << written();
+    Tick(7200);  // past the end: the window freezes
+    ASSERT_FALSE(frm->Timer1().isActive());
+    otherProgram.Tick(other);
+    EXPECT_EQ(written().rfind("Other,", 0), 0u) << "the frozen screen saver kept the file from another program";
+    otherProgram.Stop();
+
+    clock.Set(kNow);
+    Load(exporting(Direction(1, Date::FromSeconds(kNow.Seconds() + 3600))));
+    otherProgram.Tick(other);
+    EXPECT_EQ(written().rfind("Tea,", 0), 0u) << written();
+    frm->EndScreenSaver();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(fs::exists(lock)) << "the screen saver that ended kept the file from another program";
+}
+
 // Inside a host's window the alarm opens no window of its own; it stops the counter as full
 // screen does, so the panels freeze alike once the countdown is past its event.
 TEST_F(WindowTest, InsideAHostsWindowTheAlarmOpensNoWindowAndThePanelsFreezeAsFullScreen) {

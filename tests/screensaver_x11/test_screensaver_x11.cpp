@@ -543,24 +543,21 @@ private:
     int fd_;
 };
 
-// Two programs show one template whose status export is on, under a window manager: the
-// viewer, then the screen saver or a second viewer. The template is replaced by one with another
-// caption once the first program has opened it, so the export tells which program wrote it: the
-// file keeps the first program's countdown while both run, and shows the second's once the first
-// has ended. Neither leaves its lock behind.
-enum class SecondProgram { ScreenSaver, Viewer };
-
-class OneExportWriterTest : public ScreenSaverX11Test, public ::testing::WithParamInterface<SecondProgram> {
+// Programs that show templates whose status export writes one file.
+class ExportWriterTest : public ScreenSaverX11Test {
 protected:
-    fs::path MakeExportingTemplate(const std::string& title, const std::string& caption) {
+    // A template that exports to exportFile; `adjust` changes its countdown further.
+    fs::path MakeExportingTemplate(const std::string& title, const std::string& caption,
+                                   const std::function<void(orv::clsCountdown&)>& adjust = {}) {
         const std::string path = exportFile.string();
-        return MakeTemplate(title, caption, [path](templatebuilder::TemplateSpec& s) {
+        return MakeTemplate(title, caption, [path, adjust](templatebuilder::TemplateSpec& s) {
             auto customize = s.customize;
-            s.customize = [customize, path](orv::clsCountdown& c) {
+            s.customize = [customize, path, adjust](orv::clsCountdown& c) {
                 customize(c);
                 c.Counter().setSaveToFile(true);
                 c.Counter().setSaveFileName(path);
                 c.Counter().setSaveFormat("5");  // a header line, then the caption and the time left
+                if (adjust) adjust(c);
             };
         });
     }
@@ -575,11 +572,33 @@ protected:
     fs::path exportFile = root / "status.csv";
 };
 
+// Two programs show one template whose status export is on, under a window manager: the
+// viewer, then the screen saver or a second viewer; the template counts to a date, or it is a
+// timer that waits for Start in both (a waiting timer writes what it shows as well). The template
+// is replaced by one with another caption once the first program has opened it, so the export
+// tells which program wrote it: the file keeps the first program's countdown while both run, and
+// shows the second's once the first has ended. Neither leaves its lock behind.
+enum class SecondProgram { ScreenSaver, Viewer };
+struct WriterCase {
+    const char* name;
+    SecondProgram second;
+    bool waitingTimer;
+};
+
+class OneExportWriterTest : public ExportWriterTest, public ::testing::WithParamInterface<WriterCase> {};
+
 TEST_P(OneExportWriterTest, TheFirstProgramKeepsTheFileTheSecondTakesItOverAtItsEnd) {
     WindowManager wm(*x, root / "wm-home");
     if (!wm.Running()) GTEST_SKIP() << "openbox could not be started";
-    const fs::path shared = MakeExportingTemplate("Shared", "First Count");
-    const fs::path replacement = MakeExportingTemplate("Replacement", "Second Count");
+    std::function<void(orv::clsCountdown&)> kind;
+    if (GetParam().waitingTimer) {
+        kind = [](orv::clsCountdown& c) {
+            c.setMode(2);
+            c.setTimerString("=0d0h5n0s");
+        };
+    }
+    const fs::path shared = MakeExportingTemplate("Shared", "First Count", kind);
+    const fs::path replacement = MakeExportingTemplate("Replacement", "Second Count", kind);
     RememberTemplate(shared);
     ASSERT_TRUE(orv::ExportPathAllowance(DataFolder() / "State.ini").Allow(exportFile.string()));
     ExportWatch watch(exportFile);
@@ -591,7 +610,7 @@ TEST_P(OneExportWriterTest, TheFirstProgramKeepsTheFileTheSecondTakesItOverAtIts
 
     std::unique_ptr<Saver> saver;
     std::unique_ptr<Viewer> viewer;
-    if (GetParam() == SecondProgram::ScreenSaver) {
+    if (GetParam().second == SecondProgram::ScreenSaver) {
         saver = std::make_unique<Saver>(*x, home, QStringList{"/s"});
         ASSERT_FALSE(saver->WaitForWindow().empty());
     } else {
@@ -613,8 +632,42 @@ TEST_P(OneExportWriterTest, TheFirstProgramKeepsTheFileTheSecondTakesItOverAtIts
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OneExportWriterTest,
-                         ::testing::Values(SecondProgram::ScreenSaver, SecondProgram::Viewer),
-                         [](const auto& p) { return std::string(p.param == SecondProgram::Viewer ? "Viewer" : "ScreenSaver"); });
+                         ::testing::Values(WriterCase{"ScreenSaver", SecondProgram::ScreenSaver, false},
+                                           WriterCase{"Viewer", SecondProgram::Viewer, false},
+                                           WriterCase{"ScreenSaverOnAWaitingTimer", SecondProgram::ScreenSaver, true},
+                                           WriterCase{"ViewerOnAWaitingTimer", SecondProgram::Viewer, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A program that stops writing the file while it still runs gives it back at that tick: the
+// screen saver counts down only, to an event a few seconds after it shows; past the event its
+// window freezes and its ticks stop, and a viewer showing another countdown that exports to the
+// same file takes the file over while the screen saver still runs.
+TEST_F(ExportWriterTest, TheScreenSaverPastItsEndGivesTheFileToAViewer) {
+    constexpr std::int64_t kLead = 15;  // seconds from the start to the event (a slow sanitizer build too)
+    const platform::Date event = platform::Date::FromSeconds(platform::Now().Seconds() + kLead);
+    RememberTemplate(MakeExportingTemplate("Ending", "Saver Count", [event](orv::clsCountdown& c) {
+        c.Counter().setEventDate(event);
+        c.Counter().setCountDirection(1);
+    }));
+    const fs::path viewed = MakeExportingTemplate("Viewed", "Viewer Count");
+    ASSERT_TRUE(orv::ExportPathAllowance(DataFolder() / "State.ini").Allow(exportFile.string()));
+    ExportWatch watch(exportFile);
+
+    Saver saver(*x, home, {"/s"});
+    ASSERT_FALSE(saver.WaitForWindow().empty());
+    const auto untilAfterTheEvent =
+        std::chrono::seconds(std::max<std::int64_t>(0, event.Seconds() + 3 - platform::Now().Seconds()));
+    if (!watch.WaitForCaption("Saver Count", untilAfterTheEvent))
+        GTEST_SKIP() << "the program took longer than the countdown to show: it never wrote";
+    Viewer viewer(*x, home, {QString::fromStdString(viewed.string())});
+    ASSERT_FALSE(viewer.WaitForWindow("Viewer Count").empty());
+    EXPECT_TRUE(watch.WaitForCaption("Viewer Count", 60s)) << "the screen saver past its end kept the file";
+    EXPECT_GE(platform::Now().Seconds(), event.Seconds());
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(saver.Terminate());
+    EXPECT_TRUE(viewer.Terminate());
+    EXPECT_EQ(LocksLeft(), std::vector<std::string>{});
+}
 
 // ---- a message list without a usable message -------------------------------------------
 

@@ -214,6 +214,34 @@ TEST_F(OneWriterTest, AWriterThatStopsLetsTheFileGoAndALeftLockIsTaken) {
     }
 }
 
+// The lock file removed while the writer holds it (a clean-up of the data folder): the writer
+// makes it again at its next write while nobody else has; when another program has taken a new
+// lock of that name first, the writer stops writing, and leaves that program's lock as it ends.
+TEST_F(OneWriterTest, ALockFileRemovedWhileHeldStillLetsOneProgramWrite) {
+    auto first = std::make_unique<StatusExport>(ExportQuestion::AskOnce, Ini());
+    StatusExport second(ExportQuestion::NeverAsk, Ini());
+    first->Tick(*cd_);
+    fs::remove(Lock());
+    first->Tick(*cd_);
+    EXPECT_TRUE(fs::exists(Lock())) << "the writer did not make its lock again";
+    second.Tick(other_);
+    EXPECT_EQ(WrittenCaption(), "Launch");
+
+    fs::remove(Lock());
+    second.Tick(other_);
+    EXPECT_EQ(WrittenCaption(), "Other");
+    for (int i = 0; i < 3; ++i) {
+        first->Tick(*cd_);
+        EXPECT_EQ(WrittenCaption(), "Other") << "both programs write the file";
+        second.Tick(other_);
+    }
+    first.reset();
+    EXPECT_TRUE(fs::exists(Lock())) << "the first program removed the second's lock";
+    StatusExport third(ExportQuestion::AskOnce, Ini());
+    third.Tick(*cd_);
+    EXPECT_EQ(WrittenCaption(), "Other");
+}
+
 // A lock that cannot be made (the data folder no longer takes files) does not stop the export.
 TEST_F(OneWriterTest, WithoutALockTheExportIsWrittenAsBefore) {
     orv::gsAppDataPath = (dir_.path() / "no-such-folder").string();
@@ -268,6 +296,8 @@ TEST_F(StatusExportTest, AFailingPathIsReportedOnceUntilItHasWorkedAgain) {
     StatusExport run(ExportQuestion::AskOnce, Ini());
     for (int i = 0; i < 100; ++i) run.Tick(*cd_);
     ASSERT_EQ(notes_.boxes.size(), 1u);
+    EXPECT_FALSE(fs::exists(orv::ExportLockPath(Target().string())))
+        << "a tick that wrote nothing kept the file from another program";
     const std::string& box = notes_.boxes[0].text;
     EXPECT_EQ(box.rfind("This error occur while writing to \r\n" + Target().string() + "\r\n76\r\nPath not found\r\n", 0),
               0u)

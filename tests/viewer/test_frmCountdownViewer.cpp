@@ -23,6 +23,7 @@
 #include "display/Colours.h"
 #include "display/ElasticPanel.h"
 #include "display/SecondTimer.h"
+#include "display/TickSteps.h"
 #include "display/ToolBarButtons.h"
 #include "display/frmAlarm.h"
 #include "model/clsCountdown.h"
@@ -30,6 +31,7 @@
 #include "platform/SafeWrite.h"
 #include "platform/Text.h"
 #include "stores/ModJoinsSkins.h"
+#include "stores/StatusExport.h"
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
 #include "stores/qt/frmSaveTemplateAs.h"
@@ -329,21 +331,58 @@ TEST_F(WindowTest, OnlyANewEventDateRingsTheAlarmAgain) {
     }
 }
 
-TEST_F(WindowTest, TheTickExportsTheStatusUnlessTimerModeIsPaused) {
-    Open();
-    const fs::path status = root / "status.txt";
+// The tick writes the status export in every mode, also while a timer waits for Start: the file
+// says what the window shows, as the timer bar changes it. A tick with the export off gives the
+// file back at once (another program showing it may write it from then on), and so does the
+// window as it closes.
+TEST_F(WindowTest, TheTickExportsWhatTheWindowShowsAlsoWhileATimerWaits) {
+    const fs::path status = root / "status.csv";
+    templatebuilder::TemplateSpec spec;
+    spec.mode = 2;
+    spec.customize = [&](orv::clsCountdown& c) {
+        c.setTimerString("=0d0h4n49s");
+        c.Counter().setSaveToFile(true);
+        c.Counter().setSaveFileName(status.string());
+        c.Counter().setSaveFormat("5");  // a header line, then the caption and the six numbers
+    };
+    Open(spec);  // its first tick asks for the path, and the user allows it
+    const auto shown = [&] {
+        std::string row = frm->c1eEventCaption().Caption();
+        for (std::int16_t unit = 1; unit <= 6; ++unit) row += "," + frm->C1EIntervalsLeft(unit).Caption();
+        return row;
+    };
+    const auto written = [&] {
+        const std::string bytes = fakes::FileBytes(status);
+        const auto row = bytes.find("\r\n");
+        return row == std::string::npos ? bytes : bytes.substr(row + 2, bytes.find("\r\n", row + 2) - row - 2);
+    };
+    const auto tick = [&] {
+        clock.Advance(1);
+        frm->Timer1_Timer();
+    };
+    ASSERT_TRUE(orv::TickSteps::WaitsForStart(Countdown()));
+    EXPECT_EQ(written(), "Grand Opening,0,0,0,0,4,49") << "a timer never started writes the file";
+    EXPECT_EQ(shown(), written());
+
+    orv::ToolBarButton(frm->tbrTimerBar(), "Clear").trigger();
+    orv::ToolBarButton(frm->tbrTimerBar(), "NAmount").trigger();
+    tick();
+    ASSERT_TRUE(orv::TickSteps::WaitsForStart(Countdown()));
+    EXPECT_EQ(written(), "Grand Opening,0,0,0,0,1,0");
+    EXPECT_EQ(shown(), written());
+
+    const fs::path lock = orv::ExportLockPath(status.string());
+    ASSERT_TRUE(fs::exists(lock));
+    Countdown().Counter().setSaveToFile(false);
+    tick();
+    EXPECT_FALSE(fs::exists(lock)) << "the tick with the export off kept the file from another program";
     Countdown().Counter().setSaveToFile(true);
-    Countdown().Counter().setSaveFileName(status.string());
-    Countdown().Counter().setSaveFormat("3");
-    clock.Advance(1);
-    frm->Timer1_Timer();  // the user is asked once for the path and allows it
-    ASSERT_TRUE(fs::exists(status));
-    fs::remove(status);
-    Countdown().setMode(2);
-    if (!Countdown().Counter().IsPaused()) Countdown().Counter().Pause();
-    clock.Advance(1);
-    frm->Timer1_Timer();
-    EXPECT_FALSE(fs::exists(status));
+    tick();
+    ASSERT_TRUE(fs::exists(lock));
+    frm->close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(fs::exists(lock)) << "the closed window kept the file from another program";
+    EXPECT_EQ(Count(relays, "RingAlarm"), 0u);
 }
 
 class FixedRandom : public orv::RandomSource {
