@@ -85,8 +85,9 @@ TEST_P(ViewerPlace, ClosingAnUntouchedCountdownLeavesItsTemplateUnwritten) {
     ASSERT_TRUE(viewer.waitForFinished(60000));
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
-    EXPECT_EQ(platform::ReadFileBytes(file), before);
-    EXPECT_EQ(fs::last_write_time(file), written);
+    EXPECT_EQ(fs::file_size(file), before.size());
+    EXPECT_TRUE(platform::ReadFileBytes(file) == before) << "the template was written again";
+    EXPECT_TRUE(fs::last_write_time(file) == written) << "the template was written again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ViewerPlace,
