@@ -124,7 +124,7 @@ TwipsRect WindowGeometry::Read() const {
     TwipsRect read{ToTwips(client.x(), dpiX), ToTwips(client.y(), dpiY), ToTwips(client.width(), dpiX),
                    ToTwips(client.height(), dpiY)};
     if (!m_Applied) return read;
-    // Unchanged since it was applied: the very values given.
+    // A window unchanged since it was applied reads the very values given.
     if (platform::desktop::Current().placesWindows) return client == m_Applied->client ? m_Applied->twips : read;
     // The desktop places the window and tells the program nothing of it (Qt reads 0, 0): the place
     // stays the one the window was given, and only the size is read.
