@@ -50,9 +50,12 @@ int main(int argc, char* argv[]) {
 
     namespace saver = orv::modOrvanenScreenSaver;
     int result = 0;
-    if (saver::Main(arguments, hostWindow) == saver::Outcome::Run) {
+    const saver::Outcome outcome = saver::Main(arguments, hostWindow);
+    if (outcome == saver::Outcome::Run) {
         gRunning = true;
         result = QApplication::exec();
+    } else if (outcome == saver::Outcome::Fail) {
+        result = 1;
     }
     saver::End();
     return result;

@@ -16,6 +16,7 @@
 #include "platform/FileLock.h"
 #include "platform/Notifier.h"
 #include "platform/Text.h"
+#include "platform/qt/DesktopAbilities.h"
 #include "platform/qt/QtText.h"
 #include "screensaver/ForeignParent.h"
 #include "screensaver/X11Windows.h"
@@ -308,6 +309,11 @@ Outcome Main(const std::vector<std::string>& arguments, const std::optional<std:
     if (request.hosted) {
         s.unattended = std::make_unique<UnattendedNotifier>();
         platform::setNotifier(s.unattended.get());
+    }
+    const bool inForeignWindow = request.branch == Branch::Preview || request.branch == Branch::HostWindow;
+    if (inForeignWindow && !platform::desktop::Current().entersForeignWindows) {
+        Box(kNoForeignWindowMessage);
+        return Outcome::Fail;
     }
 
     // The translation holder exists before the first box asks it for a text.

@@ -33,6 +33,12 @@ inline constexpr const char* kImportantNote =
     "This is a very important note. The screen saver automatically changes to the last Chronelle that is run "
     "with Orvane Viewer.";
 
+// A preview or a host's window asked for on a desktop that lets no program draw inside another's
+// (Wayland); written to the error output.
+inline constexpr const char* kNoForeignWindowMessage =
+    "This desktop (Wayland) does not let a program draw inside another program's window: the preview and "
+    "a screen-saver host's window need an X11 display. Run the screen saver by itself with /s.";
+
 // The title of the settings dialog whose presence lets a second full-screen instance run.
 inline constexpr const char* kDisplayPropertiesTitle = "Display Properties";
 
@@ -71,14 +77,16 @@ Request ReadCommandLine(const std::vector<std::string>& arguments, const std::op
 std::string DemoTemplate();
 
 enum class Outcome {
-    Run,  // a window is open: the program's event loop runs until it ends
-    End,  // the program ends now (status 0)
+    Run,   // a window is open: the program's event loop runs until it ends
+    End,   // the program ends now (status 0)
+    Fail,  // the program cannot do what it was asked here and ends now (status 1), having said why
 };
 
 // The start. gsAppDataPath comes from the XDG data folder, gsAppPath from State.ini (this
 // program's own folder until the viewer has recorded its own). Without a per-user data folder
 // the program says so and ends, writing nothing. A hosted start shows no box: its messages go to
-// the error output.
+// the error output. A preview or a host's window on a desktop that lets no program draw inside
+// another's says so and fails, before it reads or writes anything.
 Outcome Main(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow);
 
 // The windows Main opened (null when none).

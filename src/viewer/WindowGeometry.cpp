@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/qt/DesktopAbilities.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/X11WindowState.h"
 
@@ -117,13 +118,20 @@ QMargins WindowGeometry::Frame() const {
 }
 
 TwipsRect WindowGeometry::Read() const {
-    // Unchanged since it was applied: the very values given.
     const QRect client = m_Window.geometry();
-    if (m_Applied && client == m_Applied->client) return m_Applied->twips;
     const double dpiX = m_Window.logicalDpiX();
     const double dpiY = m_Window.logicalDpiY();
-    return {ToTwips(client.x(), dpiX), ToTwips(client.y(), dpiY), ToTwips(client.width(), dpiX),
-            ToTwips(client.height(), dpiY)};
+    TwipsRect read{ToTwips(client.x(), dpiX), ToTwips(client.y(), dpiY), ToTwips(client.width(), dpiX),
+                   ToTwips(client.height(), dpiY)};
+    if (!m_Applied) return read;
+    // A window unchanged since it was applied reads the very values given.
+    if (platform::desktop::Current().placesWindows) return client == m_Applied->client ? m_Applied->twips : read;
+    // The desktop places the window and tells the program nothing of it (Qt reads 0, 0): the place
+    // stays the one the window was given, and only the size is read.
+    if (client.size() == m_Applied->client.size()) return m_Applied->twips;
+    read.left = m_Applied->twips.left;
+    read.top = m_Applied->twips.top;
+    return read;
 }
 
 void WindowGeometry::Apply(const TwipsRect& rect) {
@@ -137,10 +145,20 @@ void WindowGeometry::Apply(const TwipsRect& rect) {
 void WindowGeometry::ApplyOnScreen(const TwipsRect& rect) {
     const double dpiX = m_Window.logicalDpiX();
     const double dpiY = m_Window.logicalDpiY();
-    const QRect wanted(ToPixels(rect.left, dpiX), ToPixels(rect.top, dpiY), std::max(1, ToPixels(rect.width, dpiX)),
-                       std::max(1, ToPixels(rect.height, dpiY)));
+    QRect wanted(ToPixels(rect.left, dpiX), ToPixels(rect.top, dpiY), std::max(1, ToPixels(rect.width, dpiX)),
+                 std::max(1, ToPixels(rect.height, dpiY)));
     std::vector<ScreenArea> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens.push_back({screen->geometry(), screen->availableGeometry()});
+    if (!platform::desktop::Current().placesWindows) {
+        // The desktop chooses the place: only the size is made to fit (as the window would at the
+        // start of the first screen's work area), and the stored place is kept as it is.
+        if (!screens.empty()) wanted.moveTopLeft(WorkArea(screens.front()).topLeft());
+        const QSize fitted = PlaceOnScreens(wanted, screens, Frame()).size();
+        Apply(fitted == wanted.size() ? rect
+                                      : TwipsRect{rect.left, rect.top, ToTwips(fitted.width(), dpiX),
+                                                  ToTwips(fitted.height(), dpiY)});
+        return;
+    }
     const QRect placed = PlaceOnScreens(wanted, screens, Frame());
     if (placed == wanted) {
         Apply(rect);

@@ -5,7 +5,9 @@
 // again comes back as it was, with or without a window manager and whatever its frame. A window
 // that nobody moved or sized reads back exactly the values it was given (pixels and twips do not
 // convert back and forth exactly, so the accessor remembers what it applied), while a move or a
-// size change of even one pixel reads as new values.
+// size change of even one pixel reads as new values. A desktop that places windows itself
+// (Wayland: a program can neither set nor read its window's place) keeps the place it was given:
+// only the size is fitted to the screen and read back, and the place reads as it was stored.
 #include <QMargins>
 #include <QPoint>
 #include <QRect>

@@ -27,6 +27,7 @@
 #include "platform/Notifier.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
+#include "platform/qt/DesktopAbilities.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/X11WindowState.h"
 #include "display/QtTranslateForm.h"
@@ -59,6 +60,10 @@ using platform::Guarded;
 
 
 constexpr float kSmallestFontsize = 1.0f;
+
+// Stay On Top on a desktop that decides alone what stays above what (Wayland).
+constexpr const char* kCannotStayOnTop =
+    "This desktop does not let a program keep its window above the others, so the Countdown cannot stay on top.";
 
 // The closing window as the save sequence sees it: the geometry through the window's accessor.
 class ClosingWindow : public modCountdown::SaveWindow {
@@ -337,7 +342,10 @@ void frmCountdownViewer::Form_Load() {
     step([&] { Countdown().Trigger_ChangeEvent(); });
     step([&] { KeepingGeometry([&] { ve::SetFormTopMost(*this); }); });
     step([&] { KeepingGeometry([&] { ve::UnSetFormTopMost(*this); }); });
-    if (platform::GuardedTest(label, [&] { return state.StayOnTop() == "y"; })) step([&] { mnuStayOnTop_Click(); });
+    // A desktop that cannot keep a window above the others leaves the item off, quietly at the start.
+    const bool keepsAbove = platform::desktop::Current().keepsWindowsAbove;
+    if (keepsAbove && platform::GuardedTest(label, [&] { return state.StayOnTop() == "y"; }))
+        step([&] { mnuStayOnTop_Click(); });
     step([&] { MenuItem("mnuEventDatePopWorkDays").setChecked(Countdown().Interval().WorkDaysVisible()); });
     bool layoutItem = true;
     bool intervalItem = true;
@@ -612,6 +620,17 @@ void frmCountdownViewer::mnuShowTimerToolbar_Click() {
 
 void frmCountdownViewer::mnuStayOnTop_Click() {
     const ErrorLabel label = ErrorLabel::Inline("mnuStayOnTop_Click");
+    if (!platform::desktop::Current().keepsWindowsAbove) {
+        // Said once: the item stays off and unavailable from then on, and the stored setting stays
+        // as it was (an X11 session still keeps the window on top).
+        QAction& item = MenuItem("mnuStayOnTop");
+        item.setChecked(false);
+        item.setEnabled(false);
+        platform::MsgStyle style;
+        style.icon = platform::MsgIcon::Exclamation;
+        Guarded(label, [&] { platform::notifier().MsgBox(kCannotStayOnTop, style); });
+        return;
+    }
     clsState state;
     Guarded(label, [&] { state.Refresh(); });
     QAction& item = MenuItem("mnuStayOnTop");

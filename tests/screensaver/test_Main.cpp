@@ -11,6 +11,7 @@
 #include "ScreenSaverFixture.h"
 #include "display/ElasticPanel.h"
 #include "fakes/TranslationPromptWatcher.h"
+#include "fakes/WaylandDesktop.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
 #include "platform/RunTimeError.h"
@@ -283,6 +284,41 @@ TEST_F(MainTest, NothingBranchesOpenNoWindowAndWriteNothing) {
     EXPECT_TRUE(notifier.boxes.empty());
     EXPECT_EQ(StateText(), state);
     EXPECT_FALSE(fs::exists(dataFolder / "Temp")) << "nothing was unpacked";
+}
+
+// On a desktop that lets no program draw inside another's (Wayland), the preview and a host's
+// window say why on the error output and fail, before anything is read or written; the user's
+// own full-screen start still runs.
+TEST_F(MainTest, WhereNoForeignWindowCanBeEnteredThePreviewAndTheHostsWindowSayWhyAndFail) {
+    const fakes::WaylandDesktop wayland;
+    WriteState(Existing("Before.QC6"));
+    const std::string state = StateText();
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> hostWindow;
+    } cases[] = {
+        {{"/p", "1234"}, std::nullopt},
+        {{"/p"}, std::nullopt},
+        {{"-window-id", "0x2a00007"}, std::nullopt},
+        {{"--window-id", "0x2a00007"}, std::nullopt},
+        {{"-root"}, std::string("0x2a00007")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(saver::Main(c.arguments, c.hostWindow), Outcome::Fail);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, std::string("orvane-screensaver: ") + saver::kNoForeignWindowMessage + "\n");
+        EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+        EXPECT_EQ(saver::PreviewWindow(), nullptr);
+        saver::End();
+    }
+    EXPECT_TRUE(notifier.boxes.empty());
+    EXPECT_EQ(StateText(), state);
+    EXPECT_FALSE(fs::exists(dataFolder / "Temp")) << "nothing was unpacked";
+
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+    EXPECT_NE(saver::ScreenSaverWindow(), nullptr);
 }
 
 // A text that the language lacks asks the user for it where the user can answer: full screen and

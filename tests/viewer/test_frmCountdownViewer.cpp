@@ -19,6 +19,7 @@
 
 #include "DesktopEntry.h"
 #include "fakes/RunTool.h"
+#include "fakes/WaylandDesktop.h"
 #include "ViewerFixture.h"
 #include "display/Colours.h"
 #include "display/ElasticPanel.h"
@@ -639,6 +640,35 @@ TEST_F(WindowTest, MovingTheWindowByOnePixelSavesTheNewPlace) {
     EXPECT_EQ(State().LastOpenTemplate(), templateFile.string());
 }
 
+// On a desktop that places windows itself (Wayland) the place Qt reads is not the window's (it
+// reads 0, 0 there): the stored place is kept, so a countdown that nobody changed is not written,
+// wherever its place lies; a new size is still saved, with the stored place.
+TEST_F(WindowTest, WhereTheDesktopPlacesWindowsTheStoredPlaceIsKept) {
+    const fakes::WaylandDesktop wayland;
+    templatebuilder::TemplateSpec spec;
+    spec.left = 90000;  // off every screen here
+    spec.top = 1500;
+    Open(spec);
+    frm->show();
+    frm->move(0, 0);
+    const std::string before = TemplateBytes();
+    const auto written = fs::last_write_time(templateFile);
+    frm->SaveAsClosing();
+    EXPECT_EQ(TemplateBytes(), before);
+    EXPECT_EQ(fs::last_write_time(templateFile), written);
+    CloseWindow();
+
+    Open(spec);
+    frm->show();
+    frm->setGeometry(0, 0, frm->width() + 1, frm->height());
+    frm->SaveAsClosing();
+    const auto saved = Reread();
+    EXPECT_EQ(saved->Form().Left(), 90000);
+    EXPECT_EQ(saved->Form().Top(), 1500);
+    EXPECT_EQ(saved->Form().Width(), spec.width + 15);
+    EXPECT_EQ(saved->Form().Height(), spec.height);
+}
+
 TEST_F(WindowTest, AChangedCountdownIsSavedWhenTheWindowCloses) {
     Open();
     frm->show();
@@ -1112,6 +1142,33 @@ TEST_F(WindowTest, StayOnTopFollowsTheSettingAndToggles) {
         orv::modOrvaneViewer::ReleaseWorkingFolder();
         Open();
         EXPECT_FALSE(frm->MenuItem("mnuStayOnTop").isChecked()) << value;
+    }
+}
+
+// A desktop that decides alone what stays above what (Wayland): the item says so once, as the
+// program tells what it cannot do, and stays off and unavailable; nothing is said at the start, and
+// the stored setting stays as it was (an X11 session still honours it).
+TEST_F(WindowTest, WhereNoWindowCanStayOnTopTheItemSaysSoOnceAndStaysOff) {
+    const fakes::WaylandDesktop wayland;
+    for (const char* stored : {"n", "y"}) {
+        SCOPED_TRACE(stored);
+        State().setStayOnTop(stored);
+        notifier.boxes.clear();
+        Open();
+        QAction& item = frm->MenuItem("mnuStayOnTop");
+        EXPECT_FALSE(item.isChecked());
+        EXPECT_TRUE(notifier.boxes.empty());
+        item.trigger();
+        item.trigger();
+        EXPECT_FALSE(item.isChecked());
+        EXPECT_FALSE(item.isEnabled());
+        EXPECT_FALSE(frm->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_EQ(notifier.boxes.size(), 1u);
+        EXPECT_NE(notifier.boxes[0].text.find("does not let a program keep its window above the others"),
+                  std::string::npos);
+        EXPECT_EQ(notifier.boxes[0].style.icon, platform::MsgIcon::Exclamation);
+        EXPECT_EQ(State().StayOnTop(), stored);
+        CloseWindow();
     }
 }
 
