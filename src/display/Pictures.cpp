@@ -158,9 +158,9 @@ bool ReadJpegFrame(int marker, JpegSegment& segment, JpegLayout& layout) {
     if (layout.height <= 0 || layout.width <= 0 || count < 1 || count > 4) return false;
     std::vector<JpegLayout::Part> parts;
     for (int i = 0; i < count; ++i) {
-        const unsigned char* spec = segment.Take(3);  // the part's id, its sampling, its quantisation table
-        if (!spec) return false;
-        const JpegLayout::Part part{spec[1] >> 4, spec[1] & 0x0F};
+        const unsigned char* entry = segment.Take(3);  // the part's id, its sampling, its quantisation table
+        if (!entry) return false;
+        const JpegLayout::Part part{entry[1] >> 4, entry[1] & 0x0F};
         if (part.h < 1 || part.h > 4 || part.v < 1 || part.v > 4) return false;
         parts.push_back(part);
     }
