@@ -1,7 +1,9 @@
 // The picture loader on 100-megapixel GIFs (11648 x 8736) brought down to a 1920 x 1080 screen:
 // runs of one colour (the crafted picture, a few kB) and soft bands of 256 colours, which code
 // as a photograph-like GIF does (a few codes per row of each entry), plain and interlaced.
-// Target: under 2 s each. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Target: under 2 s each. Beside them, a 64 x 64 JPEG with a colour profile in 1,030 parts of
+// 64 kB, numbered 1 to 255 over and over (a 67 MB file): target well under a second. Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BenchApp.h"
 #include <benchmark/benchmark.h>
 
@@ -47,7 +49,7 @@ std::string BandsGif(bool interlaced) {
     return s + crafted::GifLzw(indices, 8) + ';';
 }
 
-void ReadGif(benchmark::State& state, const std::string& name, const std::string& bytes) {
+void ReadFile(benchmark::State& state, const std::string& name, const std::string& bytes) {
     bench::App();
     const fs::path path = fs::temp_directory_path() / ("orv-bench-" + std::to_string(QCoreApplication::applicationPid()) + name);
     std::ofstream(path, std::ios::binary) << bytes;
@@ -59,20 +61,26 @@ void ReadGif(benchmark::State& state, const std::string& name, const std::string
     fs::remove(path);
 }
 
-void BM_GifRuns(benchmark::State& state) { ReadGif(state, "runs.gif", crafted::Gif(kWidth, kHeight)); }
-void BM_GifRunsInterlaced(benchmark::State& state) { ReadGif(state, "runs-i.gif", crafted::Gif(kWidth, kHeight, true)); }
+void BM_GifRuns(benchmark::State& state) { ReadFile(state, "runs.gif", crafted::Gif(kWidth, kHeight)); }
+void BM_GifRunsInterlaced(benchmark::State& state) { ReadFile(state, "runs-i.gif", crafted::Gif(kWidth, kHeight, true)); }
 void BM_GifBands(benchmark::State& state) {
     static const std::string bytes = BandsGif(false);
-    ReadGif(state, "bands.gif", bytes);
+    ReadFile(state, "bands.gif", bytes);
 }
 void BM_GifBandsInterlaced(benchmark::State& state) {
     static const std::string bytes = BandsGif(true);
-    ReadGif(state, "bands-i.gif", bytes);
+    ReadFile(state, "bands-i.gif", bytes);
+}
+
+void BM_JpegProfileParts(benchmark::State& state) {
+    const std::string jpeg = crafted::Jpeg(64, 64, false, {{2, 2}, {1, 1}, {1, 1}}, 1);
+    ReadFile(state, "profile.jpg", crafted::WithSegments(jpeg, crafted::IccProfileParts(1030, 65519)));
 }
 
 BENCHMARK(BM_GifRuns)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GifRunsInterlaced)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GifBands)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GifBandsInterlaced)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegProfileParts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -143,6 +143,10 @@ void Pictures() {
     const std::vector<std::pair<int, int>> s420{{2, 2}, {1, 1}, {1, 1}};
     seed("jpeg-comments", crafted::WithJpegSegments(crafted::Jpeg(64, 48, false, s420, 1), 0xFE, 3, 100));
     seed("jpeg-progressive", crafted::Jpeg(64, 48, true, s420, 4));
+    seed("jpeg-profile-parts", crafted::WithSegments(crafted::Jpeg(64, 48, false, s420, 1),
+                                                     crafted::IccProfilePart(1, 2, std::string(40, 'p')) +
+                                                         crafted::IccProfilePart(2, 2, std::string(40, 'q')) +
+                                                         crafted::IccProfilePart(1, 2, std::string(40, 'r'))));
     seed("png-texts", crafted::BlackPng(80, 60, 8, 2, crafted::PngTexts("zTXt", 2, 1000) + crafted::PngTexts("tEXt", 1, 10)));
     seed("png-grey", crafted::BlackPng(80, 60, 8, 0));
 }

@@ -80,6 +80,10 @@ const Crafted kCrafted[] = {
     {"png-text-100x1mb", "picture.png", [] { return crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("tEXt", 100, 1000000)); }},
     {"jpeg-com-600x64k", "picture.jpg", [] { return crafted::WithJpegSegments(crafted::Jpeg(64, 64, false, k420, 1), 0xFE, 600, 65533); }},
     {"jpeg-com-1500x64k", "picture.jpg", [] { return crafted::WithJpegSegments(crafted::Jpeg(64, 64, false, k420, 1), 0xFE, 1500, 65533); }},
+    // A colour profile in more parts than a profile can have: 1,030 or 1,000 parts of 64 kB,
+    // numbered 1 to 255 over and over, in a 64 x 64 JPEG.
+    {"jpeg-icc-1030x64k", "picture.jpg", [] { return crafted::WithSegments(crafted::Jpeg(64, 64, false, k420, 1), crafted::IccProfileParts(1030, 65519)); }},
+    {"jpeg-icc-1000x64k", "picture.jpg", [] { return crafted::WithSegments(crafted::Jpeg(64, 64, false, k420, 1), crafted::IccProfileParts(1000, 65519)); }},
     // A 100 x 100 image at 10, 10 on a 4000 x 3000 screen.
     {"gif-4000x3000-small-image", "picture.gif", [] { return crafted::OnScreen(crafted::Gif(100, 100), 4000, 3000, 10, 10); }},
 };

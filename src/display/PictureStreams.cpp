@@ -223,7 +223,7 @@ QImage ReadBmp(QIODevice& file, const StreamedPicture& picture, QSize shown) {
 // its left, top, width and height (16 bits each), flags (0x80: a local colour table follows,
 // 0x40: interlaced, & 7: its size), the least LZW code size, and the LZW codes in sub-blocks.
 // The picture shown is the logical screen with the first image on it, as Qt shows it. The
-// headers are read here, to plan the read; giflib decodes the codes into rows of indices.
+// headers are read to plan the read; DecodeLzw (below) decodes the codes into rows of indices.
 
 // The LZW codes of an image, taken from its sub-blocks, least significant bit first.
 class GifCodes {
@@ -328,80 +328,121 @@ long long DecodeLzw(GifCodes& codes, int minCodeSize, long long total, Put&& put
     return done;
 }
 
-std::optional<StreamedPicture> PlanGif(QIODevice& file, QSize size, QSize shown) {
-    if (!file.seek(0)) return std::nullopt;
-    FileReader in(file);
-    const unsigned char* signature = in.Take(6);
-    if (!signature || (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0))
-        return std::nullopt;
-    const int screenWidth = in.NextLe16(), screenHeight = in.NextLe16();
-    const int flags = in.Next(), backgroundIndex = in.Next();
-    if (in.Next() < 0 || screenWidth != size.width() || screenHeight != size.height()) return std::nullopt;
-    const auto readTable = [&in](int colourFlags, std::vector<QRgb>& table) {
-        table.resize(static_cast<std::size_t>(2) << (colourFlags & 7));
-        for (QRgb& colour : table) {
-            const unsigned char* rgb = in.Take(3);
-            if (!rgb) return false;
-            colour = qRgb(rgb[0], rgb[1], rgb[2]);
-        }
-        return true;
-    };
-    std::vector<QRgb> global, local;
-    if ((flags & 0x80) && !readTable(flags, global)) return std::nullopt;
-    int transparent = -1;
+// What a GIF's headers tell, from its start to its first image's codes.
+struct GifHeaders {
+    QSize screen;                    // the logical screen: the picture's size
+    int backgroundIndex = 0;
+    std::vector<QRgb> global, local; // the colour tables; empty when there is none
+    int transparent = -1;            // the transparent index the image is given; -1: none
+    QRect frame;                     // the image's place on the screen
+    bool interlaced = false;
+    int minCodeSize = 0;
+    qint64 codesAt = 0;              // where the image's codes start
+    const std::vector<QRgb>& Colours() const { return local.empty() ? global : local; }
+};
+
+// Reads a colour table of 2 << (flags & 7) colours of 3 bytes; false when the file ends first.
+bool ReadGifColours(FileReader& in, int flags, std::vector<QRgb>& table) {
+    table.resize(static_cast<std::size_t>(2) << (flags & 7));
+    for (QRgb& colour : table) {
+        const unsigned char* rgb = in.Take(3);
+        if (!rgb) return false;
+        colour = qRgb(rgb[0], rgb[1], rgb[2]);
+    }
+    return true;
+}
+
+// Passes over sub-blocks, the first of them `length` bytes long, and the block of length 0 that
+// ends them; false when the file ends first.
+bool SkipGifSubBlocks(FileReader& in, int length) {
+    while (length > 0) {
+        if (!in.Skip(length)) return false;
+        length = in.Next();
+    }
+    return length == 0;
+}
+
+// Passes over the extensions before the first image, up to and with its 0x2C, keeping the
+// transparent index of the graphic control extension that applies to it. False when the file
+// ends first, or comes to the end (0x3B: no image) or to a block that is no GIF block.
+bool SkipGifExtensions(FileReader& in, int& transparent) {
     for (;;) {
         const int block = in.Next();
-        if (block == 0x2C) break;
-        if (block != 0x21) return std::nullopt;  // the end, or not a GIF block: no image to read
+        if (block == 0x2C) return true;
+        if (block != 0x21) return false;
         const int label = in.Next();
         int length = in.Next();
         if (label == 0xF9 && length == 4) {
-            const int controlFlags = in.Next();
-            in.Skip(2);
-            const int index = in.Next();
-            transparent = (controlFlags & 1) ? index : -1;
+            const unsigned char* control = in.Take(4);  // flags, the delay (2 bytes), the transparent index
+            if (!control) return false;
+            transparent = (control[0] & 1) ? control[3] : -1;
             length = in.Next();
         }
-        while (length > 0) {
-            if (!in.Skip(length)) return std::nullopt;
-            length = in.Next();
-        }
-        if (length < 0) return std::nullopt;
+        if (!SkipGifSubBlocks(in, length)) return false;
     }
-    const int left = in.NextLe16(), top = in.NextLe16(), frameWidth = in.NextLe16(), frameHeight = in.NextLe16();
-    const int imageFlags = in.Next();
-    if (imageFlags < 0 || frameWidth <= 0 || frameHeight <= 0) return std::nullopt;
-    if ((imageFlags & 0x80) && !readTable(imageFlags, local)) return std::nullopt;
-    const int minCodeSize = in.Next();
-    const std::vector<QRgb>& table = local.empty() ? global : local;
-    const QRect canvas(QPoint(0, 0), size), frame(left, top, frameWidth, frameHeight);
-    // What the format's definition does not settle is left to Qt, which reads it its own way: no
-    // colour table, a transparent index past the table, a least code size outside 2 to 8, a
-    // frame of more pixels than any picture may have, and a background around the frame that is
-    // not the global table's.
-    if (table.empty() || transparent >= static_cast<int>(table.size()) || minCodeSize < 2 || minCodeSize > 8 ||
-        static_cast<long long>(frameWidth) * frameHeight > kMaxPicturePixels)
-        return std::nullopt;
-    const bool covered = frame.contains(canvas);
-    if (!covered && transparent < 0 &&
-        (!local.empty() || backgroundIndex < 0 || backgroundIndex >= static_cast<int>(global.size())))
-        return std::nullopt;
+}
 
+// Reads a GIF's headers from the start of `file` up to its first image's codes; nothing when the
+// file is no GIF or ends before them.
+std::optional<GifHeaders> ReadGifHeaders(QIODevice& file) {
+    if (!file.seek(0)) return std::nullopt;
+    FileReader in(file);
+    const unsigned char* head = in.Take(13);  // the signature and the logical screen
+    if (!head || (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0)) return std::nullopt;
+    GifHeaders gif;
+    gif.screen = QSize(static_cast<int>(Le16(head + 6)), static_cast<int>(Le16(head + 8)));
+    const int flags = head[10];
+    gif.backgroundIndex = head[11];
+    if ((flags & 0x80) && !ReadGifColours(in, flags, gif.global)) return std::nullopt;
+    if (!SkipGifExtensions(in, gif.transparent)) return std::nullopt;
+    const unsigned char* image = in.Take(9);  // left, top, width, height, flags
+    if (!image) return std::nullopt;
+    gif.frame = QRect(static_cast<int>(Le16(image)), static_cast<int>(Le16(image + 2)), static_cast<int>(Le16(image + 4)),
+                      static_cast<int>(Le16(image + 6)));
+    const int imageFlags = image[8];
+    gif.interlaced = (imageFlags & 0x40) != 0;
+    if ((imageFlags & 0x80) && !ReadGifColours(in, imageFlags, gif.local)) return std::nullopt;
+    gif.minCodeSize = in.Next();
+    if (gif.minCodeSize < 0) return std::nullopt;
+    gif.codesAt = in.Position();
+    return gif;
+}
+
+// Whether Qt shows the GIF as ReadGif does. What the format's definition does not settle is left
+// to Qt, which reads it its own way: an empty frame, no colour table, a transparent index past
+// the table, a least code size outside 2 to 8, a frame of more pixels than any picture may have,
+// and a background around the frame that is not the global table's.
+bool ReadsAsQtDoes(const GifHeaders& gif) {
+    const int colours = static_cast<int>(gif.Colours().size());
+    if (gif.frame.isEmpty() || colours == 0 || gif.transparent >= colours || gif.minCodeSize < 2 ||
+        gif.minCodeSize > 8 || static_cast<long long>(gif.frame.width()) * gif.frame.height() > kMaxPicturePixels)
+        return false;
+    const bool covered = gif.frame.contains(QRect(QPoint(0, 0), gif.screen));
+    return covered || gif.transparent >= 0 ||
+           (gif.local.empty() && gif.backgroundIndex < static_cast<int>(gif.global.size()));
+}
+
+// The read of a GIF whose logical screen is `size`, shown at `shown`: nothing when Qt reads it.
+std::optional<StreamedPicture> PlanGif(QIODevice& file, QSize size, QSize shown) {
+    const std::optional<GifHeaders> gif = ReadGifHeaders(file);
+    if (!gif || gif->screen != size || !ReadsAsQtDoes(*gif)) return std::nullopt;
+    const QRect canvas(QPoint(0, 0), size), frame = gif->frame;
+    const bool transparent = gif->transparent >= 0;
     StreamedPicture picture;
     picture.kind = StreamedPicture::Kind::Gif;
     picture.size = size;
     picture.frame = frame;
-    picture.interlaced = (imageFlags & 0x40) != 0;
-    picture.alpha = transparent >= 0;
+    picture.interlaced = gif->interlaced;
+    picture.alpha = transparent;
     // Indices past the table show white, as Qt shows them.
     picture.colours.assign(256, qRgb(255, 255, 255));
-    std::copy(table.begin(), table.end(), picture.colours.begin());
-    if (transparent >= 0) picture.colours[static_cast<std::size_t>(transparent)] = 0;
-    picture.background = transparent >= 0 || covered ? 0 : global[static_cast<std::size_t>(backgroundIndex)];
-    picture.missing = transparent >= 0 ? 0 : qRgb(0, 0, 0);
-    picture.minCodeSize = minCodeSize;
-    // Where the codes start.
-    picture.dataAt = in.Position();
+    std::copy(gif->Colours().begin(), gif->Colours().end(), picture.colours.begin());
+    if (transparent) picture.colours[static_cast<std::size_t>(gif->transparent)] = 0;
+    picture.background = transparent || frame.contains(canvas) ? 0 : gif->global[static_cast<std::size_t>(gif->backgroundIndex)];
+    picture.missing = transparent ? 0 : qRgb(0, 0, 0);
+    picture.minCodeSize = gif->minCodeSize;
+    picture.dataAt = gif->codesAt;
+    const long long frameWidth = frame.width();
     const long long visibleRows = std::max(0, std::min(frame.bottom(), canvas.bottom()) - frame.top() + 1);
     picture.workingBytes = BoxScaler::WorkingBytes(shown.width()) + FileReader::kBlockBytes + kLzwBytes +
                            static_cast<long long>(size.width()) * 4 + frameWidth +

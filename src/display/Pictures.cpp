@@ -11,6 +11,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -64,33 +65,109 @@ struct JpegLayout {
     struct Part {
         int h = 0, v = 0;  // sampling factors
     };
-    std::vector<Part> parts;
+    std::vector<Part> parts;  // none until the frame header is read
     int firstScanParts = 0;
     int scans = 0;
     SideData side;
+    bool HasFrame() const { return !parts.empty(); }
 };
 
-// A JPEG's application segment (APP0 to APP15) or comment: side data. What changes how the
-// picture looks is kept: the first JFIF (APP0) and Adobe (APP14) segments, which tell the colour
-// model, the first Exif segment (APP1: the orientation) and the colour profile (APP2 segments
-// named ICC_PROFILE, which together hold one profile). The rest (comments, XMP, thumbnails,
-// makers' notes, repeats) are left out: Qt's decoder keeps each segment it reads in memory.
-bool KeepJpegSegment(int marker, const unsigned char* start, int length, std::vector<bool>& seen) {
-    const auto begins = [&](const char* name, int size) {
-        return length >= size && std::memcmp(start, name, static_cast<std::size_t>(size)) == 0;
-    };
-    const auto first = [&](std::size_t which) {
-        const bool was = seen[which];
-        seen[which] = true;
-        return !was;
-    };
-    switch (marker) {
-    case 0xE0: return first(0);
-    case 0xE1: return begins("Exif\0\0", 6) && first(1);
-    case 0xE2: return begins("ICC_PROFILE\0", 12);
-    case 0xEE: return first(2);
-    default: return false;
+// One segment's data (what follows its marker and length), read through the file's reader: a
+// read past the segment's end gives nothing, and SkipRest passes over what was not read, so the
+// walk goes on at the next marker whatever the segment's reader took of it.
+class JpegSegment {
+public:
+    JpegSegment(pictures::FileReader& in, int length) : in_(in), left_(length) {}
+    int Left() const { return left_; }
+    // The next `count` bytes; null past the segment's end or the file's.
+    const unsigned char* Take(int count) {
+        if (count > left_) return nullptr;
+        left_ -= count;
+        return in_.Take(static_cast<std::size_t>(count));
     }
+    int Next() {
+        const unsigned char* p = Take(1);
+        return p ? *p : -1;
+    }
+    int NextBe16() {
+        const unsigned char* p = Take(2);
+        return p ? p[0] << 8 | p[1] : -1;
+    }
+    // Passes over the rest of the segment; false when the file ends first.
+    bool SkipRest() { return in_.Skip(std::exchange(left_, 0)); }
+
+private:
+    pictures::FileReader& in_;
+    int left_;
+};
+
+// Chooses which of a JPEG's side data segments (APP0 to APP15, comments) the decoder is handed.
+// What changes how the picture looks is kept: the first APP0 and the first APP14 segments,
+// whatever they hold (the JFIF and Adobe segments, which tell the colour model, come there), the
+// first Exif segment (APP1: the orientation) and the parts of the colour profile (APP2 segments
+// named ICC_PROFILE, each numbered 1 to 255, which together hold one profile). The rest
+// (comments, XMP, thumbnails, makers' notes, repeats, and profile parts numbered 0 or numbered
+// again) are left out: Qt's decoder keeps each segment it reads in memory and joins every
+// profile part it finds, however many, so no more than the 255 parts a profile can have are
+// kept.
+class JpegSideData {
+public:
+    // The longest start of a segment's data that Keep looks at: a profile part's name and number.
+    static constexpr int kNamedBytes = 13;
+    // Whether the segment of `marker` is kept, from the first `length` bytes of its data
+    // (at most kNamedBytes) at `start`.
+    bool Keep(int marker, const unsigned char* start, int length) {
+        const auto begins = [&](const char* name, int size) {
+            return length >= size && std::memcmp(start, name, static_cast<std::size_t>(size)) == 0;
+        };
+        switch (marker) {
+        case 0xE0: return !std::exchange(seenApp0_, true);
+        case 0xE1: return begins("Exif\0\0", 6) && !std::exchange(seenExif_, true);
+        case 0xE2: return begins("ICC_PROFILE\0", 12) && length > 12 && NewProfilePart(start[12]);
+        case 0xEE: return !std::exchange(seenApp14_, true);
+        default: return false;
+        }
+    }
+
+private:
+    bool NewProfilePart(unsigned char number) {
+        if (number == 0 || profileParts_.test(number)) return false;
+        profileParts_.set(number);
+        return true;
+    }
+    bool seenApp0_ = false, seenExif_ = false, seenApp14_ = false;
+    std::bitset<256> profileParts_;  // the profile's part numbers kept so far
+};
+
+// The next marker: an FF (any number of them) followed by a byte other than 00, which stands for
+// an FF inside the coded data; bytes between markers are coded data. -1 at the end of the file.
+int NextJpegMarker(pictures::FileReader& in) {
+    int byte = in.Next();
+    while (byte >= 0 && byte != 0xFF) byte = in.Next();
+    while (byte == 0xFF) byte = in.Next();
+    return byte;
+}
+
+// Reads a frame header (SOFn, `marker`): the picture's size and the sampling of its colour parts.
+// False when it makes no frame the decoder would take.
+bool ReadJpegFrame(int marker, JpegSegment& segment, JpegLayout& layout) {
+    segment.Next();  // sample precision
+    layout.height = segment.NextBe16();
+    layout.width = segment.NextBe16();
+    const int count = segment.Next();
+    if (layout.height <= 0 || layout.width <= 0 || count < 1 || count > 4) return false;
+    std::vector<JpegLayout::Part> parts;
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* entry = segment.Take(3);  // the part's id, its sampling, its quantisation table
+        if (!entry) return false;
+        const JpegLayout::Part part{entry[1] >> 4, entry[1] & 0x0F};
+        if (part.h < 1 || part.h > 4 || part.v < 1 || part.v > 4) return false;
+        parts.push_back(part);
+    }
+    layout.parts = std::move(parts);
+    // Progressive: SOF2, SOF6, SOF10, SOF14.
+    layout.progressive = (marker & 0x03) == 0x02;
+    return true;
 }
 
 // Reads a JPEG's markers from its start to its end (or to the scan past kMaxJpegScans), skipping
@@ -100,59 +177,32 @@ std::optional<JpegLayout> ReadJpegLayout(QIODevice& device) {
     pictures::FileReader in(device);
     if (in.Next() != 0xFF || in.Next() != 0xD8) return std::nullopt;
     JpegLayout layout;
-    std::vector<bool> seen(3, false);
-    bool haveFrame = false;
+    JpegSideData sideData;
     for (;;) {
-        // The next marker: an FF (any number of them) followed by a byte other than 00, which
-        // stands for an FF inside the coded data. Bytes between markers are coded data.
-        int byte = in.Next();
-        while (byte >= 0 && byte != 0xFF) byte = in.Next();
-        while (byte == 0xFF) byte = in.Next();
-        if (byte < 0 || byte == 0xD9) break;                        // the end of the file, EOI
-        if (byte == 0x00 || byte == 0x01 || (byte >= 0xD0 && byte <= 0xD8)) continue;  // no length
-        const qint64 segment = in.Position() - 2;
+        const int marker = NextJpegMarker(in);
+        if (marker < 0 || marker == 0xD9) break;                                           // the end of the file, EOI
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+        const qint64 at = in.Position() - 2;
         const int length = in.NextBe16();
         if (length < 2) return std::nullopt;
-        int rest = length - 2;
-        const bool frame = byte >= 0xC0 && byte <= 0xCF && byte != 0xC4 && byte != 0xC8 && byte != 0xCC;
-        if ((byte >= 0xE0 && byte <= 0xEF) || byte == 0xFE) {
-            const int named = std::min(rest, 12);
-            const unsigned char* start = in.Take(static_cast<std::size_t>(named));
+        JpegSegment segment(in, length - 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) {
+            const int named = std::min(segment.Left(), JpegSideData::kNamedBytes);
+            const unsigned char* start = segment.Take(named);
             if (!start) break;
-            rest -= named;
-            if (byte != 0xFE && KeepJpegSegment(byte, start, named, seen)) layout.side.keptCost += kSideDataCopies * length;
-            else layout.side.Drop(segment, segment + 2 + length);
-        } else if (frame && !haveFrame) {
-            if (rest < 6) return std::nullopt;
-            in.Next();  // sample precision
-            layout.height = in.NextBe16();
-            layout.width = in.NextBe16();
-            const int count = in.Next();
-            rest -= 6;
-            if (layout.height <= 0 || layout.width <= 0 || count < 1 || count > 4 || rest < 3 * count) return std::nullopt;
-            for (int i = 0; i < count; ++i) {
-                in.Next();  // the part's id
-                const int sampling = in.Next();
-                in.Next();  // its quantisation table
-                const JpegLayout::Part part{sampling >> 4, sampling & 0x0F};
-                if (part.h < 1 || part.h > 4 || part.v < 1 || part.v > 4) return std::nullopt;
-                layout.parts.push_back(part);
-            }
-            rest -= 3 * count;
-            // Progressive: SOF2, SOF6, SOF10, SOF14.
-            layout.progressive = (byte & 0x03) == 0x02;
-            haveFrame = true;
-        } else if (byte == 0xDA) {
-            if (!haveFrame || rest < 1) return std::nullopt;
-            if (++layout.scans == 1) {
-                layout.firstScanParts = in.Next();
-                --rest;
-            }
+            if (sideData.Keep(marker, start, named)) layout.side.keptCost += kSideDataCopies * length;
+            else layout.side.Drop(at, at + 2 + length);
+        } else if (frame && !layout.HasFrame()) {
+            if (!ReadJpegFrame(marker, segment, layout)) return std::nullopt;
+        } else if (marker == 0xDA) {
+            if (!layout.HasFrame() || segment.Left() < 1) return std::nullopt;
+            if (++layout.scans == 1) layout.firstScanParts = segment.Next();
             if (layout.scans > kMaxJpegScans) return layout;
         }
-        if (!in.Skip(rest)) break;
+        if (!segment.SkipRest()) break;
     }
-    if (!haveFrame || layout.scans == 0) return std::nullopt;
+    if (!layout.HasFrame() || layout.scans == 0) return std::nullopt;
     return layout;
 }
 
@@ -251,7 +301,10 @@ Headers ReadHeaders(const QString& file) {
         headers.png = ReadPngLayout(device);
         if (headers.png) headers.side = headers.png->side;
     }
-    if (headers.side.dropped.size() > kMaxSideDataRuns) RaiseInvalidPicture();
+    // Qt's decoder reads the side data kept before it tells the picture's size: its cost must fit
+    // the budget before Qt sees the file.
+    if (headers.side.dropped.size() > kMaxSideDataRuns || headers.side.keptCost > kPictureBudgetBytes)
+        RaiseInvalidPicture();
     return headers;
 }
 

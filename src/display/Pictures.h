@@ -68,9 +68,10 @@ inline constexpr long long kMaxPicturePixels = 128LL * 1024 * 1024;
 
 // A picture's side data (texts, comments, profiles, Exif) is read before its size is known, so
 // it is bounded apart: what the display never uses is left out before the decoder sees the file;
-// what changes how the picture looks is kept and counted in the budget: a JPEG's segments
-// kSideDataCopies times their size (the decoder's copy of each segment and the profile put
-// together from them), a PNG's colour profile at kMaxPngProfileBytes.
+// what changes how the picture looks is kept and counted in the budget, from the headers alone
+// and before the decoder sees the file: a JPEG's segments kSideDataCopies times their size (the
+// decoder's copy of each segment and the profile put together from them; a profile's parts no
+// more than the 255 it can have), a PNG's colour profile at kMaxPngProfileBytes.
 inline constexpr long long kSideDataCopies = 2;
 // A PNG's colour profile is compressed; the decoder inflates it to at most 8,000,000 bytes, and
 // that is what it is counted at.

@@ -1,6 +1,7 @@
 // The picture panel (pictures and the message rotation), the logo panel, the window caption, the
 // event date and the template appliers.
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QScreen>
 
@@ -232,6 +233,7 @@ struct Showing {
     std::size_t boxes = 0;
     long grownKb = 0;        // how far the process's peak memory rose
     QSize size;
+    QColorSpace colours;     // of the picture shown
 };
 
 class PictureBudgetTest : public PictureTest {
@@ -255,6 +257,7 @@ protected:
         showing.refused = boxes.size() == 1 && Image().Picture().cacheKey() == before &&
                           BeginsWith(boxes[0], "EventImageFileNameDataChanged\r\n481\r\nInvalid picture");
         showing.size = Image().Picture().size();
+        showing.colours = Image().Picture().toImage().colorSpace();
         EXPECT_EQ(Image().Caption(), "");
         Name("");
         fs::remove(Temp() / file);
@@ -392,9 +395,12 @@ TEST_F(PictureBudgetTest, SideDataIsLeftOutBeforeThePictureIsRead) {
     const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/") + '\0';
     // Exif: a big-endian TIFF header and one entry, the orientation (0x0112), 6: turned right.
     const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
-    std::string runs;
-    for (int i = 0; i <= static_cast<int>(orv::kMaxSideDataRuns); ++i)
-        runs += crafted::PngTexts("tEXt", 1, 8) + crafted::PngChunk("prVt", "kept");
+    // `count` runs of side data, each a text between two chunks that are kept.
+    const auto runs = [](std::size_t count) {
+        std::string bytes;
+        for (std::size_t i = 0; i < count; ++i) bytes += crafted::PngTexts("tEXt", 1, 8) + crafted::PngChunk("prVt", "kept");
+        return bytes;
+    };
     struct Case {
         const char* name;
         const char* file;
@@ -414,7 +420,15 @@ TEST_F(PictureBudgetTest, SideDataIsLeftOutBeforeThePictureIsRead) {
                                                              150, 65533, xmp),
                                    0xFE, 150, 65533),
          QSize(32, 64)},
-        {"PNG, side data in more runs than a picture has", "runs.png", crafted::BlackPng(64, 64, 8, 0, runs), QSize()},
+        {"PNG, side data in more runs than a picture has", "runs.png",
+         crafted::BlackPng(64, 64, 8, 0, runs(orv::kMaxSideDataRuns + 1)), QSize()},
+        {"PNG, side data in as many runs as a picture may have", "runs.png",
+         crafted::BlackPng(64, 64, 8, 0, runs(orv::kMaxSideDataRuns)), QSize(64, 64)},
+        {"JPEG, 1,500 comments in a row: one run", "notes.jpg", crafted::WithJpegSegments(jpeg, 0xFE, 1500, 8),
+         QSize(64, 32)},
+        // Left out to its last byte: what is left of a segment would read as a marker.
+        {"JPEG, a comment that holds the end marker", "notes.jpg", crafted::WithJpegSegments(jpeg, 0xFE, 1, 2, "\xFF\xD9"),
+         QSize(64, 32)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +440,47 @@ TEST_F(PictureBudgetTest, SideDataIsLeftOutBeforeThePictureIsRead) {
             EXPECT_EQ(showing.size, c.size);
         }
         EXPECT_LT(showing.grownKb, 16 * 1024) << "kB more at the peak";
+    }
+}
+
+// A JPEG's colour profile comes in parts numbered 1 to 255, which Qt's decoder reads and joins
+// before it tells the picture's size, however many there are. The loader keeps no more than a
+// profile can have: the first part of each number. The profile still applies, and a few kB of
+// JPEG with tens of megabytes of profile parts beyond those opens at a fraction of their size.
+TEST_F(PictureBudgetTest, AColourProfileKeepsNoMorePartsThanAProfileCanHave) {
+    const std::string jpeg = crafted::Jpeg(64, 64, false, {{2, 2}, {1, 1}, {1, 1}}, 1);
+    const QColorSpace p3(QColorSpace::DisplayP3);
+    const QByteArray profile = p3.iccProfile();
+    ASSERT_GT(profile.size(), 3);
+    // The profile in three parts, then 1,027 parts of 64 kB numbered 1 to 3 again.
+    std::string again;
+    const qsizetype third = (profile.size() + 2) / 3;
+    for (int part = 0; part < 3; ++part)
+        again += crafted::IccProfilePart(part + 1, 3, profile.mid(part * third, third).toStdString());
+    for (int i = 0; i < 1027; ++i) again += crafted::IccProfilePart(i % 3 + 1, 3, std::string(65519, 'x'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool profile;          // the picture shown has the profile (else no valid one)
+        long peakKb;           // at most this much more at the peak
+    };
+    const Case cases[] = {
+        {"1,030 parts of 64 kB, numbered 1 to 255 over and over",
+         crafted::WithSegments(jpeg, crafted::IccProfileParts(1030, 65519)), false, 48 * 1024},
+        {"1,000 parts of 64 kB, all numbered 1",
+         crafted::WithJpegSegments(jpeg, 0xE2, 1000, 65533, std::string("ICC_PROFILE\0\1\1", 14)), false, 16 * 1024},
+        {"a profile in 3 parts, then 1,027 parts numbered again", crafted::WithSegments(jpeg, again), true, 16 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Showing showing = Show("profile.jpg", c.bytes);
+        EXPECT_TRUE(showing.read) << showing.boxes << " boxes";
+        EXPECT_EQ(showing.size, QSize(64, 64));
+        EXPECT_EQ(showing.colours.isValid(), c.profile);
+        if (c.profile) {
+            EXPECT_EQ(showing.colours, p3);
+        }
+        EXPECT_LT(showing.grownKb, c.peakKb) << "kB more at the peak";
     }
 }
 

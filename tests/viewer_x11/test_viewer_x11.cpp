@@ -269,8 +269,8 @@ TEST_F(ViewerX11Test, TwoViewersOnOneTemplateDoNotOverwriteEachOther) {
 
 // A stranger's template whose event picture is a crafted picture: a few hundred bytes that claim
 // a picture whose decoding would take a gigabyte or many seconds, a large picture that does fit,
-// a small picture with hundreds of megabytes of side data (texts, comments), or a GIF whose image
-// is smaller than its screen. The countdown shows either way, with at most one box (answered as it comes): a refused
+// a small picture with hundreds of megabytes of side data (texts, comments, a colour profile in
+// more parts than a profile can have), or a GIF whose image is smaller than its screen. The countdown shows either way, with at most one box (answered as it comes): a refused
 // picture leaves the picture panel in its own colour (red), one that fits shows (black).
 TEST_F(ViewerX11Test, ACraftedPictureOpensOrIsRefusedAndTheCountdownShows) {
     using Sampling = std::vector<std::pair<int, int>>;
@@ -291,6 +291,7 @@ TEST_F(ViewerX11Test, ACraftedPictureOpensOrIsRefusedAndTheCountdownShows) {
         {"Texts", "picture.png", crafted::BlackPng(64, 64, 8, 2, crafted::PngTexts("zTXt", 100, 7000000)), false},
         {"Comments", "picture.jpg", crafted::WithJpegSegments(BlackJpeg(), 0xFE, 600, 65533), false},
         {"Recorded", "picture.gif", crafted::OnScreen(crafted::Gif(100, 100), 4000, 3000, 10, 10), false},
+        {"Profile", "picture.jpg", crafted::WithSegments(BlackJpeg(), crafted::IccProfileParts(1030, 65519)), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -194,6 +194,31 @@ inline std::string WithJpegSegments(const std::string& jpeg, int marker, int cou
     return out + jpeg.substr(2);
 }
 
+// A colour profile's part as a JPEG carries it: an APP2 segment named ICC_PROFILE, the part's
+// number, the count of parts, then `data` (at most 65519 bytes).
+inline std::string IccProfilePart(int number, int count, const std::string& data) {
+    std::string segment("\xFF\xE2", 2);
+    Put16(segment, static_cast<unsigned>(2 + 14 + data.size()));
+    segment += std::string("ICC_PROFILE\0", 12);
+    segment += static_cast<char>(number);
+    segment += static_cast<char>(count);
+    return segment + data;
+}
+
+// `count` profile parts of `bytes` bytes each, numbered 1 to 255 and then from 1 again (a
+// profile's part number is one byte), each saying there are 255.
+inline std::string IccProfileParts(int count, int bytes) {
+    std::string out;
+    const std::string data(static_cast<std::size_t>(bytes), 'x');
+    for (int i = 0; i < count; ++i) out += IccProfilePart(i % 255 + 1, 255, data);
+    return out;
+}
+
+// `jpeg` with `segments` (whole segments) after its start marker.
+inline std::string WithSegments(const std::string& jpeg, const std::string& segments) {
+    return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+}
+
 // LZW codes of GIF indices as an encoder writes them: the longest string in the table, then that
 // string and the next index as a new entry; the code width grows when the table needs it, the
 // table is cleared when full. The codes in sub-blocks, ended by a block of length 0. The table
