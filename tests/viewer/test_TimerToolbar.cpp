@@ -329,7 +329,7 @@ TEST_F(TimerToolbarTest, KeysOpenTheDropDownsAndEnterPressesTheFocusedButton) {
     for (const auto& k : opening) {
         SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
         EXPECT_EQ(MenuOpenedBy([&] { QTest::keyClick(d, k.key, k.modifiers); }), "DAmountMenu");
-        EXPECT_TRUE(d->hasFocus()) << "the button keeps the keyboard once its menu closes";
+        EXPECT_EQ(window->focusWidget(), d) << "the button keeps the keyboard once its menu closes";
     }
     // A button without a drop-down opens nothing.
     QWidget* clear = bar.widgetForAction(&Button("Clear"));
