@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
+#include <QToolButton>
 
 #include "display/ElasticPanel.h"
 #include "display/StatusBarPanels.h"
@@ -92,6 +95,100 @@ public:
     QString Shown() const override { return platform::ToQ(static_cast<const StatusBarPanel*>(widget())->Text()); }
 };
 
+// A text panel of the status bar. One that Tab reaches runs a command: a button whose press
+// action does what a click does; any other is static text. Either is named by its accessible
+// name, else by its text.
+class TextPanelAccessible : public QAccessibleWidget {
+public:
+    explicit TextPanelAccessible(StatusBarPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override { return IsCommand() ? QAccessible::Button : QAccessible::StaticText; }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return Panel().text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (IsCommand() && widget()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && IsCommand() && widget()->isEnabled())
+            Panel().events.Click.raise();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    bool IsCommand() const { return (widget()->focusPolicy() & Qt::TabFocus) != 0; }
+    StatusBarPanel& Panel() const { return *static_cast<StatusBarPanel*>(widget()); }
+};
+
+// A caption as read: without the "&" that marks its mnemonic ("&&" reads "&").
+QString WithoutMnemonic(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+bool HasDropDownMenu(const QToolButton& button) {
+    const QMenu* menu = button.menu() ? button.menu()
+                        : button.defaultAction() ? button.defaultAction()->menu<QMenu*>()
+                                                 : nullptr;
+    return menu != nullptr && button.popupMode() != QToolButton::DelayedPopup;
+}
+
+// A tool button (the timer tool bar's): a button whose press action runs it; one with a
+// drop-down menu (an amount button) is a menu button whose show-menu action opens the menu, as
+// Down does from the keyboard. Qt's own interface of a tool bar's button offers no way to open the
+// menu of its action. The button may get its menu after the screen reader first asked for it,
+// so what it is, is decided at every question.
+class ToolButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ToolButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::Role role() const override {
+        return HasDropDownMenu(Button()) ? QAccessible::ButtonMenu : QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return WithoutMnemonic(Button().text());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.hasPopup = HasDropDownMenu(Button());
+        s.pressed = Button().isDown();
+        s.checkable = Button().isCheckable();
+        s.checked = Button().isChecked();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) {
+            names << pressAction();
+            if (HasDropDownMenu(Button())) names << showMenuAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& actionName) override {
+        if (!widget()->isEnabled()) return;
+        if (actionName == pressAction()) {
+            Button().click();
+        } else if (actionName == showMenuAction() && HasDropDownMenu(Button())) {
+            // The menu runs an event loop of its own: it opens once the request has been answered.
+            QMetaObject::invokeMethod(&Button(), &QToolButton::showMenu, Qt::QueuedConnection);
+        } else {
+            QAccessibleWidget::doAction(actionName);
+        }
+    }
+
+private:
+    QToolButton& Button() const { return *static_cast<QToolButton*>(widget()); }
+};
+
 class AlarmAccessible : public QAccessibleWidget {
 public:
     explicit AlarmAccessible(frmAlarm* alarm) : QAccessibleWidget(alarm, QAccessible::AlertMessage) {}
@@ -113,7 +210,12 @@ private:
 QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
     if (auto* panel = dynamic_cast<ElasticPanel*>(object)) return new PanelAccessible(panel);
     if (auto* panel = dynamic_cast<StatusBarPanel*>(object))
-        if (panel->PanelStyle() != StatusBarPanel::Style::Text) return new ClockPanelAccessible(panel);
+        return panel->PanelStyle() == StatusBarPanel::Style::Text
+                   ? static_cast<QAccessibleInterface*>(new TextPanelAccessible(panel))
+                   : new ClockPanelAccessible(panel);
+    // A plain tool button (no subclass of it: a tool bar's extension button stays Qt's).
+    if (object->metaObject() == &QToolButton::staticMetaObject)
+        return new ToolButtonAccessible(static_cast<QToolButton*>(object));
     if (auto* alarm = dynamic_cast<frmAlarm*>(object)) return new AlarmAccessible(alarm);
     // Every other widget as Qt has it.
     return nullptr;

@@ -2,8 +2,11 @@
 // What assistive technology (a screen reader) reads of the display's own widgets, which Qt
 // cannot know by itself: a display panel as static text (a graphic when it shows only a picture)
 // named by its accessible name or its label panel; a status bar panel that paints its own date
-// or time; both with what they show as value and as read-only text. And the alarm window as an
-// alert whose description and value are its message.
+// or time; both with what they show as value and as read-only text. A text panel of the status
+// bar that Tab reaches (a command) as a button with a press action, any other as static text. A
+// tool button as a button with a press action, and one with a drop-down menu as a menu button
+// whose show-menu action opens the menu. And the alarm window as an alert whose description and
+// value are its message.
 namespace orv {
 
 // Installs the interfaces above with Qt's accessibility; later calls do nothing. Every display

@@ -1,6 +1,7 @@
 #pragma once
 // What the viewer window's status bar commands use: the designer program beside the viewer
-// (frmCountdownViewer::StatusBar1_PanelClick runs the commands; the maker's site panel opens
+// (frmCountdownViewer::StatusBar1_PanelClick runs the commands, for a click on a panel or Enter
+// or Space on a command panel that has the keyboard; the maker's site panel opens
 // maker::kWebAddress).
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 namespace orv {
 
 class frmCountdownViewer;
+
+// True for the keys of the panels that run a command (the sound, the designer, the countdown's
+// and the maker's web addresses): the panels that Tab reaches.
+bool IsStatusBarCommand(std::string_view key);
 
 // The full path of the designer program (kDesignerProgram) in the program folder.
 std::string DesignerProgramPath();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QToolBar>
@@ -15,6 +16,8 @@
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
 #include "platform/qt/QtText.h"
+#include "support/Globals.h"
+#include "support/modTranslation.h"
 #include "viewer/frmCountdownViewer.h"
 
 namespace orv {
@@ -75,6 +78,41 @@ private:
     bool m_bFitting = false;
 };
 
+// The keyboard on a focused button of the bar, as on a button of a dialog: Enter presses it, as
+// Space does. On a button with a drop-down menu, Down, Alt+Down and F4 open the menu, as they
+// open a drop-down button's list; Space and Enter press its main part.
+class ButtonKeys : public QObject {
+public:
+    explicit ButtonKeys(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button == nullptr || !button->isEnabled()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+        const bool opensMenu = (key->key() == Qt::Key_Down && (modifiers == Qt::NoModifier || modifiers == Qt::AltModifier)) ||
+                               (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier);
+        if (opensMenu && HasDropDown(*button)) {
+            // The menu runs its own event loop: it opens once this key has been handled.
+            QMetaObject::invokeMethod(button, &QToolButton::showMenu, Qt::QueuedConnection);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static bool HasDropDown(const QToolButton& button) {
+        return button.popupMode() != QToolButton::DelayedPopup && button.defaultAction() != nullptr &&
+               button.defaultAction()->menu() != nullptr;
+    }
+};
+
 // One amount button: its key, caption at design, and the unit's name in its commands.
 struct AmountButton {
     const char* key;
@@ -97,7 +135,10 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
     bar.setMovable(false);
     bar.setFloatable(false);
     bar.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Named for a screen reader, which reads a bar by its name.
+    bar.setAccessibleName(platform::ToQ(modTranslation::Translate(gsLanguageCode, "Timer Toolbar")));
     auto* fitter = new BarFitter(bar);
+    auto* keys = new ButtonKeys(&bar);
     const auto button = [&](const std::string& key, const std::string& caption, const std::string& tag,
                             int width = kTimerButtonWidth) -> QAction& {
         QAction& action = AddToolBarButton(bar, key, caption, tag);
@@ -108,6 +149,7 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
             widget->setMinimumWidth(width);
             // Reached with Tab, as every button of a window (a tool bar's take no focus by default).
             widget->setFocusPolicy(Qt::TabFocus);
+            widget->installEventFilter(keys);
         }
         return action;
     };

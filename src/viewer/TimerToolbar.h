@@ -3,6 +3,8 @@
 // timer's days, hours, minutes and seconds, Clear and Help. A button is a keyed action of the
 // bar (display/ToolBarButtons.h); each amount button carries a drop-down menu of two items, one
 // that adds and one that removes a unit, whose choice becomes the button's command (its tag).
+// From the keyboard, Tab reaches every button, Enter or Space presses it, and Down, Alt+Down or
+// F4 opens an amount button's menu.
 #include <QString>
 #include <functional>
 #include <string>

@@ -95,6 +95,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* banner = new QLabel(this);
     banner->setObjectName("Image1");
     dl::Place(*banner, 0, 0, 3600, 1110);
+    // A screen reader reads the picture as the program's name.
+    banner->setAccessibleName(platform::ToQ(T(platform::kProductName)));
     const QPixmap picture(platform::ToQ(gsAppPath + "/orvane-chronelle.png"));
     if (!picture.isNull())
         banner->setPixmap(picture.scaled(banner->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -164,6 +166,8 @@ void frmAbout::Form_Load() {
         const std::string indent = "    ";
         m_pAddress->setPlainText(platform::ToQ(T("Mailing Address") + "\n\n" + indent + T(maker::kCompany) + "\n" +
                                                indent + maker::kStreet + "\n" + indent + maker::kCountry));
+        // Named for a screen reader by its first line.
+        m_pAddress->setAccessibleName(platform::ToQ(T("Mailing Address")));
     });
     step([&] {
         m_pSoftwareName->setText(platform::ToQ(std::string(platform::kProductName) + " " + T("Version") + " " +

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -60,14 +61,26 @@ frmHelp::frmHelp()
     m_pSearch = new QLineEdit(this);
     m_pSearch->setObjectName("txtSearch");
     m_pSearch->setPlaceholderText("Search the help: type words and press Enter");
+    // Named for a screen reader, which reads the placeholder as the field's description.
+    m_pSearch->setAccessibleName("Search the help");
     m_pBrowser = new QTextBrowser(this);
     m_pBrowser->setObjectName("brwHelp");
+    m_pBrowser->setAccessibleName("Help page");
     // Links between the pages open here; the pages link nowhere else.
     m_pBrowser->setOpenExternalLinks(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pSearch);
     layout->addWidget(m_pBrowser);
     connect(m_pSearch, &QLineEdit::returnPressed, this, [this] { RunSearch(m_pSearch->text()); });
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event) {
+    // The search line and the pages leave Escape to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmHelp::ShowPage(const std::string& folder, const std::string& page) {

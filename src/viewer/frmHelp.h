@@ -1,9 +1,10 @@
 #pragma once
 // The help window: the help pages in a text browser, with a search line that lists the pages
-// holding every word typed.
+// holding every word typed. Escape closes it, as it closes the program's other windows.
 #include <QWidget>
 #include <string>
 
+class QKeyEvent;
 class QLineEdit;
 class QTextBrowser;
 
@@ -22,6 +23,9 @@ public:
 
     QTextBrowser& Browser() { return *m_pBrowser; }
     QLineEdit& SearchLine() { return *m_pSearch; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     frmHelp();

@@ -79,13 +79,17 @@ frmStartupWizard::frmStartupWizard(frmCountdownViewer& owner)
     m_pCommand3 = Button(this, "Command3", "&OrvaneOnTheWeb/Orvane Installer Info...", nullptr, 150, 780, 3930, 375);
     m_pTemplateName = new QLineEdit(this);
     m_pTemplateName->setObjectName("txtOrvaneOnTheWebTemplateName");
+    // The field has no label of its own: named for a screen reader by what it holds.
+    m_pTemplateName->setAccessibleName("Template file");
     dialoglayout::Place(*m_pTemplateName, 240, 1290, 6480, 420);
-    Label(this, "Label2", "Save To is:", 120, 1800, 1050, 225);
+    QLabel* saveTo = Label(this, "Label2", "Save To is:", 120, 1800, 1050, 225);
     m_pSaveToOnOff = Label(this, "lblSaveToOnOff", "Off", 1200, 1800, 1455, 255);
     Label(this, "Label3", "Save To Format is: ", 3000, 1800, 1680, 255);
     m_pSaveToFormat = Label(this, "lblSaveToFormat", "Plain", 4680, 1800, 2040, 225);
     m_pSaveToFileName = new QLineEdit("C:", this);
     m_pSaveToFileName->setObjectName("txtSaveToFileName");
+    // Named by its label, which a screen reader reads with it.
+    saveTo->setBuddy(m_pSaveToFileName);
     dialoglayout::Place(*m_pSaveToFileName, 240, 2280, 6480, 615);
     m_pAbout = Button(this, "Command2(2)", "&About Form", "Show the About form", 180, 2985, 2085, 330);
     m_pHelp = Button(this, "Command2(3)", "&Orvane Help", "Open Orvane Help System", 2430, 3000, 2085, 330);

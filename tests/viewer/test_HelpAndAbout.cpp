@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QtTest/QTest>
 
 #include "CommandsFixture.h"
 #include "display/DateFormat.h"
@@ -104,6 +105,23 @@ TEST_F(HelpTest, EveryLinkOfEveryPageNamesAnExistingPage) {
                     << anchor.toStdString();
             }
         }
+    }
+}
+
+// Escape closes the help window, from its search line and from its page, as it closes the
+// program's other windows.
+TEST_F(HelpTest, EscapeClosesTheWindow) {
+    for (const bool fromSearch : {true, false}) {
+        SCOPED_TRACE(fromSearch ? "search line" : "page");
+        clsHelp().Contents(Pages().string(), nullptr);
+        frmHelp* help = frmHelp::Loaded();
+        ASSERT_NE(help, nullptr);
+        help->SearchLine().setText("arrow");
+        QWidget* target = fromSearch ? static_cast<QWidget*>(&help->SearchLine()) : &help->Browser();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(help->isVisible());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmHelp::Loaded(), nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "CommandsFixture.h"
+#include "display/StatusBarPanels.h"
 #include "model/clsStatusBar.h"
 #include "platform/Text.h"
 #include "platform/qt/QtServices.h"
@@ -135,6 +136,59 @@ TEST_F(DesignerTest, ADesignerThatDoesNotStartIsReportedAndTheViewerGoesOn) {
     Countdown().OrvaneEvent().setCaption("Saved on close");
     window->close();
     EXPECT_NE(platform::ReadFileBytes(templateFile), before);
+}
+
+// From the keyboard: the activated window keeps the keyboard itself; Tab goes through the
+// shown command panels in their order, each showing that it has the keyboard, and back to the
+// window; Enter, the keypad's Enter or Space on a panel runs its command.
+TEST_F(DesignerTest, TabReachesEveryCommandPanelAndEnterOrSpaceRunsIt) {
+    std::ofstream(Designer()) << "stub";
+    templatebuilder::TemplateSpec spec;
+    spec.sound = SourceAssets() / "Alarm.wav";
+    Open(spec);
+    orv::clsStatusBar& settings = Countdown().StatusBar();
+    settings.setURL("https://example.org/party");
+    settings.setURLVisible(true);
+    settings.setSoundIconVisible(true);
+    settings.setOptionIconVisible(true);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QStatusBar& bar = window->StatusBar1();
+    ASSERT_TRUE(bar.isVisible());
+    const auto focused = [&]() -> std::string {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == window.get()) return "window";
+        auto* panel = dynamic_cast<orv::StatusBarPanel*>(focus);
+        if (panel == nullptr) return "elsewhere";
+        EXPECT_EQ(panel->backgroundRole(), QPalette::Highlight) << panel->Key() << " does not show the keyboard";
+        return panel->Key();
+    };
+    std::vector<std::string> reached{focused()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(focused());
+    }
+    EXPECT_EQ(reached, (std::vector<std::string>{"window", "PlaySound", "Start Countdown", "StatusbarURL",
+                                                 std::string(orv::kMakerSite), "window"}));
+    for (int i = 1; i <= 7; ++i) {
+        if (i == 4 || i == 5) continue;  // the clock's panels fill their own background
+        EXPECT_NE(orv::StatusBarPanelAt(bar, i).backgroundRole(), QPalette::Highlight) << "panel " << i;
+    }
+
+    const auto press = [&](std::string_view key, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        orv::StatusBarPanel& panel = orv::StatusBarPanelKeyed(bar, key);
+        panel.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&panel, k, modifiers);
+    };
+    press("StatusbarURL", Qt::Key_Return);
+    press(orv::kMakerSite, Qt::Key_Space);
+    EXPECT_EQ(services.urls.opened,
+              (std::vector<std::string>{"https://example.org/party", "https://www.orvane-chronelle.example/"}));
+    // The designer's panel, by the keypad's Enter: the designer starts and the viewer ends.
+    press("Start Countdown", Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(services.launcher.started.size(), 1u);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(DesignerTest, AStubDesignerScriptReceivesThePathAsOneArgument) {

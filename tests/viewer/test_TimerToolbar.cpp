@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QKeySequence>
+#include <QTimer>
 #include <QStyle>
 #include <QMenu>
 #include <QToolBar>
@@ -11,12 +13,14 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "CommandsFixture.h"
 #include "display/ElasticPanel.h"
+#include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
 #include "model/clsCounter.h"
 #include "model/clsTimer.h"
@@ -264,7 +268,8 @@ TEST_F(TimerToolbarTest, TheBarHoldsTheDesignsButtonsWithDropDownsOnTheAmounts) 
 }
 
 // From the keyboard: the activated window gives the keyboard to the bar's first button, and Tab
-// goes through the bar's buttons in their order, to the window itself and round again.
+// goes through the bar's buttons in their order, the status bar's commands, to the window itself
+// and round again.
 TEST_F(TimerToolbarTest, TabReachesEveryButtonOfTheShownBar) {
     OpenTimer();
     window->show();
@@ -274,15 +279,73 @@ TEST_F(TimerToolbarTest, TabReachesEveryButtonOfTheShownBar) {
     const auto keyOf = [&](QWidget* focus) -> std::string {
         for (QAction* a : bar.actions())
             if (bar.widgetForAction(a) == focus) return a->objectName().toStdString();
+        if (auto* panel = dynamic_cast<orv::StatusBarPanel*>(focus)) return panel->Key();
         return focus == window.get() ? "window" : "elsewhere";
     };
     std::vector<std::string> reached{keyOf(QApplication::focusWidget())};
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(keyOf(QApplication::focusWidget()));
     }
+    // After the bar the status bar's command panels: here the maker's site alone is shown.
     EXPECT_EQ(reached, (std::vector<std::string>{"Start", "Pause", "DAmount", "HAmount", "NAmount", "SAmount", "Clear",
-                                                 "Help", "window", "Start"}));
+                                                 "Help", std::string(orv::kMakerSite), "window", "Start"}));
+}
+
+// The menu that opens while `press` runs (its object name), closed once it is seen; empty when
+// none opens. A menu runs an event loop of its own, in which the watch below closes it.
+std::string MenuOpenedBy(const std::function<void()>& press) {
+    std::string opened;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = menu->objectName().toStdString();
+            menu->close();
+        }
+    });
+    watch.start();
+    press();
+    // A menu opens, if at all, once the key has been handled: from the events posted meanwhile.
+    QCoreApplication::sendPostedEvents();
+    return opened;
+}
+
+// From the keyboard, as a drop-down button of a dialog: Down, Alt+Down and F4 open an amount
+// button's menu, whose items then take the arrow keys; Enter presses any button, as Space does.
+TEST_F(TimerToolbarTest, KeysOpenTheDropDownsAndEnterPressesTheFocusedButton) {
+    OpenTimer();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QToolBar& bar = window->tbrTimerBar();
+    QWidget* d = bar.widgetForAction(&Button("DAmount"));
+    d->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(d->hasFocus());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } opening[] = {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}};
+    for (const auto& k : opening) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        EXPECT_EQ(MenuOpenedBy([&] { QTest::keyClick(d, k.key, k.modifiers); }), "DAmountMenu");
+        EXPECT_EQ(window->focusWidget(), d) << "the button keeps the keyboard once its menu closes";
+    }
+    // A button without a drop-down opens nothing.
+    QWidget* clear = bar.widgetForAction(&Button("Clear"));
+    clear->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(MenuOpenedBy([&] { QTest::keyClick(clear, Qt::Key_F4); }), "");
+
+    // Enter, the keypad's Enter and Space each press the focused button: a day added each time.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)},
+                                         std::pair{Qt::Key_Space, Qt::KeyboardModifiers()}})
+        QTest::keyClick(d, key, modifiers);
+    EXPECT_EQ(Countdown().Timer().Days(), 3);
+    // Start, pressed by Enter, runs the timer.
+    ASSERT_TRUE(Countdown().Counter().IsPaused());
+    QTest::keyClick(bar.widgetForAction(&Button("Start")), Qt::Key_Return);
+    EXPECT_FALSE(Countdown().Counter().IsPaused());
 }
 
 // Every caption the bar can show fits its button, and the whole bar stays inside a window 600

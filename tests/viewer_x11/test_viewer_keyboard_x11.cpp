@@ -1,6 +1,7 @@
 // The real orvane-viewer under a window manager (openbox), used from the keyboard alone: the
 // window has the keyboard once the window manager activates it, the Menu key and Shift+F10 open
-// its popup menu, and the event date and time are set through the menu and the date dialog.
+// its popup menu, the event date and time are set through the menu and the date dialog, the
+// timer tool bar's buttons and drop-downs answer their keys, and Tab reaches the status bar.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +13,8 @@
 #include "X11Session.h"
 #include "X11Test.h"
 #include "model/clsCountdown.h"
+#include "model/clsStatusBar.h"
+#include "model/clsTimer.h"
 
 namespace {
 
@@ -88,6 +91,65 @@ TEST_P(KeyboardX11Test, TheMenuKeysOpenThePopupMenuAndTheEventDateIsSetWithKeysA
     ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(ReadCountdown(file, root / "unpacked")->Counter().EventDate(),
               platform::Date::FromParts(2091, 7, 12, 14, 5, 9));
+}
+
+// The timer tool bar from the keyboard: Tab reaches the D button; Down, Alt+Down and F4 each open
+// its drop-down, whose items the arrow keys choose; Enter and the keypad's Enter press the button.
+TEST_P(KeyboardX11Test, TheAmountButtonsDropDownOpensByKeysAndEnterPressesTheButton) {
+    const fs::path file = MakeTemplate("Timer", [](templatebuilder::TemplateSpec& s) {
+        s.mode = 2;
+        s.customize = [](orv::clsCountdown& c) { c.setTimerString("=3d0h0n0s"); };
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Timer Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+    // The bar's first button, Start, has the keyboard: Pause, then D.
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Tab", "Tab"}));
+    ASSERT_TRUE(AnswersPings(*x, id));
+    for (const QStringList& keys : {QStringList{"Down"}, QStringList{"alt+Down"}, QStringList{"F4"}}) {
+        SCOPED_TRACE(keys.join(' ').toStdString());
+        const std::string menu = MenuByKeys(viewer, id, keys);
+        ASSERT_FALSE(menu.empty()) << "no drop-down";
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+        ASSERT_TRUE(viewer.WaitUntilGone(menu));
+        ASSERT_TRUE(AnswersPings(*x, id));
+    }
+    // The second item removes a day, and from now on so does the button: 3, 2 by the item, then 1
+    // and 0 by the two presses.
+    const std::string menu = MenuByKeys(viewer, id, {"Down"});
+    ASSERT_FALSE(menu.empty()) << "no drop-down";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Down", "Down", "Return"}));
+    ASSERT_TRUE(viewer.WaitUntilGone(menu));
+    ASSERT_TRUE(AnswersPings(*x, id));
+    for (const char* key : {"Return", "KP_Enter"}) {
+        ASSERT_TRUE(x->Tool("xdotool", {"key", key}));
+        ASSERT_TRUE(AnswersPings(*x, id));
+    }
+    // Moved a pixel, the window saves the countdown as it closes.
+    ASSERT_TRUE(MoveRight(*x, id, 1));
+    ASSERT_TRUE(viewer.Terminate());
+    EXPECT_EQ(ReadCountdown(file, root / "unpacked")->Timer().Days(), 0);
+}
+
+// The status bar from the keyboard: the activated window keeps the keyboard itself, Tab reaches
+// the sound panel, and Space on it rings the alarm.
+TEST_P(KeyboardX11Test, TabReachesTheStatusBarsCommandsAndSpaceRunsOne) {
+    const fs::path file = MakeTemplate("Sound", [](templatebuilder::TemplateSpec& s) {
+        s.statusBar = true;
+        s.sound = fs::path(ORV_SOURCE_DIR) / "data" / "Alarm.wav";
+        s.customize = [](orv::clsCountdown& c) { c.StatusBar().setSoundIconVisible(true); };
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Sound Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Tab"}));
+    ASSERT_TRUE(AnswersPings(*x, id));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "space"}));
+    EXPECT_FALSE(viewer.WaitForWindow("Orvane Chronelle").empty()) << "no alarm window";
+    viewer.SendTerminate();
+    EXPECT_TRUE(viewer.EndsWithin(std::chrono::seconds(30))) << "the program did not end";
 }
 
 }  // namespace
