@@ -87,9 +87,10 @@ bool BlockedBy(const QWindow& window, const QWindow& modal) {
 // it). It belongs to the newest modal window then, which never blocks a window of its own.
 QWindow* AnswerableOwner(const QWindow& window, QWindow* owner) {
     QWindow* modal = QGuiApplication::modalWindow();
-    if (!owner || !modal || modal == &window || !modal->isVisible() || window.isAncestorOf(modal, QWindow::IncludeTransients) ||
-        !window.flags().testFlag(Qt::WindowStaysOnTopHint))
+    if (!owner || !modal || modal == &window || !modal->isVisible() || !window.flags().testFlag(Qt::WindowStaysOnTopHint))
         return owner;
+    // A modal window opened over this one belongs to it and lies above it: it may block it.
+    if (window.isAncestorOf(modal, QWindow::IncludeTransients)) return owner;
     return BlockedBy(*owner, *modal) ? modal : owner;
 }
 
@@ -121,7 +122,7 @@ void RelinkTransientsOf(QWindow& closing) {
     if (transients.empty()) return;
     QTimer::singleShot(0, next, [next, transients] {
         for (const QPointer<QWindow>& w : transients) {
-            // Gone, or linked elsewhere meanwhile (a closed window is left transient for nothing).
+            // Gone, or linked meanwhile to a window on the screen (a deleted owner leaves none).
             if (!w || !w->isVisible() || (w->transientParent() && w->transientParent()->isVisible())) continue;
             if (next && next->isVisible()) Link(*w, next);
         }
