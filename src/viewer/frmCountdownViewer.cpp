@@ -29,7 +29,6 @@
 #include "platform/Text.h"
 #include "platform/qt/DesktopAbilities.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/X11WindowState.h"
 #include "display/QtTranslateForm.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsMessage.h"
@@ -65,10 +64,26 @@ constexpr float kSmallestFontsize = 1.0f;
 constexpr const char* kCannotStayOnTop =
     "This desktop does not let a program keep its window above the others, so the Countdown cannot stay on top.";
 
+// Asks whether the window may close without saving the changes to its countdown, after the user
+// cancelled the dialog that offered another file for them: nothing the user made goes without a
+// question that says so. No is the default (and Escape's answer): the save dialog comes again.
+bool CloseWithoutSaving(const std::string& sTemplateFileName) {
+    platform::MsgStyle style;
+    style.buttons = platform::MsgButtons::YesNo;
+    style.icon = platform::MsgIcon::Exclamation;
+    style.defaultButton = 2;
+    const std::string question =
+        platform::TranslateText("The changes to this countdown have not been saved:") + "\r\n" + sTemplateFileName +
+        "\r\n\r\n" +
+        platform::TranslateText("Close without saving them? Choose No to save them as another file.");
+    return platform::notifier().MsgBox(question, style) == platform::MsgResult::Yes;
+}
+
 // The closing window as the save sequence sees it: the geometry through the window's accessor.
+// `closing`: the window goes, and the changes with it unless they are saved now.
 class ClosingWindow : public modCountdown::SaveWindow {
 public:
-    explicit ClosingWindow(frmCountdownViewer& frm) : m_frm(frm) {}
+    ClosingWindow(frmCountdownViewer& frm, bool closing) : m_frm(frm), m_bClosing(closing) {}
     double Top() const override { return m_frm.Geometry().Read().top; }
     double Left() const override { return m_frm.Geometry().Read().left; }
     double Width() const override { return m_frm.Geometry().Read().width; }
@@ -81,18 +96,27 @@ public:
         if (iNewValue == 0) m_frm.setWindowState(Qt::WindowNoState);
     }
     clsCountdown& Countdown() override { return m_frm.Countdown(); }
+    // The save dialog; cancelled while the window closes, it comes again until the user chooses a
+    // file or says that the changes may go. A window that stays keeps its changes for its close.
     std::optional<std::string> AskOtherTemplateFile(const std::string& sTemplateFileName) override {
-        return frmSaveTemplateAs::Ask(sTemplateFileName, &m_frm);
+        for (;;) {
+            std::optional<std::string> chosen = frmSaveTemplateAs::Ask(sTemplateFileName, &m_frm);
+            if (chosen || !m_bClosing || CloseWithoutSaving(m_frm.Countdown().Template().FileName())) return chosen;
+        }
     }
 
 private:
     frmCountdownViewer& m_frm;
+    bool m_bClosing;
 };
 
 }  // namespace
 
 frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidget(parent), m_bBorderless(borderless) {
     setObjectName(borderless ? "frmCountdownViewerBorderless" : "frmCountdownViewer");
+    // The borderless window loses only its frame: it stays a normal window that the window manager
+    // gives the keyboard as it opens and that Alt+Tab and the task bar reach, since a window
+    // manager leaves a normal window that skips the task bar out of both (openbox, GNOME's).
     if (borderless) setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowTitle(QStringLiteral("Orvane Chronelle"));
     // The panels, in stacking order: later panels cover earlier ones where they overlap.
@@ -406,12 +430,6 @@ void frmCountdownViewer::resizeEvent(QResizeEvent* event) {
     if (!isMinimized() && m_clsCountdown) mc::ArrangeLayout(*this);
 }
 
-void frmCountdownViewer::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The borderless window has no task bar button (read by the window manager as it maps it).
-    if (m_bBorderless) platform::x11::SetNetWmState(*this, "_NET_WM_STATE_SKIP_TASKBAR", true);
-}
-
 void frmCountdownViewer::closeEvent(QCloseEvent* event) {
     // The window manager's close button, the menu's Close and the end of the session: the
     // program ends with its countdown window, whatever else is open.
@@ -421,7 +439,9 @@ void frmCountdownViewer::closeEvent(QCloseEvent* event) {
 
 void frmCountdownViewer::SaveKeepingOpen() {
     if (m_bClosed || m_bEnding) return;
+    m_bKeepingOpen = true;
     SaveAsClosing();
+    m_bKeepingOpen = false;
     m_bClosed = false;
     StartOnNextSecond(*m_pTimer);
 }
@@ -455,7 +475,7 @@ void frmCountdownViewer::SaveAsClosing() {
     if (platform::GuardedTest(label, [&] { return form.FormMoved(); })) step([&] { Countdown().Template().setDirty(true); });
     if (platform::GuardedTest(label, [&] { return giFormResized == 1 && Countdown().Template().Dirty(); })) {
         step([&] {
-            ClosingWindow window(*this);
+            ClosingWindow window(*this, !m_bKeepingOpen);
             modCountdown::CountdownSave(Countdown(), window, true);
         });
     }

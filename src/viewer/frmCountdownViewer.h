@@ -3,7 +3,8 @@
 // change events to the engine, ticks once a second, lays its panels out again when it is sized,
 // opens its popup menu on a mouse button and saves a changed countdown when it closes.
 // frmCountdownViewer is the bordered window; frmCountdownViewerBorderless has no frame, no title
-// and no buttons, and leaves its caption to the record name.
+// and no buttons (it keeps a task bar entry and takes the keyboard like the bordered one), and
+// leaves its caption to the record name.
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -43,7 +44,8 @@ public:
 
     // The closing steps: the window's geometry into the countdown and, when the countdown
     // changed, the save. Run once, by the first of closing the window, the menu's Close and
-    // Show Border, and the end of the desktop session; later calls do nothing.
+    // Show Border, and the end of the desktop session; later calls do nothing. A save dialog that
+    // the user cancels is followed by the question whether to close without saving the changes.
     void SaveAsClosing();
     // The closing steps run now, but the window stays: it ticks on and runs them again at its
     // next close (a session end that may still be cancelled, a designer that did not start).
@@ -120,7 +122,6 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -155,6 +156,7 @@ private:
     std::vector<std::function<void()>> m_Disconnects;
     bool m_bClosed = false;
     bool m_bEnding = false;
+    bool m_bKeepingOpen = false;  // the closing steps run for SaveKeepingOpen: the window stays
 };
 
 // The borderless viewer window.

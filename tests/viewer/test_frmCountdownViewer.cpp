@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -1052,7 +1053,8 @@ TEST_F(WindowTest, ATemplateNameThatIsNotTextLeavesTheLastOpenedOneAndIsToldOnce
 }
 
 // A template that cannot be written: after the writer's box, the user may save the countdown as
-// another file; Cancel drops the changes and leaves the file as it was.
+// another file; Cancel, once the user agrees to close without the changes, drops them and leaves
+// the file as it was.
 TEST_F(WindowTest, ATemplateThatCannotBeWrittenIsSavedAsAnotherFileOrDroppedOnCancel) {
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "save as");
@@ -1067,7 +1069,10 @@ TEST_F(WindowTest, ATemplateThatCannotBeWrittenIsSavedAsAnotherFileOrDroppedOnCa
         frm->show();
         frm->popMenuChangeLayout_Click();
         frm->SaveAsClosing();
-        EXPECT_EQ(notifier.boxes.size(), 1u) << "the writer's box";
+        ASSERT_EQ(notifier.boxes.size(), cancel ? 2u : 1u) << "the writer's box, and the question after Cancel";
+        if (cancel) {
+            EXPECT_NE(notifier.boxes[1].text.find("Close without saving"), std::string::npos);
+        }
         EXPECT_EQ(saveDialogs, 1);
         EXPECT_EQ(TemplateBytes(), original);
         if (cancel) {
@@ -1122,6 +1127,69 @@ TEST_F(WindowTest, ATemplateChangedOnDiskSinceOpenedIsReplacedOnlyWhenTheUserSay
             EXPECT_FALSE(fs::exists(mine));
             EXPECT_EQ(Reread()->ViewFormat(), 2);
             EXPECT_EQ(Reread()->OrvaneEvent().Caption(), "Grand Opening");
+        }
+        CloseWindow();
+    }
+}
+
+// The user cancels the save dialog that offers another file for the changes (here after keeping
+// the file another program changed): while the window closes, a question says that the changes
+// would go. Yes closes without them; No (the default) shows the save dialog again. A save run
+// while the window stays open (the end of a session that may still be cancelled) asks nothing:
+// the window keeps its changes for its close.
+TEST_F(WindowTest, ACancelledSaveDialogAtClosingAsksBeforeTheChangesGo) {
+    struct Case {
+        const char* name;
+        bool closing;
+        std::vector<std::optional<std::string>> dialogAnswers;  // the save dialog's, in turn
+        std::deque<platform::MsgResult> boxAnswers;              // the replace question's, then the new one's
+        std::size_t questions;                                   // times the new question comes
+    };
+    const std::string elsewhere = (root / "elsewhere.QC6").string();
+    const std::vector<Case> cases = {
+        {"close without saving", true, {std::nullopt}, {platform::MsgResult::No, platform::MsgResult::Yes}, 1},
+        {"No, then a file", true, {std::nullopt, elsewhere}, {platform::MsgResult::No, platform::MsgResult::No}, 1},
+        {"No twice, then Yes", true, {std::nullopt, std::nullopt, std::nullopt},
+         {platform::MsgResult::No, platform::MsgResult::No, platform::MsgResult::No, platform::MsgResult::Yes}, 3},
+        {"kept open", false, {std::nullopt}, {platform::MsgResult::No}, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open({}, "Cancelled " + std::to_string(++n));
+        const fs::path shared = templateFile;
+        templatebuilder::TemplateSpec others;
+        others.caption = "The Other's";
+        others.recordName = shared.stem().string() + ".QCD";
+        MakeTemplate(shared, others);
+        const std::string theirs = TemplateBytes();
+        std::size_t asked = 0;
+        orv::frmSaveTemplateAs::setDialogHook([&](const std::string&) -> std::optional<std::string> {
+            return asked < c.dialogAnswers.size() ? c.dialogAnswers[asked++] : std::nullopt;
+        });
+        notifier.clear();
+        notifier.answers = c.boxAnswers;
+        frm->show();
+        frm->popMenuChangeLayout_Click();
+        if (c.closing) {
+            frm->SaveAsClosing();
+        } else {
+            frm->SaveKeepingOpen();
+        }
+        ASSERT_EQ(notifier.boxes.size(), 1 + c.questions);
+        EXPECT_EQ(asked, c.dialogAnswers.size()) << "times the save dialog came";
+        for (std::size_t i = 1; i < notifier.boxes.size(); ++i) {
+            const auto& question = notifier.boxes[i];
+            EXPECT_NE(question.text.find("Close without saving"), std::string::npos) << question.text;
+            EXPECT_NE(question.text.find(shared.string()), std::string::npos) << "it names the countdown's file";
+            EXPECT_EQ(question.style.buttons, platform::MsgButtons::YesNo);
+            EXPECT_EQ(question.style.defaultButton, 2) << "No is the default";
+        }
+        EXPECT_EQ(TemplateBytes(), theirs) << "the other program's file is kept";
+        if (c.dialogAnswers.back()) {
+            templateFile = *c.dialogAnswers.back();
+            EXPECT_EQ(Reread()->ViewFormat(), 2) << "the changes went to the file chosen";
+            fs::remove(templateFile);
         }
         CloseWindow();
     }

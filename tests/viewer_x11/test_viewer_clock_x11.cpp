@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "FakeClock.h"
 #include "TemplateBuilder.h"
 #include "TimerBarLayout.h"
 #include "X11Session.h"
@@ -36,44 +38,20 @@ namespace {
 
 using namespace x11test;
 
-std::optional<fs::path> FakeTimeLibrary() {
-    for (const char* p : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                          "/usr/lib/faketime/libfaketime.so.1", "/usr/local/lib/faketime/libfaketime.so.1"})
-        if (fs::exists(p)) return fs::path(p);
-    return std::nullopt;
-}
-
 class ClockX11Test : public X11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
         if (IsSkipped()) return;
-        library = FakeTimeLibrary();
+        const auto library = FakeTimeLibrary();
         if (!library) GTEST_SKIP() << "libfaketime is not installed";
-        SetOffset("+0");
+        clock = std::make_unique<FakeClock>(*library, root);
     }
 
     // The program's wall clock is the real one moved by `offset` seconds ("+3600", "-0.5"), read
     // again at every look.
-    void SetOffset(const std::string& offset) {
-        const fs::path next = root / "faketime.new";
-        std::ofstream(next) << offset << "\n";
-        fs::rename(next, root / "faketime");
-    }
-
-    QProcessEnvironment FakeTime() const {
-        QProcessEnvironment env;
-        env.insert("LD_PRELOAD", QString::fromStdString(library->string()));
-        env.insert("FAKETIME_TIMESTAMP_FILE", QString::fromStdString((root / "faketime").string()));
-        env.insert("FAKETIME_NO_CACHE", "1");
-        env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer's run time refuses to start behind a preloaded library unless told to.
-        const QString options = qEnvironmentVariable("ASAN_OPTIONS");
-        env.insert("ASAN_OPTIONS", (options.isEmpty() ? QString() : options + ":") + "verify_asan_link_order=0");
-#endif
-        return env;
-    }
+    void SetOffset(const std::string& offset) { clock->SetOffset(offset); }
+    QProcessEnvironment FakeTime() const { return clock->Environment(); }
 
     // A template whose status export writes a sentence to root/status.txt every tick, the path
     // allowed in State.ini.
@@ -163,7 +141,7 @@ protected:
                viewer.WaitUntilGone(alarm);
     }
 
-    std::optional<fs::path> library;
+    std::unique_ptr<FakeClock> clock;
     fs::path exportFile = root / "status.txt";
     std::int64_t lastWrite = -1;
 };

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "FakeClock.h"
 #include "TemplateBuilder.h"
 #include "TemplateFiles.h"
 #include "X11Session.h"
@@ -183,13 +185,21 @@ TEST_P(ViewerDesktopTest, APlaceOffTheScreenComesBackOnIt) {
     ASSERT_TRUE(viewer.Terminate());
 }
 
-TEST_P(ViewerDesktopTest, TheBorderlessWindowSkipsTheTaskBar) {
+// The borderless window loses only its frame: a normal window that a window manager manages (no
+// override redirect), gives the keyboard and lists in its task bar and Alt+Tab, which leave out a
+// normal window that skips the task bar.
+TEST_P(ViewerDesktopTest, TheBorderlessWindowIsANormalWindowWithoutAFrame) {
     const fs::path file = MakeTemplate("Bare");
     WriteState("ShowBorder=False\r\n");
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
-    const std::string id = viewer.WaitForWindow("");
+    const std::string id = viewer.WaitForWindow("Bare Check");
     ASSERT_FALSE(id.empty());
-    EXPECT_TRUE(WaitFor([&] { return Property(id, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }, 10s))
+    EXPECT_EQ(viewer.IsPopup(id), false);
+    EXPECT_NE(viewer.WindowType(id).find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << viewer.WindowType(id);
+    // No decorations (the flags name them, the second value is none).
+    EXPECT_NE(Property(id, "_MOTIF_WM_HINTS").find("= 0x2, 0x1, 0x0"), std::string::npos) << Property(id, "_MOTIF_WM_HINTS");
+    ASSERT_TRUE(AnswersPings(*x, id));
+    EXPECT_EQ(Property(id, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
         << Property(id, "_NET_WM_STATE");
     ASSERT_TRUE(viewer.Terminate());
 }
@@ -329,6 +339,35 @@ TEST_P(ViewerDesktopTest, EnterClosesTheAlarmWindowFreshOrAfterAClickOnItsPictur
             << "Enter did not close it";
     }
     ASSERT_TRUE(viewer.Terminate());
+}
+
+// Another program has changed the template since the viewer opened it; the window closes with a
+// change. Escape (No) at the question whether to replace that file opens the save dialog, and
+// Escape there asks whether to close without saving the changes: No shows the save dialog again,
+// Yes ends the program, and the other program's file stays as it wrote it.
+TEST_P(ViewerDesktopTest, ACancelledSaveAtClosingAsksBeforeTheChangesGo) {
+    const fs::path file = MakeTemplate("Kept");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Kept Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(MoveRight(*x, id, 5));
+    MakeTemplate("Kept", [](templatebuilder::TemplateSpec& s) { s.caption = "The Other Program's"; });
+    const std::string theirs = platform::ReadFileBytes(file);
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(id)}));
+    // Waits for the window of this title, gives it the keyboard, presses the key and waits until
+    // the window has gone.
+    const auto answer = [&](const char* title, const char* key) {
+        const std::string window = viewer.WaitForWindow(title);
+        if (window.empty()) return false;
+        return Focus(*x, window) && x->Tool("xdotool", {"key", key}).has_value() && viewer.WaitUntilGone(window);
+    };
+    ASSERT_TRUE(answer(kBoxTitle, "Escape")) << "no question whether to replace the changed file";
+    ASSERT_TRUE(answer("Save the Countdown As", "Escape")) << "no save dialog";
+    ASSERT_TRUE(answer(kBoxTitle, "Escape")) << "no question whether to close without saving";
+    ASSERT_TRUE(answer("Save the Countdown As", "Escape")) << "No did not show the save dialog again";
+    ASSERT_TRUE(answer(kBoxTitle, "alt+y")) << "no question the second time";
+    EXPECT_TRUE(viewer.EndsWithin(kEndBound)) << "the program did not end";
+    EXPECT_EQ(platform::ReadFileBytes(file), theirs);
 }
 
 // Startup Options is modal: while it is open the viewer and the alarm window take no input. A click
@@ -668,14 +707,23 @@ TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAn
          [&] { Menu(viewer, id, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}); }, titled(kBoxTitle),
          [&](const std::string& w) { press(w, "Return"); }},
         // The closing saves the move; the template cannot be written, which a box says, and the save
-        // dialog offers another file. Escape there ends the program without saving.
+        // dialog offers another file. Escape there asks whether to close without saving the changes,
+        // and Yes ends the program without saving.
         {"the save dialog",
          [&] {
              const std::string box = viewer.WaitForWindow(kBoxTitle);
              ASSERT_FALSE(box.empty()) << "no box of the failed save";
              press(box, "Return");
          },
-         titled("Save the Countdown As"), [&](const std::string& w) { press(w, "Escape"); }},
+         titled("Save the Countdown As"),
+         [&](const std::string& w) {
+             press(w, "Escape");
+             const std::string question = viewer.WaitForWindow(kBoxTitle);
+             ASSERT_FALSE(question.empty()) << "no question after the save dialog";
+             EXPECT_TRUE(x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(question), QString::fromStdString(alarm)}).has_value())
+                 << "the question lies under the alarm window";
+             press(question, "alt+y");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,6 +737,88 @@ TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAn
         c.close(opened);
     }
     EXPECT_TRUE(viewer.EndsWithin(kEndBound)) << "the program did not end";
+}
+
+// The alarm rings while Startup Options, which is modal, is open: the alarm window opens above it,
+// belongs to it (so Startup Options does not block it) and takes the keyboard. Enter, or a click
+// on its Ok button, closes it; no key reaches Startup Options under it (Enter there would press its
+// focused button, which opens a box), and Startup Options stays open.
+TEST_P(WindowsOnAnyScreenTest, AnAlarmOverAnOpenModalDialogIsAnsweredByKeyboardAndMouse) {
+    const auto library = FakeTimeLibrary();
+    if (!library) GTEST_SKIP() << "libfaketime is not installed";
+    const FakeClock clock(*library, root);
+    // The event, with the alarm on, is the day after tomorrow; the program's clock is later set
+    // four days on, and the alarm rings at its next tick.
+    const std::time_t later = std::time(nullptr) + 2 * 86400;
+    std::tm day{};
+    localtime_r(&later, &day);
+    const fs::path file = MakeTemplate("Late", [&](templatebuilder::TemplateSpec& s) {
+        s.eventDate = platform::Date::FromParts(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+        s.customize = [](orv::clsCountdown& c) { c.Counter().setAlarmSound(true); };
+    });
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click on Ok" : "Enter");
+        clock.SetOffset("+0");
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, clock.Environment());
+        const std::string id = viewer.WaitForWindow("Late Check");
+        ASSERT_FALSE(id.empty());
+        Menu(viewer, id, {"Down", "Return"});
+        const std::string options = viewer.WaitForWindow("Startup Options");
+        ASSERT_FALSE(options.empty()) << "no Startup Options";
+        ASSERT_TRUE(Focus(*x, options));
+        clock.SetOffset("+345600");
+        const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+        ASSERT_FALSE(alarm.empty()) << "no alarm window";
+        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(Hex(options)) != std::string::npos; }, 10s))
+            << Property(alarm, "WM_TRANSIENT_FOR") << " (Startup Options " << Hex(options) << ")";
+        EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(alarm), QString::fromStdString(options)}).has_value(); }, 10s))
+            << "the alarm window lies under Startup Options";
+        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
+            << "the alarm window has not got the keyboard";
+        ASSERT_TRUE(AnswersPings(*x, alarm));
+        if (click) {
+            // The Ok button lies in the bottom right corner.
+            const auto g = WindowGeometry(*x, alarm);
+            ASSERT_TRUE(g);
+            ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(alarm), QString::number(g->width - 52),
+                                            QString::number(g->height - 18), "click", "1"}));
+        } else {
+            ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+        }
+        EXPECT_TRUE(viewer.WaitUntilGone(alarm)) << "the alarm window stayed";
+        ASSERT_TRUE(AnswersPings(*x, options));
+        EXPECT_TRUE(viewer.VisibleWindows().contains(QString::fromStdString(options))) << "Startup Options closed";
+        EXPECT_TRUE(viewer.WaitForWindow(kBoxTitle, 0s).empty()) << "a key reached Startup Options";
+        ASSERT_TRUE(viewer.Terminate());
+    }
+}
+
+// Help opened from Startup Options over the alarm window belongs to Startup Options; when Startup
+// Options closes, it belongs to the alarm window and stays above it.
+TEST_P(WindowsOnAnyScreenTest, HelpStaysAboveTheAlarmWindowWhenStartupOptionsCloses) {
+    const fs::path file = MakeTemplate("Helped");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Helped Check");
+    ASSERT_FALSE(id.empty());
+    const std::string alarm = OpenAlarm(viewer, id);
+    ASSERT_FALSE(alarm.empty()) << "no alarm window";
+    Menu(viewer, id, {"Down", "Return"});
+    const std::string options = viewer.WaitForWindow("Startup Options");
+    ASSERT_FALSE(options.empty()) << "no Startup Options";
+    ASSERT_TRUE(Focus(*x, options));
+    // "&Orvane Help" shares Alt+O with the button before it: the second Alt+O moves to it.
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+o", "alt+o", "space"}));
+    const std::string help = viewer.WaitForWindow("Orvane Chronelle Help");
+    ASSERT_FALSE(help.empty()) << "no help window";
+    ASSERT_TRUE(Focus(*x, options));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+    ASSERT_TRUE(viewer.WaitUntilGone(options));
+    EXPECT_TRUE(WaitFor([&] { return Property(help, "WM_TRANSIENT_FOR").find(Hex(alarm)) != std::string::npos; }, 10s))
+        << Property(help, "WM_TRANSIENT_FOR") << " (alarm window " << Hex(alarm) << ")";
+    ASSERT_TRUE(AnswersPings(*x, help));
+    EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(help), QString::fromStdString(alarm)}).has_value(); }, 10s))
+        << "the help window lies under the alarm window";
+    ASSERT_TRUE(viewer.Terminate());
 }
 
 // Window lists and task switchers name the borderless window as they name the bordered one.

@@ -1,10 +1,13 @@
 // The real orvane-viewer under a window manager (openbox), used from the keyboard alone: the
 // window has the keyboard once the window manager activates it, the Menu key and Shift+F10 open
 // its popup menu, the event date and time are set through the menu and the date dialog, the
-// timer tool bar's buttons and drop-downs answer their keys, and Tab reaches the status bar.
+// timer tool bar's buttons and drop-downs answer their keys, and Tab reaches the status bar. The
+// borderless window takes the keyboard as it opens and Alt+Tab reaches it, as the bordered one.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
+#include <fstream>
 #include <string>
 
 #include "TemplateBuilder.h"
@@ -15,6 +18,7 @@
 #include "model/clsCountdown.h"
 #include "model/clsStatusBar.h"
 #include "model/clsTimer.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -150,6 +154,66 @@ TEST_P(KeyboardX11Test, TabReachesTheStatusBarsCommandsAndSpaceRunsOne) {
     EXPECT_FALSE(viewer.WaitForWindow("Orvane Chronelle").empty()) << "no alarm window";
     viewer.SendTerminate();
     EXPECT_TRUE(viewer.EndsWithin(std::chrono::seconds(30))) << "the program did not end";
+}
+
+// A window of another program, made by our small X11 program: a window manager gives it the
+// keyboard as it opens.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow(const XServer& x, const fs::path& home) {
+        process_.setProcessEnvironment(HomeEnvironment(x, home));
+        process_.start(ORV_TEST_WINDOW, {"window", "336699", "700", "500", "200", "150", "Other Program"});
+        if (process_.waitForStarted(5000) &&
+            WaitFor([&] { return process_.canReadLine() || !(process_.waitForReadyRead(50) || process_.state() == QProcess::Running); }, 10s))
+            id_ = process_.readLine().trimmed().toStdString();
+    }
+    ~OtherProgramWindow() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    const std::string& Id() const { return id_; }
+
+private:
+    QProcess process_;
+    std::string id_;
+};
+
+// With Show Border off the window has no frame, and is otherwise the window it is with a border: it
+// has the keyboard as it opens, so the Menu key opens its menu; Alt+Tab brings the keyboard back to
+// it from another program's window; and Show Border, chosen from the keyboard, turns the border
+// back on for the next start.
+TEST_P(KeyboardX11Test, TheBorderlessWindowTakesTheKeyboardAndAltTabReachesIt) {
+    const fs::path file = MakeTemplate("Bare");
+    const fs::path data = home / "data" / "Orvane Chronelle";
+    fs::create_directories(data);
+    std::ofstream(data / "State.ini") << "[Orvane]\r\nShowBorder=False\r\n";
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    // Window lists name the borderless window by its countdown's caption.
+    const std::string id = viewer.WaitForWindow("Bare Check");
+    ASSERT_FALSE(id.empty());
+    EXPECT_NE(viewer.WindowType(id).find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << viewer.WindowType(id);
+    ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard as it opened";
+    const std::string menu = MenuByKeys(viewer, id, {"Menu"});
+    ASSERT_FALSE(menu.empty()) << "the Menu key opened no menu";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+    ASSERT_TRUE(viewer.WaitUntilGone(menu));
+
+    OtherProgramWindow other(*x, root / "other-home");
+    ASSERT_FALSE(other.Id().empty()) << "no window of another program";
+    ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus"}).value_or("") == other.Id(); }))
+        << "the other program's window did not get the keyboard";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+Tab"}));
+    ASSERT_TRUE(HasKeyboard(id)) << "Alt+Tab did not reach the window";
+
+    // "Show Border" is the ninth item from the bottom; its box says the program ends, Enter answers it.
+    ASSERT_FALSE(MenuByKeys(viewer, id, {"shift+F10"}).empty()) << "Shift+F10 opened no menu";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}));
+    const std::string box = viewer.WaitForWindow("Orvane Chronelle (Viewer)");
+    ASSERT_FALSE(box.empty()) << "no box";
+    ASSERT_TRUE(HasKeyboard(box));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    EXPECT_TRUE(viewer.WaitForExit());
+    EXPECT_NE(platform::ReadFileBytes(data / "State.ini").find("ShowBorder=True"), std::string::npos);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ protected:
         return WaitFor([&] { return x->Tool("xwininfo", {"-id", id}).value_or("").find("IsViewable") == std::string::npos; });
     }
     // Answers the box that closing shows, then the save dialog that follows it (Return keeps
-    // the name the dialog offers, Escape cancels); returns false when either did not show.
+    // the name the dialog offers, Escape cancels and brings the question whether to close
+    // without saving); returns false when either did not show.
     bool AnswerBoxThenSaveDialog(Viewer& viewer, const char* boxKey, const char* dialogKey) {
         const std::string box = viewer.WaitForWindow(orv_box_title);
         if (box.empty() || !Press(box, boxKey)) return false;
@@ -210,8 +211,8 @@ TEST_F(ViewerX11Test, TwoViewersOnTwoTemplatesKeepTheirOwnMembers) {
 }
 
 // A template file the user may not write: closing shows the writer's box, then offers to save
-// the countdown as another file in the user's Countdowns folder; Cancel leaves everything as it
-// was.
+// the countdown as another file in the user's Countdowns folder; Cancel, and Yes to closing without
+// the changes, leaves everything as it was.
 TEST_F(ViewerX11Test, AReadOnlyTemplateIsSavedAsAnotherFileOrLeftAsItWasOnCancel) {
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "save as");
@@ -225,6 +226,11 @@ TEST_F(ViewerX11Test, AReadOnlyTemplateIsSavedAsAnotherFileOrLeftAsItWasOnCancel
         ASSERT_TRUE(MoveRight(*x, id, 1));
         viewer.RequestEnd();
         ASSERT_TRUE(AnswerBoxThenSaveDialog(viewer, "Return", cancel ? "Escape" : "Return"));
+        if (cancel) {
+            // Cancelled, the save asks whether to close without the changes: Yes.
+            const std::string question = viewer.WaitForWindow(orv_box_title);
+            ASSERT_TRUE(!question.empty() && Press(question, "alt+y")) << "no question after the cancelled save";
+        }
         ASSERT_TRUE(viewer.WaitForExit());
         EXPECT_EQ(platform::ReadFileBytes(file), original);
         const fs::path copy = UserData() / "Countdowns" / (title + ".QC6");

@@ -1,8 +1,13 @@
 #include "platform/qt/WindowOwner.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
+
+#include "platform/qt/X11WindowState.h"
 
 namespace platform {
 namespace {
@@ -76,6 +81,65 @@ bool BlockedBy(const QWindow& window, const QWindow& modal) {
     return false;
 }
 
+// The window a window that keeps itself above the others, about to belong to `owner`, belongs to
+// instead: a modal window open below it that blocks `owner` would block it too, and its Ok or any
+// key would never reach it (the keyboard keeper hands the keyboard on to the modal window under
+// it). It belongs to the newest modal window then, which never blocks a window of its own.
+QWindow* AnswerableOwner(const QWindow& window, QWindow* owner) {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!owner || !modal || modal == &window || !modal->isVisible() || !window.flags().testFlag(Qt::WindowStaysOnTopHint))
+        return owner;
+    // A modal window opened over this one belongs to it and lies above it: it may block it.
+    if (window.isAncestorOf(modal, QWindow::IncludeTransients)) return owner;
+    return BlockedBy(*owner, *modal) ? modal : owner;
+}
+
+void WatchOwner(QWindow& owner);
+
+// Makes the shown or hidden top-level `window` transient for `owner` (or for the modal window
+// that would block it: AnswerableOwner), and tells a window manager when the window is shown.
+void Link(QWindow& window, QWindow* owner) {
+    owner = AnswerableOwner(window, owner);
+    if (!owner || owner == &window || window.isAncestorOf(owner, QWindow::IncludeTransients)) return;
+    window.setTransientParent(owner);
+    if (window.isVisible()) x11::SetTransientFor(window, *owner);
+    WatchOwner(*owner);
+}
+
+// The windows transient for `closing`, a window that goes off the screen, keep their place above
+// the windows it belonged to: each is linked to the nearest of them still shown (a help window
+// opened from Startup Options over the alarm window stays over the alarm window when Startup
+// Options closes). The links change once the closing is done, when the modal windows left are
+// known.
+void RelinkTransientsOf(QWindow& closing) {
+    QPointer<QWindow> next;
+    for (QWindow* w = closing.transientParent(); w && !next; w = w->transientParent())
+        if (w->isVisible()) next = w;
+    if (!next) return;
+    std::vector<QPointer<QWindow>> transients;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w != &closing && w->transientParent() == &closing && w->isVisible()) transients.emplace_back(w);
+    if (transients.empty()) return;
+    QTimer::singleShot(0, next, [next, transients] {
+        for (const QPointer<QWindow>& w : transients) {
+            // Gone, or linked meanwhile to a window on the screen (a deleted owner leaves none).
+            if (!w || !w->isVisible() || (w->transientParent() && w->transientParent()->isVisible())) continue;
+            if (next && next->isVisible()) Link(*w, next);
+        }
+    });
+}
+
+constexpr const char* kWatchedProperty = "platformOwnerWatched";
+
+// Relinks the windows transient for `owner` whenever it goes off the screen (once per window).
+void WatchOwner(QWindow& owner) {
+    if (owner.property(kWatchedProperty).toBool()) return;
+    owner.setProperty(kWatchedProperty, true);
+    QObject::connect(&owner, &QWindow::visibleChanged, &owner, [w = &owner](bool visible) {
+        if (!visible) RelinkTransientsOf(*w);
+    });
+}
+
 // The keyboard keeper: a window that takes the keyboard while a modal window blocks it hands it
 // on to the modal window.
 void HandToModalWindow(QWindow* focus) {
@@ -96,7 +160,7 @@ void SetOwner(QWidget& window, QWidget* opener) {
     if (!owner || owner == window.window() || OnOrAbove(*owner, window)) return;
     window.winId();
     owner->winId();
-    if (window.windowHandle() && owner->windowHandle()) window.windowHandle()->setTransientParent(owner->windowHandle());
+    if (window.windowHandle() && owner->windowHandle()) Link(*window.windowHandle(), owner->windowHandle());
 }
 
 void KeepKeyboardOnModalWindow() {

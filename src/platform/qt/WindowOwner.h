@@ -11,6 +11,13 @@
 // opened from a window in that layer already belongs to the window it is opened from (a dialog
 // opened from a dialog above the alarm window belongs to that dialog).
 //
+// A window that keeps itself above the others must take the user's input whatever dialog is open
+// under it: while a modal window would block the window it is to belong to (Startup Options blocks
+// the viewer, and so every window of the viewer), it belongs to the newest modal window instead,
+// which never blocks a window of its own. And a window whose owner closes keeps its place: it then
+// belongs to the nearest window still shown that its owner belonged to (help opened from Startup
+// Options over the alarm window stays over the alarm window), by the same rules.
+//
 // A modal window blocks the windows it belongs to; a click on one of them still gives it the
 // keyboard, and keys sent to a blocked window are lost. The keyboard keeper hands the keyboard on
 // to the modal window whenever a window it blocks takes it, so Escape and the modal window's
@@ -24,10 +31,11 @@ namespace platform {
 // the program that keeps itself above the others, as above. Null when there is neither.
 QWidget* OwnerWindow(QWidget* opener);
 
-// Makes the top-level `window` transient for OwnerWindow(opener), so that a window manager keeps it
-// above that window and places it over it. A window manager reads the link when it maps the
-// window: call it before the window is shown. The link leaves the window's parent as it is (a
-// window is never deleted with a window it only belongs to).
+// Makes the top-level `window` transient for OwnerWindow(opener) (or for the modal window that
+// would block it, as above), so that a window manager keeps it above that window and places it over
+// it. A window manager reads the link when it maps the window: call it before the window is shown.
+// The link leaves the window's parent as it is (a window is never deleted with a window it only
+// belongs to); it follows when the owner closes, as above.
 void SetOwner(QWidget& window, QWidget* opener);
 
 // Installs the keyboard keeper for the running application (once is enough; again does nothing).

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,15 @@ void SetNetWmState(QWidget& window, const char* state, bool on) {
         xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
     }
+    xcb_flush(c);
+}
+
+void SetTransientFor(const QWindow& window, const QWindow& owner) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window.handle() || !owner.handle()) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto ownerId = static_cast<xcb_window_t>(owner.winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
     xcb_flush(c);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // What a window tells an X11 window manager beyond Qt's own window flags: one entry of its
-// _NET_WM_STATE (skip the task bar, stay above). A window that is not mapped yet carries the
-// entry in its property, which the window manager reads when it maps the window; a mapped
-// window asks the window manager, which changes the state in place (the window keeps its id,
-// place and size). Off X11 (the offscreen platform of the tests) nothing happens.
+// _NET_WM_STATE (skip the task bar, stay above), and the window it belongs to once it is shown.
+// A window that is not mapped yet carries the entry in its property, which the window manager
+// reads when it maps the window; a mapped window asks the window manager, which changes the state
+// in place (the window keeps its id, place and size). Off X11 (the offscreen platform of the tests) nothing happens.
 #include <QMargins>
 #include <chrono>
 
 class QWidget;
+class QWindow;
 
 namespace platform::x11 {
 
@@ -16,6 +17,12 @@ bool Available();
 
 // Sets or clears `state` (such as "_NET_WM_STATE_SKIP_TASKBAR") for the top-level `window`.
 void SetNetWmState(QWidget& window, const char* state, bool on);
+
+// Tells the window manager that the shown top-level `window` now belongs to `owner`
+// (WM_TRANSIENT_FOR), which keeps it above that window. Qt writes the link only as it maps a
+// window; a window whose link changes while it is on the screen is told here. A window without a
+// native window yet, or off X11, is left alone.
+void SetTransientFor(const QWindow& window, const QWindow& owner);
 
 // The frame the window manager puts around a normal top-level window with a title bar (its left,
 // top, right and bottom widths), in pixels of the X server, for placing a window before it is
