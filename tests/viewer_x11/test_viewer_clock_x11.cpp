@@ -374,7 +374,7 @@ TEST_P(ClockDesktopTest, APausedTimerRunsTheAmountsSetDuringThePause) {
         const auto w = NextWrite();
         const auto left = w ? TimeLeft(w->text) : std::nullopt;
         return left && *left < 300;
-    }, 30s)) << "the timer did not start";
+    })) << "the timer did not start";
     std::map<std::string, std::string> captions = waiting;
     captions["Pause"] = "Pause";
     ASSERT_TRUE(ClickTimerButton(id, "Clear", captions));
