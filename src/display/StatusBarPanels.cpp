@@ -1,5 +1,6 @@
 #include "display/StatusBarPanels.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "display/Pictures.h"
 #include "display/SecondTimer.h"
@@ -35,6 +38,99 @@ std::vector<StatusBarPanel*> PanelsOf(QStatusBar& bar) {
     const QList<StatusBarPanel*> found = bar.findChildren<StatusBarPanel*>(QString(), Qt::FindDirectChildrenOnly);
     return {found.begin(), found.end()};
 }
+
+// How QStatusBar lays its panels out: a lead of 2 px, then the panels 6 px apart; 3 px above
+// them and 2 px below.
+constexpr int kBarLead = 2;
+constexpr int kPanelGap = 6;
+constexpr int kBarAboveAndBelow = 5;
+// The smallest type the bar's texts are fitted down to, in points.
+constexpr double kSmallestPoints = 6;
+
+// Keeps every text of the bar whole, inside the bar: at the window's font when the panels fit
+// the bar so, each at least its design width, or at least as wide as its text; otherwise the
+// bar's texts are set in a smaller type, as far as they need to fit its width and height.
+class StatusBarFitter : public QObject {
+public:
+    StatusBarFitter(QStatusBar& bar, std::vector<int> designWidths)
+        : QObject(&bar), m_bar(bar), m_designWidths(std::move(designWidths)) {
+        bar.installEventFilter(this);
+        if (QWidget* window = bar.parentWidget()) window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        const bool ofBar = watched == &m_bar &&
+                           (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show);
+        const bool ofWindow = watched == m_bar.parentWidget() && type == QEvent::FontChange;
+        if ((ofBar || ofWindow) && !m_bFitting) Fit();
+        return false;
+    }
+
+private:
+    struct Widths {
+        std::vector<int> chosen;  // the least width of each panel shown
+        bool fits = false;
+    };
+
+    // The panels' least widths at the bar's present font: their design widths where the bar has
+    // room for them and the texts (the bar's layout gives each panel its text's width besides),
+    // else the texts' own widths.
+    Widths WidthsNow(const std::vector<StatusBarPanel*>& shown, const std::vector<int>& design) const {
+        const int count = static_cast<int>(shown.size());
+        const int available = m_bar.width() - kBarLead - kPanelGap * std::max(0, count - 1);
+        const int room = m_bar.height() - kBarAboveAndBelow;
+        Widths designed, own;
+        int designedSum = 0, ownSum = 0;
+        bool tallEnough = true;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const StatusBarPanel& panel = *shown[i];
+            // A line of the text inside the panel's frame.
+            if (panel.fontMetrics().height() + 2 * panel.frameWidth() > room) tallEnough = false;
+            // A fixed panel (the picture's) keeps its width.
+            const int own1 = panel.minimumWidth() == panel.maximumWidth() ? panel.minimumWidth() : panel.TextWidth();
+            designed.chosen.push_back(design[i]);
+            own.chosen.push_back(own1);
+            designedSum += std::max(design[i], own1);
+            ownSum += own1;
+        }
+        designed.fits = tallEnough && designedSum <= available;
+        own.fits = tallEnough && ownSum <= available;
+        return designed.fits || !own.fits ? designed : own;
+    }
+
+    void Fit() {
+        m_bFitting = true;
+        std::vector<StatusBarPanel*> shown;
+        std::vector<int> design;
+        const auto panels = PanelsOf(m_bar);
+        for (std::size_t i = 0; i < panels.size() && i < m_designWidths.size(); ++i) {
+            if (panels[i]->isHidden()) continue;
+            shown.push_back(panels[i]);
+            design.push_back(m_designWidths[i]);
+        }
+        QFont font = m_bar.parentWidget() ? m_bar.parentWidget()->font() : QApplication::font();
+        double points = font.pointSizeF();
+        Widths widths;
+        for (;;) {
+            if (m_bar.font() != font) m_bar.setFont(font);
+            widths = WidthsNow(shown, design);
+            if (widths.fits || points <= kSmallestPoints || points <= 0) break;
+            points = std::max(kSmallestPoints, points - 0.5);
+            font.setPointSizeF(points);
+        }
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            StatusBarPanel& panel = *shown[i];
+            if (panel.minimumWidth() == panel.maximumWidth()) continue;
+            if (panel.minimumWidth() != widths.chosen[i]) panel.setMinimumWidth(widths.chosen[i]);
+        }
+        m_bFitting = false;
+    }
+
+    QStatusBar& m_bar;
+    std::vector<int> m_designWidths;  // pixels, one for each panel
+    bool m_bFitting = false;
+};
 
 }  // namespace
 
@@ -109,6 +205,10 @@ void StatusBarPanel::MakeRoomFor(const QString& text) {
     if (needed == m_OwnHint) return;
     m_OwnHint = needed;
     updateGeometry();
+}
+
+int StatusBarPanel::TextWidth() const {
+    return PaintsOwnText() ? m_OwnHint.width() : TextSize(QLabel::text()).width();
 }
 
 QSize StatusBarPanel::sizeHint() const {
@@ -213,18 +313,15 @@ void AddStatusBarPanels(QStatusBar& bar) {
         {StatusBarPanel::Style::Text, "StatusbarURL", "Your Url", "Browse this URL", 3000},
         {StatusBarPanel::Style::Text, site, site, "Browse " + site, 0},
     };
+    std::vector<int> designWidths;
     for (const Design& d : designs) {
         auto* panel = new StatusBarPanel(d.style, d.key, &bar);
         if (d.style == StatusBarPanel::Style::Text) panel->setText(d.text);
         panel->setToolTipText(d.toolTip);
-        if (d.width > 0) {
-            // At least the design width; wider where the desktop's font needs it.
-            panel->setMinimumWidth(Pixels(bar, d.width));
-            bar.addWidget(panel);
-        } else {
-            panel->setMinimumWidth(Pixels(bar, 2000));
-            bar.addWidget(panel, 1);
-        }
+        // At least the design width; wider where the desktop's font needs it (see the fitter).
+        designWidths.push_back(Pixels(bar, d.width > 0 ? d.width : 2000));
+        panel->setMinimumWidth(designWidths.back());
+        bar.addWidget(panel, d.width > 0 ? 0 : 1);
     }
     // Names for a screen reader: the picture's and the clock's panels have no text of their own.
     StatusBarPanelAt(bar, 1).setAccessibleName(QStringLiteral("Play Sound"));
@@ -233,6 +330,7 @@ void AddStatusBarPanels(QStatusBar& bar) {
     StatusBarPanelAt(bar, 1).setPixmap(MusicNotesIcon());
     StatusBarPanelAt(bar, 1).setFixedWidth(Pixels(bar, 300));
     StatusBarPanelAt(bar, 1).setAlignment(Qt::AlignCenter);
+    new StatusBarFitter(bar, std::move(designWidths));
 }
 
 StatusBarPanel& StatusBarPanelAt(QStatusBar& bar, int index) {

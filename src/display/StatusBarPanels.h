@@ -37,6 +37,10 @@ public:
     // Date and time panels: the text anew from the clock.
     void Refresh();
 
+    // The width the panel's text needs on one line in the panel's font, frame included (a date or
+    // time panel: the widest of its texts measured in this font).
+    int TextWidth() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

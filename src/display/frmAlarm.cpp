@@ -110,10 +110,14 @@ frmAlarm::frmAlarm()
                           py(kErrTop + kErrHeight) - py(kErrTop));
     m_lblErr->setAlignment(Qt::AlignCenter);
     m_lblErr->setWordWrap(true);
-    m_lblErr->setAttribute(Qt::WA_TranslucentBackground);
+    // The only sign that the alarm is silent: drawn on its own backing, in the desktop's pair of
+    // colours made to be read together (a tool tip's), whatever the picture behind it.
+    m_lblErr->setAutoFillBackground(true);
     QPalette palette = m_lblErr->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+    palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
     m_lblErr->setPalette(palette);
+    m_lblErr->hide();  // shown when there is something to say
 }
 
 frmAlarm::~frmAlarm() {
@@ -153,7 +157,10 @@ void frmAlarm::Form_Load() {
         m_lblErr->setText(platform::ToQ(problem));
         // A screen reader reads the lines, not the line end's characters.
         m_lblErr->setAccessibleName(platform::ToQ(problem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m_lblErr->setVisible(!problem.empty());
     });
+    // The window grows to show the whole of what the error line says.
+    Guarded(label, [&] { FitToCaption(); });
     Centre();
 }
 
@@ -175,14 +182,23 @@ void frmAlarm::FitToCaption() {
     const double textHeight = static_cast<double>(lines.size()) * metrics.lineSpacing();
     const int width = std::max(twips::ToPixelEdge(kWidth, dpiX),
                                static_cast<int>(std::ceil(widest)) + 2 * twips::ToPixelEdge(kTextMargin, dpiX));
-    const int height = std::max(twips::ToPixelEdge(kHeight, dpiY), static_cast<int>(std::ceil(textHeight)) + 2 * band);
+    // The error line is as tall as its text needs at its width in the desktop's font; what it
+    // needs beyond the design's height the window grows by.
+    const int errWidth = twips::ToPixelEdge(kErrLeft + kErrWidth, dpiX) - twips::ToPixelEdge(kErrLeft, dpiX);
+    const int errHeight = twips::ToPixelEdge(kErrTop + kErrHeight, dpiY) - twips::ToPixelEdge(kErrTop, dpiY);
+    const int errExtra = m_lblErr->text().isEmpty() ? 0 : std::max(0, m_lblErr->heightForWidth(errWidth) - errHeight);
+    m_lblErr->resize(errWidth, errHeight + errExtra);
+    // The text is centred: the band below it, grown by the error line's extra height, is kept
+    // above it as well.
+    const int height = std::max(twips::ToPixelEdge(kHeight, dpiY) + errExtra,
+                                static_cast<int>(std::ceil(textHeight)) + 2 * (band + errExtra));
     setFixedSize(width, height);
     m_c1eAlarm->Move(0, 0, twips::FromPixels(width, dpiX), twips::FromPixels(height, dpiY));
     // The button keeps its place in the bottom right corner, the error line its place at the left.
     const int right = width - twips::ToPixelEdge(kWidth, dpiX);
     const int below = height - twips::ToPixelEdge(kHeight, dpiY);
     m_Command1->move(twips::ToPixelEdge(kOkLeft, dpiX) + right, twips::ToPixelEdge(kOkTop, dpiY) + below);
-    m_lblErr->move(twips::ToPixelEdge(kErrLeft, dpiX), twips::ToPixelEdge(kErrTop, dpiY) + below);
+    m_lblErr->move(twips::ToPixelEdge(kErrLeft, dpiX), twips::ToPixelEdge(kErrTop, dpiY) + below - errExtra);
 }
 
 void frmAlarm::Centre() {

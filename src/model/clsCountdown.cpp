@@ -276,12 +276,13 @@ void clsCountdown::setMode(std::int16_t iNewValue) {
     // does not switch this back.
     if (m_iMode == kTimerMode) {
         m_dteDateModeEventDate = m_clsCounter->EventDate();
+        m_bDateModeAlarmRang = m_clsCounter->AlarmRang();
         m_clsCounter->setAlarmSet(true);
     } else if (wasTimer && m_dteDateModeEventDate) {
         // The date the countdown counted to before timer mode comes back.
         const platform::Date kept = *m_dteDateModeEventDate;
         m_dteDateModeEventDate.reset();
-        m_clsCounter->RestoreEventDate(kept);
+        m_clsCounter->RestoreEventDate(kept, m_bDateModeAlarmRang);
     }
     events.ModeChanged.raise();
 }
@@ -291,7 +292,10 @@ platform::Date clsCountdown::DateModeEventDate() const {
 }
 
 void clsCountdown::setDateModeEventDate(platform::Date d) {
-    if (m_iMode == kTimerMode) m_dteDateModeEventDate = d;
+    if (m_iMode == kTimerMode) {
+        m_dteDateModeEventDate = d;
+        m_bDateModeAlarmRang = false;  // a new event
+    }
     m_clsCounter->setEventDate(d);
 }
 
@@ -404,7 +408,7 @@ void clsCountdown::m_clsInterval_DataChanged() {
     // Recount, then bring the count up to now as a tick does (the alarm test included), unless
     // a paused timer holds it.
     ShowEventDateAgain();
-    if (!TimerHeld()) counter.setCurrentDate(platform::Now());
+    if (!TimerHeld()) counter.setCurrentDate(platform::ReadWallClock());
     counter.Refresh();
     events.IntervalsDataChanged.raise();
 }

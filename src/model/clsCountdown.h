@@ -306,6 +306,7 @@ private:
     std::string m_sTimerString;  // the last text given; the getter reports the timer itself
     std::int16_t m_iMode = 0;
     std::optional<platform::Date> m_dteDateModeEventDate;  // kept while in timer mode
+    bool m_bDateModeAlarmRang = false;                     // the kept date's alarm had rung
     std::optional<platform::Date> m_dteStandInEventDate;   // set while no event is claimed
     // The wall clock (milliseconds of local time) and the elapsed time at the last look of a
     // running timer; none after a pause, a new end or outside timer mode.

@@ -28,24 +28,39 @@ std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
 
 }  // namespace
 
-void clsCounter::setCurrentDate(Date d) {
-    // Time only goes back when the local clock does (ticks read it as it comes): an event that
-    // lies ahead of it again is an event to come.
-    if (d < m_dteCurrentDate && d <= m_dteEventDate) m_bAlarmRung = false;
+void clsCounter::setCurrentDate(Date d) { TakeCurrentDate(d, std::nullopt); }
+
+void clsCounter::setCurrentDate(const platform::Clock::WallTime& now) {
+    TakeCurrentDate(now.date, now.utcOffsetSeconds);
+}
+
+void clsCounter::TakeCurrentDate(Date d, std::optional<std::int32_t> utcOffset) {
+    // An event taken as past without its alarm ringing lies ahead again after the zone's offset
+    // fell: it is still to come, and rings when reached.
+    if (m_eAlarm == AlarmState::Passed && d <= m_dteEventDate && FellBackWithTheZone(d, utcOffset))
+        m_eAlarm = AlarmState::Armed;
     m_dteCurrentDate = d;
+    m_iCurrentUtcOffset = utcOffset;
     // The alarm is due once the event is reached, when it counts down at all (direction 0 or 1)
-    // and the sound or timer mode asks for it; it rings once until the event date is set again
-    // or the clock falls back before it.
+    // and the sound or timer mode asks for it; it rings once until the event date is set again.
+    // While the countdown loads, nobody hears it: the event was passed before it was opened.
     if ((m_iCountDirection == 0 || m_iCountDirection == 1) && m_dteCurrentDate >= m_dteEventDate &&
-        (m_bAlarmSound || m_bAlarmSet) && !m_bAlarmRung) {
-        m_bAlarmRung = true;
+        (m_bAlarmSound || m_bAlarmSet) && m_eAlarm == AlarmState::Armed) {
+        m_eAlarm = m_bLoading ? AlarmState::Passed : AlarmState::Rang;
         events.RingAlarm.raise();
     }
 }
 
+// The local time went back from the current date to `d` while UTC did not: only the offset fell.
+// A date without a reading's offset tells nothing, and counts as a clock that was set.
+bool clsCounter::FellBackWithTheZone(Date d, std::optional<std::int32_t> utcOffset) const {
+    if (d >= m_dteCurrentDate || !utcOffset || !m_iCurrentUtcOffset) return false;
+    return d.Seconds() - *utcOffset >= m_dteCurrentDate.Seconds() - *m_iCurrentUtcOffset;
+}
+
 void clsCounter::setEventDate(Date d) {
     m_dteEventDate = d;
-    m_bAlarmRung = false;
+    m_eAlarm = AlarmState::Armed;
     Refresh();
     events.EventDateChange.raise();
 }
@@ -124,9 +139,13 @@ void clsCounter::MoveEventDate(std::int64_t seconds) {
     events.EventDateChange.raise();
 }
 
-void clsCounter::RestoreEventDate(Date d) {
+void clsCounter::RestoreEventDate(Date d, bool rang) {
     m_dteEventDate = d;
-    m_bAlarmRung = d <= platform::Now();
+    if (d > platform::Now()) {
+        m_eAlarm = AlarmState::Armed;
+    } else {
+        m_eAlarm = rang ? AlarmState::Rang : AlarmState::Passed;
+    }
     Refresh();
     events.EventDateChange.raise();
 }
@@ -135,6 +154,7 @@ void clsCounter::RestartPause(Date d) {
     if (!m_bIsPaused) return;
     m_dtePausedDateTime = d;
     m_dteCurrentDate = d;
+    m_iCurrentUtcOffset.reset();
 }
 
 void clsCounter::setTimerAmount(std::int32_t v) {

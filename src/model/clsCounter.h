@@ -9,9 +9,11 @@
 // an overflow error.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/CountdownMode.h"
+#include "platform/Clock.h"
 #include "platform/Date.h"
 #include "platform/Event.h"
 
@@ -53,10 +55,17 @@ public:
 
     // ---- dates
     platform::Date CurrentDate() const { return m_dteCurrentDate; }
-    // Stores the date, then rings the alarm (RingAlarm) when it is due. Does not recount. A date
-    // before the one stored and not after the event (the local clock fell back, as when daylight
-    // saving time ends) arms the alarm again: the event lies ahead again and rings when reached.
+    // Stores the date, then rings the alarm (RingAlarm) when it is due. Does not recount. The
+    // alarm rings once for an event: a date that goes back before it never arms it again, with one
+    // exception (see the reading below).
     void setCurrentDate(platform::Date d);
+    // The same for a reading of the clock, which carries the offset of its local time from UTC. A
+    // local time that went back before the event only because that offset fell (daylight saving
+    // time ended, or the zone moved west) while the same moment in UTC went on, arms an alarm
+    // again that was taken as rung without ringing (passed while the countdown loaded, or given
+    // back on leaving timer mode): the event lies ahead again and rings when reached. An alarm
+    // that rang, and any clock that was set back, never ring the event again.
+    void setCurrentDate(const platform::Clock::WallTime& now);
     platform::Date EventDate() const { return m_dteEventDate; }
     // Stores the date, re-arms the alarm, recounts and raises EventDateChange, on every
     // assignment (also of the value it already holds).
@@ -68,14 +77,17 @@ public:
 
     // Gives back an event date that was put aside (the one counted to before timer mode): stores
     // it, recounts and raises EventDateChange. It is no new event: its alarm is armed only while
-    // it lies ahead, and one already reached counts as rung, as for a countdown opened after it.
-    void RestoreEventDate(platform::Date d);
+    // it lies ahead; one already reached counts as rung (`rang`: its alarm rang when it was put
+    // aside; otherwise it is taken as rung without ringing).
+    void RestoreEventDate(platform::Date d, bool rang);
 
     // Recounts the six results from the stored dates, direction and unit flags. Raises nothing.
     void Refresh();
 
     // ---- alarm
     bool AlarmSet() const { return m_bAlarmSet; }
+    // The alarm of the current event date rang (RingAlarm was raised outside Loading).
+    bool AlarmRang() const { return m_eAlarm == AlarmState::Rang; }
     void setAlarmSet(bool v) { m_bAlarmSet = v; }
     const std::string& AlarmFileName() const { return m_sAlarmFileName; }
     void setAlarmFileName(const std::string& v) { m_sAlarmFileName = v; }
@@ -105,7 +117,8 @@ public:
     void setCountDirection(std::int16_t v) { m_iCountDirection = v; }
     bool AlarmSound() const { return m_bAlarmSound; }
     void setAlarmSound(bool v) { m_bAlarmSound = v; }
-    // While true, ending a pause leaves the event date alone.
+    // While true, ending a pause leaves the event date alone, and an alarm that comes due is
+    // taken as rung without ringing (the countdown drops it).
     bool Loading() const { return m_bLoading; }
     void setLoading(bool v) { m_bLoading = v; }
 
@@ -208,6 +221,15 @@ public:
     } events;
 
 private:
+    // Where the alarm of the current event date stands.
+    enum class AlarmState : std::uint8_t {
+        Armed,   // rings when the event is reached
+        Rang,    // RingAlarm was raised for it
+        Passed,  // taken as rung without ringing: reached while loading, or given back reached
+    };
+    void TakeCurrentDate(platform::Date d, std::optional<std::int32_t> utcOffset);
+    bool FellBackWithTheZone(platform::Date d, std::optional<std::int32_t> utcOffset) const;
+
     // The cascade: each step counts its unit (when its flag is on) and hands on to the next.
     void CountYears();
     void CountMonths();
@@ -236,8 +258,9 @@ private:
     platform::Date m_dteEventStartDate;
     bool m_bAlarmSet = false;
     bool m_bAlarmSound = false;
-    // RingAlarm raised since EventDate was last assigned (or the clock last fell back before it)
-    bool m_bAlarmRung = false;
+    AlarmState m_eAlarm = AlarmState::Armed;
+    // The offset from UTC of the clock reading that gave the current date (none: a date set as such)
+    std::optional<std::int32_t> m_iCurrentUtcOffset;
     bool m_bIsPaused = false;
     bool m_bLoading = false;
     bool m_bSaveToFile = false;

@@ -10,12 +10,13 @@ namespace platform {
 
 namespace {
 
-Date LocalDate(std::time_t t) {
+// The local time of `t` in whole seconds and its offset from UTC then.
+Clock::WallTime LocalTime(std::time_t t) {
     std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) return Date{};
+    if (localtime_r(&t, &local) == nullptr) return {};
     int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second stays in its minute
-    return Date::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                           second);
+    return {Date::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, second),
+            0, static_cast<std::int32_t>(local.tm_gmtoff)};
 }
 
 // What tells a replaced zone file from the one read before.
@@ -52,7 +53,9 @@ public:
     WallTime ReadWallClock() const override {
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
-        return {LocalDate(ts.tv_sec), static_cast<int>(ts.tv_nsec / 1000000)};
+        WallTime t = LocalTime(ts.tv_sec);
+        t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+        return t;
     }
 
     // The boot time clock: monotonic, and unlike the monotonic clock it goes on while the

@@ -14,9 +14,13 @@ public:
     // from one reading of one precise clock. Every look at the time of day goes through here, so
     // the second a tick shows is the second its timing was worked out from: a coarser clock turns
     // over a few milliseconds late and would give a tick due just after the second the one before.
+    // The same reading gives the offset of that local time from UTC (local minus UTC, in
+    // seconds): it tells a local time that went back because the zone's offset fell (the end of
+    // daylight saving time, a zone further west) from a clock that was set back.
     struct WallTime {
         Date date;
         int millisecond = 0;
+        std::int32_t utcOffsetSeconds = 0;
     };
     virtual WallTime ReadWallClock() const = 0;
 
@@ -46,5 +50,6 @@ Clock& clock();
 void setClock(Clock* c);  // not owned; nullptr restores the system clock
 
 inline Date Now() { return clock().Now(); }
+inline Clock::WallTime ReadWallClock() { return clock().ReadWallClock(); }
 
 }  // namespace platform

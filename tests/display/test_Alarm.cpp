@@ -1,6 +1,11 @@
 // The alarm: from the counter reaching its event to the alarm window and its sound, and the
 // sound's fallbacks.
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
 #include <QPushButton>
 
 #include "SecondHalfFixture.h"
@@ -185,6 +190,59 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{"ANameOutsideTheWorkingFolderIsNoSound", "../Outside.wav", false, true, true,
                                 {"program"}, ""}),
     [](const ::testing::TestParamInfo<SoundCase>& p) { return p.param.name; });
+
+// The relative luminance of a colour (sRGB), and the contrast of two.
+double Luminance(QColor c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The note that the sound could not be played is the only sign that the alarm is silent: at the
+// desktop's font, small or large, it is shown whole, inside the window, clear of the caption and
+// the Ok button, on a backing of its own that every pixel of it covers, in colours that contrast.
+TEST_F(SecondHalfTest, TheNoteThatTheAlarmIsSilentCanBeReadAtAnyDesktopFont) {
+    for (const double points : {9.0, 16.0, 24.0}) {
+        SCOPED_TRACE(points);
+        const QFont saved = QApplication::font();
+        QFont font = saved;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        Attach();
+        Write(AppPath() / "Alarm.wav", "program");
+        services.sound.succeed = false;
+        mc::RingAlarm(host);
+        orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+        ASSERT_NE(alarm, nullptr);
+        QApplication::processEvents();
+        QLabel& note = alarm->lblErr();
+        ASSERT_FALSE(note.text().isEmpty());
+        EXPECT_TRUE(note.isVisible());
+        // Whole: the wrapped text's height fits the note, and the note the window.
+        EXPECT_LE(note.heightForWidth(note.width()), note.height());
+        const QRect r = note.geometry();
+        EXPECT_TRUE(alarm->rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_FALSE(r.intersects(alarm->Command1().geometry()));
+        // Clear of the caption's lines, centred in the window above it.
+        QFont captionFont(alarm->c1eAlarm().PaintFamily());
+        captionFont.setPointSizeF(static_cast<double>(alarm->c1eAlarm().Fontsize()));
+        captionFont.setBold(true);
+        const double captionHeight = 3 * QFontMetricsF(captionFont, alarm).lineSpacing();
+        EXPECT_LE((alarm->height() + captionHeight) / 2, r.top() + 1);
+        // Its own backing and legible colours.
+        EXPECT_TRUE(note.autoFillBackground());
+        EXPECT_FALSE(note.testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_GE(Contrast(note.palette().color(QPalette::WindowText), note.palette().color(QPalette::Window)), 4.5);
+        const QImage look = note.grab().toImage();
+        EXPECT_FALSE(look.hasAlphaChannel() && look.pixelColor(1, 1).alpha() < 255);
+        alarm->Command1().click();
+        Reset();
+        QApplication::setFont(saved);
+    }
+}
 
 TEST_F(SecondHalfTest, RingAlarmRecordsTheSoundPathWithoutTestingIt) {
     Attach();

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
+#include <optional>
+#include <string>
 
 #include "SecondHalfFixture.h"
 #include "display/StatusBarPanels.h"
@@ -163,6 +165,62 @@ TEST_F(SecondHalfTest, TheClockPanelsPaintTheirTextAsALabel) {
         }
         EXPECT_GE(panel.sizeHint().width(), label.sizeHint().width()) << static_cast<int>(style);
         EXPECT_EQ(panel.sizeHint().height(), label.sizeHint().height()) << static_cast<int>(style);
+    }
+}
+
+// The desktop's font for the test's length.
+class ApplicationFont {
+public:
+    explicit ApplicationFont(double points) : saved_(QApplication::font()) {
+        QFont font = saved_;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(saved_); }
+    ApplicationFont(const ApplicationFont&) = delete;
+    ApplicationFont& operator=(const ApplicationFont&) = delete;
+
+private:
+    QFont saved_;
+};
+
+// Every text of the bar is shown whole, inside the window, whatever the desktop's font: at the
+// desktop's font where the panels have room for it, else in a type as small as they need. The
+// last panel ends inside the window, and no panel covers another.
+TEST_F(SecondHalfTest, TheBarShowsEveryTextWholeInsideTheWindowAtAnyDesktopFont) {
+    const struct {
+        double points;
+        int width;
+        std::optional<bool> desktopFont;  // the bar keeps the desktop's font (none: as the font's widths have it)
+    } cases[] = {{9, 600, {}}, {9, 900, true}, {16, 600, false}, {16, 900, false}, {20, 1400, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.points) + " pt, " + std::to_string(k.width) + " px");
+        ApplicationFont desktop(k.points);
+        testhost::TestHostForm window;
+        QStatusBar& bar = window.StatusBar1();
+        window.show();
+        bar.show();
+        window.resize(k.width, 400);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        // The clock's panels show their widest texts.
+        orv::StatusBarPanelAt(bar, 4).setText("12/28/2026");
+        orv::StatusBarPanelAt(bar, 5).setText("10:58:58 PM");
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        if (k.desktopFont) {
+            EXPECT_EQ(bar.font().pointSizeF() == k.points, *k.desktopFont) << bar.font().pointSizeF();
+        }
+        int right = 0;
+        for (int i = 1; i <= 7; ++i) {
+            SCOPED_TRACE(i);
+            const orv::StatusBarPanel& panel = orv::StatusBarPanelAt(bar, i);
+            ASSERT_TRUE(panel.isVisible());
+            EXPECT_GE(panel.x(), right) << "covers the panel before it";
+            right = panel.geometry().right() + 1;
+            EXPECT_LE(panel.TextWidth(), panel.width()) << panel.Text();
+            EXPECT_LE(panel.fontMetrics().height() + 2 * panel.frameWidth(), panel.height()) << panel.Text();
+        }
+        EXPECT_LE(right, bar.width()) << "the last panel ends outside the window";
+        EXPECT_EQ(bar.width(), window.width());
     }
 }
 

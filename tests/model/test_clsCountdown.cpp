@@ -646,7 +646,7 @@ namespace {
 void TickAfterASecond(fakes::FakeClock& clock, clsCountdown& c) {
     clock.Advance(1);
     c.FollowClockSteps();
-    c.Counter().setCurrentDate(platform::Now());
+    c.Counter().setCurrentDate(platform::ReadWallClock());
     c.Counter().Refresh();
 }
 
@@ -760,6 +760,47 @@ TEST_F(CountdownTest, LeavingTimerModeGivesTheDateBackWithoutANewAlarm) {
         EXPECT_EQ(c.Counter().EventDate(), k.event);
         for (int i = 0; i < 20; ++i) TickAfterASecond(clock_, c);
         EXPECT_EQ(rings, k.ringsAfterLeaving);
+    }
+}
+
+// A date given back on leaving timer mode that was reached meanwhile is taken as rung: its alarm
+// never rang. When summer time ends and the local time goes back before it, it rings once it is
+// reached again. One whose alarm rang before timer mode does not ring again.
+TEST_F(CountdownTest, ADateGivenBackRingsAfterTheAutumnFallOnlyIfItsAlarmNeverRang) {
+    const struct {
+        const char* name;
+        bool rangBefore;
+        int ringsAfterTheFall;
+    } cases[] = {
+        {"reached while in timer mode", false, 1},
+        {"rang before timer mode", true, 0},
+    };
+    const Date event = platform::DateAdd(platform::DateUnit::Second, 5, kStart);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clock_.Set(kStart);
+        clsCountdown c;
+        int rings = 0;
+        c.events.RingAlarm.connect([&] { ++rings; });
+        c.setMode(orv::kDateMode);
+        c.Counter().setAlarmSound(true);
+        c.Counter().setEventDate(event);
+        TickAfterASecond(clock_, c);
+        if (k.rangBefore)
+            for (int i = 0; i < 10; ++i) TickAfterASecond(clock_, c);
+        c.setMode(orv::kTimerMode);
+        c.setTimerString("=0d0h0n2s");
+        c.SetTimer();
+        for (int i = 0; i < 10; ++i) TickAfterASecond(clock_, c);
+        c.setMode(orv::kDateMode);
+        ASSERT_EQ(c.Counter().EventDate(), event);
+        rings = 0;
+        clock_.ChangeZone(-3600);
+        clock_.FollowZoneChange();
+        TickAfterASecond(clock_, c);
+        clock_.Advance(3590);
+        for (int i = 0; i < 20; ++i) TickAfterASecond(clock_, c);
+        EXPECT_EQ(rings, k.ringsAfterTheFall);
     }
 }
 

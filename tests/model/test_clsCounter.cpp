@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,9 +190,24 @@ TEST(Counter, AlarmRingsOnceUntilTheEventDateIsAssignedAgain) {
     EXPECT_EQ(log.take(), Names{"RingAlarm"});
 }
 
+// The tick: the counter takes the clock's reading, its local time and offset from UTC.
+void Tick(clsCounter& c, fakes::FakeClock& clock, int seconds = 1) {
+    for (int i = 0; i < seconds; ++i) {
+        clock.Advance(1);
+        c.setCurrentDate(clock.ReadWallClock());
+    }
+}
+
+// Summer time ends: the zone's offset falls an hour, and the local time with it.
+void EndSummerTime(fakes::FakeClock& clock) {
+    clock.ChangeZone(-3600);
+    clock.FollowZoneChange();
+}
+
 // The local clock falls back an hour at the end of summer time (03:00 becomes 02:00 again): an
-// event in the repeated hour, taken as past before the fall, lies ahead again and rings when the
-// clock reaches it; one before the repeated hour stays behind and does not ring again.
+// event in the repeated hour, taken as past before the fall without ringing (the countdown was
+// opened after it: it was reached while the record loaded), lies ahead again and rings when the
+// clock reaches it; one before the repeated hour stays behind and does not ring.
 TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
     const struct {
         const char* name;
@@ -204,21 +220,117 @@ TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
+        fakes::FakeClock clock(D(2027, 10, 31, 2, 59, 0));
+        clock.SetUtcOffset(7200);  // summer time, two hours east of UTC
         clsCounter c;
         c.setAlarmSound(true);
         c.setEventDate(k.event);
         std::vector<Date> rangAt;
         c.events.RingAlarm.connect([&] { rangAt.push_back(c.CurrentDate()); });
-        // Opened after the event, in summer time: it is past, and its alarm counts as rung.
-        c.setCurrentDate(D(2027, 10, 31, 2, 59, 0));
-        c.setCurrentDate(D(2027, 10, 31, 2, 59, 59));
+        // Opened after the event, in summer time: it is past, and its alarm is taken as rung.
+        c.setLoading(true);
+        c.setCurrentDate(clock.ReadWallClock());
+        c.setLoading(false);
+        Tick(c, clock, 59);
         ASSERT_EQ(rangAt.size(), 1u);
         rangAt.clear();
         // The clock falls back to 02:00:00 and goes on through the repeated hour.
-        for (Date t = D(2027, 10, 31, 2, 0, 0); t <= D(2027, 10, 31, 2, 59, 59); t = Date::FromSeconds(t.Seconds() + 1))
-            c.setCurrentDate(t);
+        clock.Advance(1);
+        EndSummerTime(clock);
+        ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 0, 0));
+        c.setCurrentDate(clock.ReadWallClock());
+        Tick(c, clock, 3599);
         EXPECT_EQ(rangAt, k.ringsAgain ? std::vector<Date>{k.event} : std::vector<Date>{});
     }
+}
+
+// An alarm rings once for an event. A clock that goes back after the alarm rang never rings it
+// again: stepped back 2 s (a time sync after resume), set back a year and put right, or the hour
+// that repeats when summer time ends. An event whose alarm was taken as rung without ringing (the
+// countdown opened after it) rings when the local time goes back before it only with the zone's
+// offset, never when the clock itself was set back.
+TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
+    using Move = std::function<void(fakes::FakeClock&, const std::function<void(int)>& tick)>;
+    const Move twoSecondsBack = [](fakes::FakeClock& clock, const auto& tick) {
+        clock.Step(-2);
+        tick(10);
+    };
+    const Move aYearBackAndRight = [](fakes::FakeClock& clock, const auto& tick) {
+        clock.Step(-365 * 86400);
+        tick(10);
+        clock.Step(365 * 86400);
+        tick(10);
+    };
+    const Move autumn = [](fakes::FakeClock& clock, const auto& tick) {
+        tick(50 * 60 + 26);  // to 02:59:59 summer time
+        clock.Advance(1);
+        EndSummerTime(clock);
+        tick(3600);
+    };
+    const Move autumnAndSetBack = [](fakes::FakeClock& clock, const auto& tick) {
+        tick(50 * 60 + 26);
+        clock.Advance(1);
+        EndSummerTime(clock);
+        clock.Step(-5);  // more than the two seconds that pass before the next tick
+        tick(3600);
+    };
+    const struct {
+        const char* name;
+        bool openedAfter;  // the countdown was opened after the event: no alarm rang
+        Move move;
+        int ringsAfter;
+    } cases[] = {
+        {"rang, two seconds back", false, twoSecondsBack, 0},
+        {"rang, a year back and put right", false, aYearBackAndRight, 0},
+        {"rang, the autumn hour", false, autumn, 0},
+        {"opened after, two seconds back", true, twoSecondsBack, 0},
+        {"opened after, a year back and put right", true, aYearBackAndRight, 0},
+        {"opened after, the autumn hour", true, autumn, 1},
+        {"opened after, the autumn hour with the clock set back too", true, autumnAndSetBack, 0},
+    };
+    const Date event = D(2027, 10, 31, 2, 9, 30);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Summer time: 02:09:28, two seconds before the event.
+        fakes::FakeClock clock(D(2027, 10, 31, 2, 9, 28));
+        clock.SetUtcOffset(7200);
+        clsCounter c;
+        c.setAlarmSound(true);
+        c.setEventDate(event);
+        int rings = 0;
+        c.events.RingAlarm.connect([&] { ++rings; });
+        if (k.openedAfter) {
+            clock.Advance(3);
+            c.setLoading(true);
+            c.setCurrentDate(clock.ReadWallClock());
+            c.setLoading(false);
+        } else {
+            c.setCurrentDate(clock.ReadWallClock());
+            Tick(c, clock, 3);
+        }
+        ASSERT_EQ(rings, 1);
+        ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 9, 31));
+        rings = 0;
+        k.move(clock, [&](int seconds) { Tick(c, clock, seconds); });
+        EXPECT_EQ(rings, k.ringsAfter);
+    }
+}
+
+// A date set as such carries no offset from UTC: going back from it, or to it, is a clock that
+// was set, and arms no alarm again.
+TEST(Counter, ADateWithoutItsOffsetArmsNoAlarmAgain) {
+    fakes::FakeClock clock(D(2027, 10, 31, 2, 9, 31));
+    clsCounter c;
+    c.setAlarmSound(true);
+    c.setEventDate(D(2027, 10, 31, 2, 9, 30));
+    int rings = 0;
+    c.events.RingAlarm.connect([&] { ++rings; });
+    c.setLoading(true);
+    c.setCurrentDate(clock.ReadWallClock());
+    c.setLoading(false);
+    c.setCurrentDate(D(2027, 10, 31, 2, 0, 0));
+    c.setCurrentDate(D(2027, 10, 31, 2, 9, 30));
+    EXPECT_EQ(rings, 1) << "only the one while loading";
 }
 
 TEST(Counter, CurrentDateSetterDoesNotRecount) {

@@ -66,6 +66,32 @@ TEST(SystemClockTest, TheTimeOfDayHasTurnedOverTheMomentTheSecondDid) {
     }
 }
 
+// Each reading carries its local time's offset from UTC: the local time less the offset is the
+// moment in UTC, whatever the zone (east, west, half hours, daylight saving time by a rule).
+TEST(SystemClockTest, AReadingsLocalTimeLessItsOffsetIsUtc) {
+    constexpr std::int64_t kUnixEpochSeconds = 25569LL * 86400;  // 1970-01-01 from the zero date
+    const struct {
+        const char* tz;
+        int offset;  // in winter; 0 when the zone keeps daylight saving time by a rule
+    } zones[] = {{"UTC0", 0}, {"IST-5:30", 19800}, {"EST5", -18000}, {"CET-1CEST,M3.5.0,M10.5.0/3", 0}};
+    platform::Clock& clock = platform::clock();
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.tz);
+        ZoneVariable tz(z.tz);
+        clock.FollowZoneChange();
+        const std::int64_t before = std::time(nullptr);
+        const platform::Clock::WallTime t = clock.ReadWallClock();
+        const std::int64_t after = std::time(nullptr);
+        const std::int64_t utc = t.date.Seconds() - t.utcOffsetSeconds - kUnixEpochSeconds;
+        EXPECT_GE(utc, before - 1);
+        EXPECT_LE(utc, after + 1);
+        if (z.offset != 0) {
+            EXPECT_EQ(t.utcOffsetSeconds, z.offset);
+        }
+    }
+    clock.FollowZoneChange();
+}
+
 // Berlin to New York, as after travelling: the zone file that TZ names is replaced (a new file
 // renamed over it, as a package manager or a settings tool does). The local time read after the
 // next look at the zone is New York's, 6 hours earlier (5 in the weeks where only one side has

@@ -20,6 +20,7 @@
 
 #include "DesktopEntry.h"
 #include "fakes/RunTool.h"
+#include "fakes/FakeClock.h"
 #include "fakes/WaylandDesktop.h"
 #include "ViewerFixture.h"
 #include "display/Colours.h"
@@ -330,6 +331,51 @@ TEST_F(WindowTest, OnlyANewEventDateRingsTheAlarmAgain) {
         frm->Timer1_Timer();
         EXPECT_EQ(Count(relays, "RingAlarm"), 1u);
         if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1().click();
+    }
+}
+
+// An alarm rings once for an event, also when the clock goes back after it rang: a clock stepped
+// back 2 s (a time sync after resume), set back a year and put right, or the hour that comes again
+// when summer time ends (the tick looks at the zone and reads the fall).
+TEST_F(WindowTest, AClockThatGoesBackAfterTheAlarmRangNeverRingsItAgain) {
+    const struct {
+        const char* name;
+        std::function<void(fakes::FakeClock&, const std::function<void()>& tick)> move;
+    } cases[] = {
+        {"two seconds back", [](fakes::FakeClock& c, const auto&) { c.Step(-2); }},
+        {"a year back and put right",
+         [](fakes::FakeClock& c, const auto& tick) {
+             c.Step(-365 * 86400);
+             tick();
+             c.Step(365 * 86400);
+         }},
+        {"the autumn hour",
+         [](fakes::FakeClock& c, const auto& tick) {
+             c.ChangeZone(-3600);
+             tick();
+             c.Advance(3590);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clock.Set(Date::FromParts(2026, 6, 1, 12, 0, 0));
+        templatebuilder::TemplateSpec spec;
+        spec.eventDate = Date::FromParts(2026, 6, 1, 12, 0, 5);
+        spec.sound = SourceAssets() / "Alarm.wav";
+        Open(spec);
+        const auto tick = [&] {
+            clock.Advance(1);
+            frm->Timer1_Timer();
+        };
+        for (int i = 0; i < 5; ++i) tick();
+        ASSERT_NE(orv::frmAlarm::Loaded(), nullptr);
+        orv::frmAlarm::Loaded()->Command1().click();
+        relays.clear();
+        k.move(clock, tick);
+        for (int i = 0; i < 20; ++i) tick();
+        EXPECT_EQ(Count(relays, "RingAlarm"), 0u);
+        EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+        CloseWindow();
     }
 }
 

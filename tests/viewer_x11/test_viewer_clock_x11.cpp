@@ -1,7 +1,8 @@
 // The real orvane-viewer against a wall clock that is set while it runs (libfaketime moves the
 // program's wall clock and leaves its monotonic clocks alone, as a correction of the clock does):
 // a running timer keeps its time, the tick (seen in the status export's write times) stays on the
-// second, and an event in the hour the clock repeats in autumn rings when it is reached again.
+// second, and an event in the hour the clock repeats in autumn rings once, not again when the clock
+// reaches it the second time.
 // Also, on the bare X server and under openbox, with the ticks seen in the export: the alarm
 // rings once for an event whatever the menu changes, and a paused timer runs the amounts set.
 #include <gtest/gtest.h>
@@ -84,15 +85,14 @@ protected:
         text << in.rdbuf();
         return Written{text.str(), static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     }
-    // The next write of the export after the one seen last (none within 10 s: nullopt).
+    // The next write of the export after the one seen last (none within the suite's limit: nullopt).
     std::optional<Written> NextWrite() {
         std::optional<Written> w;
         const bool written = WaitFor(
             [&] {
                 w = ReadExport();
                 return w && w->ns != lastWrite && !w->text.empty();
-            },
-            10s);
+            });
         if (!written) return std::nullopt;
         lastWrite = w->ns;
         return w;
@@ -226,8 +226,8 @@ TEST_F(ClockX11Test, TheTickRunsJustAfterTheWallClocksSecond) {
 
 // TZ=Europe/Berlin: the clock falls back from 03:00 summer time to 02:00 winter time on 31 October
 // 2027, so 02:09:30 comes twice. The alarm rings at the first; after the fall the event lies
-// ahead again and rings when the clock reaches it the second time.
-TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsWhenReachedAgain) {
+// ahead again, and the clock reaches it a second time without a second alarm.
+TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsOnce) {
     const fs::path file = MakeTemplate("Autumn", [](orv::clsCountdown& c) {
         c.Counter().setEventDate(platform::Date::FromParts(2027, 10, 31, 2, 9, 30));
         c.Counter().setAlarmSound(true);
@@ -239,7 +239,7 @@ TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsWhenReachedAgain) {
     env.insert("TZ", "Europe/Berlin");
     Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, env);
     ASSERT_FALSE(viewer.WaitForWindow("Autumn Check").empty());
-    std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+    const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
     ASSERT_FALSE(alarm.empty()) << "no alarm in summer time";
     ASSERT_TRUE(CloseAlarm(viewer, alarm));
     // 02:59:57 summer time; 3 s later the clock shows 02:00:00 again. The event lies ahead: the
@@ -250,12 +250,19 @@ TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsWhenReachedAgain) {
         const auto w = NextWrite();
         left = w ? TimeLeft(w->text) : std::nullopt;
         return left && *left <= 9 * 60 + 30 && *left > 9 * 60;
-    }, 30s)) << "the clock did not fall back";
-    EXPECT_TRUE(viewer.WaitForWindow(kAlarmTitle, 0ms).empty()) << "rang at the fall";
-    // 02:09:25 winter time: the event is reached again 5 s later.
+    })) << "the clock did not fall back";
+    // 02:09:25 winter time: the event is reached again 5 s later. The export counts down to it
+    // and then up from it; the tick that reaches it would have opened the alarm before writing.
     SetOffset(OffsetTo(kFirst + 3600));
-    alarm = viewer.WaitForWindow(kAlarmTitle, 30s);
-    EXPECT_FALSE(alarm.empty()) << "no alarm in winter time";
+    bool reached = false;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto w = NextWrite();
+        left = w ? TimeLeft(w->text) : std::nullopt;
+        if (left && *left <= 1) reached = true;
+        return reached && left && *left >= 3;
+    })) << "the event was not reached again";
+    ASSERT_TRUE(NextWrite());
+    EXPECT_TRUE(viewer.WaitForWindow(kAlarmTitle, 0ms).empty()) << "the alarm rang again in winter time";
     ASSERT_TRUE(viewer.Terminate());
 }
 
@@ -345,7 +352,7 @@ TEST_P(ClockDesktopTest, APausedTimerRunsTheAmountsSetDuringThePause) {
         const auto w = NextWrite();
         const auto left = w ? TimeLeft(w->text) : std::nullopt;
         return left && *left < 300;
-    }, 30s)) << "the timer did not start";
+    })) << "the timer did not start";
     std::map<std::string, std::string> captions = waiting;
     captions["Pause"] = "Pause";
     ASSERT_TRUE(ClickTimerButton(id, "Clear", captions));

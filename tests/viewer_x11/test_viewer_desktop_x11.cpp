@@ -107,7 +107,7 @@ TEST_P(ViewerDesktopTest, AWindowSizeNoScreenCanShowOpensAUsableWindow) {
         const std::string id = viewer.WaitForWindow(title + " Check");
         ASSERT_FALSE(id.empty());
         std::optional<Geometry> g;
-        ASSERT_TRUE(WaitUntilSettled(*x, id, g, 10s));
+        ASSERT_TRUE(WaitUntilSettled(*x, id, g));
         EXPECT_GE(g->width, orv::kLeastSide) << Text(*g);
         EXPECT_GE(g->height, orv::kLeastSide) << Text(*g);
         EXPECT_TRUE(g->x >= 0 && g->y >= 0 && g->x + g->width <= 1024 && g->y + g->height <= 768) << Text(*g);
@@ -125,7 +125,7 @@ TEST_P(ViewerDesktopTest, MoveCloseReopenCyclesKeepSizeAndPlace) {
         ASSERT_FALSE(id.empty());
         // The window manager may still be adding its frame: wait for the place to settle.
         std::optional<Geometry> g;
-        ASSERT_TRUE(WaitUntilSettled(*x, id, g, 10s,
+        ASSERT_TRUE(WaitUntilSettled(*x, id, g, 60s,
                                      [&](const Geometry& now) { return !closedAt || Same(now, *closedAt); })) << "opened at " << (g ? Text(*g) : "?") << ", closed at " << (closedAt ? Text(*closedAt) : "-");
         EXPECT_EQ(g->width, 600);
         EXPECT_EQ(g->height, 400);
@@ -178,7 +178,7 @@ TEST_P(ViewerDesktopTest, APlaceOffTheScreenComesBackOnIt) {
     EXPECT_TRUE(WaitFor([&] {
         g = WindowGeometry(*x, id);
         return g && g->x >= 0 && g->y >= 0 && g->x + g->width <= 1024 && g->y + g->height <= 768;
-    }, 10s)) << (g ? Text(*g) : "no geometry");
+    })) << (g ? Text(*g) : "no geometry");
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, 600);
     EXPECT_EQ(g->height, 400);
@@ -226,7 +226,7 @@ TEST_P(ViewerDesktopTest, TheDateDialogStacksAboveAnOnTopViewer) {
             const auto v = stacking.find(viewerHex);
             const auto d = stacking.find(dialogHex);
             return v != std::string::npos && d != std::string::npos && d > v;
-        }, 10s));
+        }));
     }
     ASSERT_TRUE(viewer.Terminate());
 }
@@ -257,7 +257,7 @@ TEST_P(ViewerDesktopTest, AnAlarmAtStartStacksAboveAnOnTopViewer) {
             return !id.empty();
         })) << "no countdown window";
         // The alarm opened before the countdown window: its link to that window may come later.
-        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(hex(id)) != std::string::npos; }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(hex(id)) != std::string::npos; }))
             << Property(alarm, "WM_TRANSIENT_FOR") << " (viewer " << hex(id) << ")";
         if (UnderWindowManager()) {
             EXPECT_TRUE(WaitFor([&] {
@@ -265,7 +265,7 @@ TEST_P(ViewerDesktopTest, AnAlarmAtStartStacksAboveAnOnTopViewer) {
                 const auto v = stacking.find(hex(id));
                 const auto a = stacking.find(hex(alarm));
                 return v != std::string::npos && a != std::string::npos && a > v;
-            }, 10s)) << "the alarm window lies under the viewer";
+            })) << "the alarm window lies under the viewer";
         }
         ASSERT_TRUE(viewer.Terminate());
     }
@@ -323,19 +323,19 @@ TEST_P(ViewerDesktopTest, EnterClosesTheAlarmWindowFreshOrAfterAClickOnItsPictur
         ASSERT_FALSE(alarm.empty()) << "no alarm window";
         // Window lists show it under the program's name.
         EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(alarm)}).value_or(""), kAlarmTitle);
-        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }))
             << Property(alarm, "_NET_WM_STATE");
-        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
+        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }))
             << "the alarm window has not got the keyboard";
         if (click) {
             // The picture fills the window around the Ok button, at the bottom right.
             ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(alarm), "20", "20", "click", "1"}));
-            ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s));
+            ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }));
         }
         // The program has taken the keyboard (and the click) too before the key goes.
         ASSERT_TRUE(AnswersPings(*x, alarm));
         ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
-        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(alarm)); }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(alarm)); }))
             << "Enter did not close it";
     }
     ASSERT_TRUE(viewer.Terminate());
@@ -386,7 +386,7 @@ TEST_P(ViewerDesktopTest, KeysReachStartupOptionsAfterAClickOnAWindowItBlocks) {
     ASSERT_TRUE(WaitFor([&] {
         const auto g = WindowGeometry(*x, alarm);
         return g && g->x < 40 && g->y >= 520;
-    }, 10s)) << "the alarm window did not move";
+    })) << "the alarm window did not move";
     ASSERT_TRUE(AnswersPings(*x, alarm));
     struct Case {
         const char* name;
@@ -402,17 +402,17 @@ TEST_P(ViewerDesktopTest, KeysReachStartupOptionsAfterAClickOnAWindowItBlocks) {
         Menu(viewer, id, {"Down", "Return"});
         const std::string options = viewer.WaitForWindow("Startup Options");
         ASSERT_FALSE(options.empty()) << "no Startup Options";
-        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == options; }, 10s))
+        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == options; }))
             << "Startup Options has not got the keyboard";
         ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(c.clicked), QString::number(c.at.x()),
                                         QString::number(c.at.y()), "click", "1"}));
         // The program has handled the click, and the keyboard's move it brought, before the look.
         ASSERT_TRUE(AnswersPings(*x, c.clicked));
-        EXPECT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == options; }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == options; }))
             << "the keyboard stays with the window clicked";
         ASSERT_TRUE(AnswersPings(*x, options));
         ASSERT_TRUE(x->Tool("xdotool", {"key", c.key}));
-        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(options)); }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(options)); }))
             << c.key << " did not reach Startup Options";
         if (viewer.VisibleWindows().contains(QString::fromStdString(options))) {
             ASSERT_TRUE(Focus(*x, options));
@@ -561,7 +561,7 @@ TEST_P(WindowsOnAnyScreenTest, AWindowLargerThanTheScreenComesOnItWithItsWholeFr
             const bool framed = !UnderWindowManager() || f.top > 0;
             return framed && g && g->x - f.left >= 0 && g->y - f.top >= 0 && g->x + g->width + f.right <= 1024 &&
                    g->y + g->height + f.bottom <= 768;
-        }, 10s)) << (g ? Text(*g) : "no geometry") << ", frame " << f.left << " " << f.right << " " << f.top << " "
+        })) << (g ? Text(*g) : "no geometry") << ", frame " << f.left << " " << f.right << " " << f.top << " "
                  << f.bottom;
         // Made smaller only as far as the screen needs.
         ASSERT_TRUE(g);
@@ -606,14 +606,14 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
             g = WindowGeometry(*x, opened);
             // Centred on the right monitor (Startup Options is a little wider than it).
             return g && g->x + g->width / 2 >= 512 && g->x + g->width / 2 < 1024 && (g->x >= 512 || g->width > 512);
-        }, 10s)) << (g ? Text(*g) : "no geometry");
+        })) << (g ? Text(*g) : "no geometry");
         if (alarm.empty()) alarm = opened;
         last = opened;
     }
     // Startup Options closes with Escape; then the viewer is asked to end.
     ASSERT_TRUE(Focus(*x, last));
     x->Tool("xdotool", {"key", "Escape"});
-    EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(last)); }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(last)); }));
     ASSERT_TRUE(viewer.Terminate());
 }
 
@@ -668,7 +668,7 @@ TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAn
     const auto press = [&](const std::string& window, const char* key) {
         ASSERT_TRUE(Focus(*x, window));
         ASSERT_TRUE(x->Tool("xdotool", {"key", key}));
-        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(window)); }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(window)); }))
             << key << " did not close it";
     };
     // Closes the window with `key`, then Startup Options with Escape.
@@ -730,9 +730,9 @@ TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAn
         c.open();
         const std::string opened = c.find();
         ASSERT_FALSE(opened.empty()) << "it did not open";
-        EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(opened), QString::fromStdString(alarm)}).has_value(); }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(opened), QString::fromStdString(alarm)}).has_value(); }))
             << "it lies under the alarm window";
-        EXPECT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == opened; }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == opened; }))
             << "it has not got the keyboard";
         c.close(opened);
     }

@@ -9,8 +9,8 @@ namespace fakes {
 //
 // Time passing (Set, Advance, AdvanceMilliseconds) moves the wall clock and the elapsed time
 // together; Step and StepMilliseconds move the wall clock alone, as a correction of the clock
-// does; ChangeZone moves the local time once the zone is looked at again (FollowZoneChange), as a
-// replaced zone file does.
+// does; ChangeZone moves the local time and its offset from UTC once the zone is looked at again
+// (FollowZoneChange), as a replaced zone file or the end of daylight saving time does.
 class FakeClock : public platform::Clock {
 public:
     explicit FakeClock(platform::Date start = platform::Date::FromParts(2006, 1, 1)) : now_(start) {
@@ -20,11 +20,12 @@ public:
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
 
-    WallTime ReadWallClock() const override { return {now_, millisecond_}; }
+    WallTime ReadWallClock() const override { return {now_, millisecond_, utcOffset_}; }
     std::int64_t ElapsedMilliseconds() const override { return elapsed_; }
     void FollowZoneChange() override {
         ++zoneLooks_;
         now_ = platform::Date::FromSeconds(now_.Seconds() + pendingZoneShift_);
+        utcOffset_ += static_cast<std::int32_t>(pendingZoneShift_);
         pendingZoneShift_ = 0;
     }
 
@@ -43,7 +44,9 @@ public:
     void Step(std::int64_t seconds) { now_ = platform::Date::FromSeconds(now_.Seconds() + seconds); }
     // The same by `ms` milliseconds, as a real correction of the clock comes: rarely whole seconds.
     void StepMilliseconds(std::int64_t ms) { MoveWallClock(ms); }
-    // The local time moves by `seconds` at the next look at the zone.
+    // The local time shown is in a zone `seconds` east of UTC (the time shown stays).
+    void SetUtcOffset(std::int32_t seconds) { utcOffset_ = seconds; }
+    // The local time and its offset from UTC move by `seconds` at the next look at the zone.
     void ChangeZone(std::int64_t seconds) { pendingZoneShift_ += seconds; }
     int ZoneLooks() const { return zoneLooks_; }
 
@@ -62,6 +65,7 @@ private:
 
     platform::Date now_;
     int millisecond_ = 0;
+    std::int32_t utcOffset_ = 0;
     std::int64_t elapsed_ = 1000000;
     std::int64_t pendingZoneShift_ = 0;
     int zoneLooks_ = 0;
