@@ -2,6 +2,10 @@
 // A viewer window loaded on a fixture template, as the program's start and main would load it,
 // for the tests of its commands and dialogs.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QMenu>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,5 +46,24 @@ protected:
     std::vector<std::string> relays;
     int ended = 0;
 };
+
+// The menu that opens while `press` runs (its object name), closed once it is seen; empty when
+// none opens. A menu runs an event loop of its own, in which the watch below closes it.
+inline std::string MenuOpenedBy(const std::function<void()>& press) {
+    std::string opened;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = menu->objectName().toStdString();
+            menu->close();
+        }
+    });
+    watch.start();
+    press();
+    // A menu opens, if at all, once the key has been handled: from the events posted meanwhile.
+    QCoreApplication::sendPostedEvents();
+    return opened;
+}
 
 }  // namespace viewertest

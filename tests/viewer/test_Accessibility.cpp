@@ -248,19 +248,9 @@ TEST_F(AccessibilityTest, TheBarsAreNamedAndTheirCommandsHaveActions) {
     EXPECT_TRUE(actions.contains(QAccessibleActionInterface::showMenuAction())) << actions.join(',').toStdString();
     d->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(window->Countdown().Timer().Days(), 1);
-    std::string opened;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            opened = menu->objectName().toStdString();
-            menu->close();
-        }
-    });
-    watch.start();
-    d->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(opened, "DAmountMenu");
+    EXPECT_EQ(viewertest::MenuOpenedBy(
+                  [&] { d->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction()); }),
+              "DAmountMenu");
 
     // The maker's site: a button named by its text, whose press opens the site.
     QAccessibleInterface* site = Named(*window, std::string(orv::kMakerSite));

@@ -292,25 +292,6 @@ TEST_F(TimerToolbarTest, TabReachesEveryButtonOfTheShownBar) {
                                                  "Help", std::string(orv::kMakerSite), "window", "Start"}));
 }
 
-// The menu that opens while `press` runs (its object name), closed once it is seen; empty when
-// none opens. A menu runs an event loop of its own, in which the watch below closes it.
-std::string MenuOpenedBy(const std::function<void()>& press) {
-    std::string opened;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            opened = menu->objectName().toStdString();
-            menu->close();
-        }
-    });
-    watch.start();
-    press();
-    // A menu opens, if at all, once the key has been handled: from the events posted meanwhile.
-    QCoreApplication::sendPostedEvents();
-    return opened;
-}
-
 // From the keyboard, as a drop-down button of a dialog: Down, Alt+Down and F4 open an amount
 // button's menu, whose items then take the arrow keys; Enter presses any button, as Space does.
 TEST_F(TimerToolbarTest, KeysOpenTheDropDownsAndEnterPressesTheFocusedButton) {
@@ -328,13 +309,13 @@ TEST_F(TimerToolbarTest, KeysOpenTheDropDownsAndEnterPressesTheFocusedButton) {
     } opening[] = {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}};
     for (const auto& k : opening) {
         SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
-        EXPECT_EQ(MenuOpenedBy([&] { QTest::keyClick(d, k.key, k.modifiers); }), "DAmountMenu");
+        EXPECT_EQ(viewertest::MenuOpenedBy([&] { QTest::keyClick(d, k.key, k.modifiers); }), "DAmountMenu");
         EXPECT_EQ(window->focusWidget(), d) << "the button keeps the keyboard once its menu closes";
     }
     // A button without a drop-down opens nothing.
     QWidget* clear = bar.widgetForAction(&Button("Clear"));
     clear->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(MenuOpenedBy([&] { QTest::keyClick(clear, Qt::Key_F4); }), "");
+    EXPECT_EQ(viewertest::MenuOpenedBy([&] { QTest::keyClick(clear, Qt::Key_F4); }), "");
 
     // Enter, the keypad's Enter and Space each press the focused button: a day added each time.
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
