@@ -480,7 +480,11 @@ TEST_F(PictureBudgetTest, AColourProfileKeepsNoMorePartsThanAProfileCanHave) {
         if (c.profile) {
             EXPECT_EQ(showing.colours, p3);
         }
+        // The address sanitizer keeps freed memory aside for a while (Qt's joined copy of the
+        // parts among it), so the peak is bounded in the plain build only.
+#if !defined(__SANITIZE_ADDRESS__)
         EXPECT_LT(showing.grownKb, c.peakKb) << "kB more at the peak";
+#endif
     }
 }
 
