@@ -21,21 +21,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "fakes/WaitFor.h"
+
 namespace x11test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Polls `done` every 50 ms until it answers true or the deadline passes. The deadline only bounds
-// a failure: a sanitizer build on a busy machine can take many seconds to show a window.
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline = 60s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using fakes::WaitFor;
 
 inline bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
 

@@ -15,19 +15,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "fakes/WaitFor.h"
+
 namespace waylandtest {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline = 60s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using fakes::WaitFor;
 
 // Why the programs cannot be tried on weston here (weston or Qt's wayland platform is not
 // installed); nothing when they can.
