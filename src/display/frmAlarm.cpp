@@ -24,6 +24,7 @@
 #include "platform/qt/QtText.h"
 #include "display/QtTranslateForm.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowOwner.h"
 #include "platform/qt/X11WindowState.h"
 #include "support/Globals.h"
 #include "support/clsToken.h"
@@ -118,6 +119,8 @@ frmAlarm::frmAlarm()
     palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
     m_lblErr->setPalette(palette);
     m_lblErr->hide();  // shown when there is something to say
+    // A window switcher leaves a tool window out: the program hands it the keyboard instead.
+    platform::KeepReachableByKeyboard(*this);
 }
 
 frmAlarm::~frmAlarm() {
@@ -214,6 +217,13 @@ void frmAlarm::showEvent(QShowEvent* event) {
     if (!m_bCentred) {
         m_bCentred = true;
         Centre();
+    }
+    // A menu open when the alarm rings holds the keyboard until it closes, and Enter would run its
+    // highlighted item: it closes, so that the keys reach this window.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup;) {
+        popup->close();
+        QWidget* next = QApplication::activePopupWidget();
+        popup = next != popup ? next : nullptr;
     }
     // The window takes the keyboard when it opens, so Enter presses its default button, Ok.
     m_Command1->setFocus();

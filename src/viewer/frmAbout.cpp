@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -37,16 +40,40 @@ constexpr double kAddressWidth = 3600, kAddressHeight = 1275;
 
 std::string T(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
 
-// A label that runs a command when clicked.
+// A label that runs a command when clicked, and as the box's buttons do from the keyboard: Tab
+// reaches it (it shows the focus frame then), and Enter or Space runs it.
 class ClickLabel : public QLabel {
 public:
-    ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setCursor(Qt::PointingHandCursor); }
+    ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
     std::function<void()> onClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         QLabel::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat() &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // The box's default button does not take it.
+            event->accept();
+            if (onClick) onClick();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus()) return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(backgroundRole());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
     }
 };
 
@@ -140,6 +167,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* warning = new QPushButton("WARNING.", this);
     warning->setObjectName("Command2");
     dl::Place(*warning, 7695, 6000, 1635, 360);
+    // The link comes last in the Tab order: the box opens with the keyboard on Ok, its default
+    // button, as it did before the link took the keyboard.
+    setTabOrder(warning, support);
     // Sizable: the controls follow the box's size, which cannot be smaller than their texts need.
     FitToTexts();
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <memory>
 
 #include "platform/qt/WindowOwner.h"
@@ -27,6 +30,25 @@ std::unique_ptr<QWidget> Window(QWidget* owner, bool onTop) {
 // Empties the event queue until nothing more comes (links that change once a closing is done).
 void Settle() {
     for (int round = 0; round < 5; ++round) QApplication::processEvents();
+}
+
+// The window with the keyboard once the event queue has been emptied until it stays there.
+QWindow* SettledFocus() {
+    for (int round = 0; round < 20; ++round) {
+        const QWindow* before = QGuiApplication::focusWindow();
+        QApplication::processEvents();
+        if (round > 0 && QGuiApplication::focusWindow() == before) break;
+    }
+    return QGuiApplication::focusWindow();
+}
+
+// Gives `clicked` the keyboard as a click does, and returns the window that has it once the keeper
+// has answered.
+QWindow* FocusAfterActivating(QWidget& clicked) {
+    clicked.windowHandle()->requestActivate();
+    // Activation travels through the window system's queue, and the keeper's answer after it:
+    // the queue is emptied until the focus stays where it is.
+    return SettledFocus();
 }
 
 struct Desktop {
@@ -83,6 +105,7 @@ TEST(WindowOwner, AWindowKeptAboveTheOthersBelongsToTheModalDialogThatWouldBlock
         bool dialogOfAnother;         // the dialog belongs to another window than the viewer
         bool onTop;                   // the new window keeps itself above the others
         bool toDialog;                // it belongs to the dialog, not to the viewer
+        bool dialogOfItsOwn = false;  // the dialog belongs to the new window (it never blocks it)
     };
     const std::vector<Case> cases = {
         {"no dialog open", Qt::NonModal, false, true, false},
@@ -90,17 +113,23 @@ TEST(WindowOwner, AWindowKeptAboveTheOthersBelongsToTheModalDialogThatWouldBlock
         {"an application modal box", Qt::ApplicationModal, false, true, true},
         {"a window modal dialog of another window", Qt::WindowModal, true, true, false},
         {"a window of the normal layer", Qt::WindowModal, false, false, false},
+        {"an application modal box of its own", Qt::ApplicationModal, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto viewer = Window(nullptr, false);
         auto another = Window(nullptr, false);
-        QDialog dialog(c.dialogOfAnother ? another.get() : viewer.get());
+        QWidget alarm(nullptr, c.onTop ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window);
+        alarm.winId();
+        QDialog dialog(c.dialogOfItsOwn ? nullptr : c.dialogOfAnother ? another.get() : viewer.get());
+        if (c.dialogOfItsOwn) {
+            dialog.winId();
+            dialog.windowHandle()->setTransientParent(alarm.windowHandle());
+        }
         if (c.modality != Qt::NonModal) {
             dialog.setWindowModality(c.modality);
             dialog.show();
         }
-        QWidget alarm(nullptr, c.onTop ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window);
         platform::SetOwner(alarm, viewer.get());
         ASSERT_NE(alarm.windowHandle(), nullptr);
         EXPECT_EQ(alarm.windowHandle()->transientParent(), c.toDialog ? dialog.windowHandle() : viewer->windowHandle());
@@ -108,41 +137,133 @@ TEST(WindowOwner, AWindowKeptAboveTheOthersBelongsToTheModalDialogThatWouldBlock
 }
 
 // A window whose owner closes is linked to the nearest window still shown that its owner belonged
-// to (help opened from Startup Options over the alarm window stays over the alarm window); one
-// kept above the others that a modal dialog still open would block then belongs to that dialog.
+// to (help opened from Startup Options over the alarm window stays over the alarm window), never to
+// a window off the screen, also when its owner and the window its owner belonged to close in the
+// same turn of the event loop (a box and the modal dialog that opened it). One kept above the
+// others that a modal dialog still open would block then belongs to that dialog; a modal dialog of
+// its own never blocks it.
 TEST(WindowOwner, AWindowWhoseOwnerClosesBelongsToTheWindowItsOwnerBelongedTo) {
-    auto viewer = Window(nullptr, false);
-    auto alarm = Window(viewer.get(), true);
-    auto options = std::make_unique<QDialog>(viewer.get());
-    platform::SetOwner(*options, viewer.get());
-    options->show();
-    ASSERT_EQ(options->windowHandle()->transientParent(), alarm->windowHandle());
-    QWidget help(nullptr, Qt::Dialog);
-    platform::SetOwner(help, options.get());
-    help.show();
-    ASSERT_EQ(help.windowHandle()->transientParent(), options->windowHandle());
-    options->hide();
-    options.reset();
-    Settle();
-    EXPECT_EQ(help.windowHandle()->transientParent(), alarm->windowHandle()) << "help, once Startup Options closed";
+    // The windows of a case by name, made by the case's own steps; they go in the reverse order.
+    class Windows {
+    public:
+        ~Windows() {
+            while (!list_.empty()) list_.pop_back();
+        }
+        // The window of that name; null when it has gone or never came.
+        QWidget* operator[](const std::string& name) const {
+            for (const auto& [n, w] : list_)
+                if (n == name) return w.get();
+            return nullptr;
+        }
+        void Add(const std::string& name, std::unique_ptr<QWidget> window) { list_.emplace_back(name, std::move(window)); }
+        void Hide(const std::string& name) { operator[](name)->hide(); }
+        void Delete(const std::string& name) {
+            for (auto& [n, w] : list_)
+                if (n == name) w.reset();
+        }
 
-    // The alarm window rang over a box that a modal dialog opened: when the box closes, the alarm
-    // window belongs to the dialog, which would block it as a window of the viewer.
-    alarm.reset();
-    QDialog dialog(viewer.get());
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.show();
-    auto box = std::make_unique<QDialog>(&dialog);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
-    QWidget ringing(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-    platform::SetOwner(ringing, viewer.get());
-    ringing.show();
-    ASSERT_EQ(ringing.windowHandle()->transientParent(), box->windowHandle());
-    box->hide();
-    box.reset();
-    Settle();
-    EXPECT_EQ(ringing.windowHandle()->transientParent(), dialog.windowHandle()) << "the alarm window, once the box closed";
+    private:
+        std::vector<std::pair<std::string, std::unique_ptr<QWidget>>> list_;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Windows&)> open;
+        std::vector<std::string> closing;  // closed (hidden and deleted) in one turn, in this order
+        std::string window, owner;         // the window looked at, and the window it belongs to then
+    };
+    // A dialog of `parent` with this modality, shown, its owner set as the program sets it.
+    const auto modal = [](Windows& w, const char* name, const char* parent, Qt::WindowModality modality) {
+        auto dialog = std::make_unique<QDialog>(w[parent]);
+        dialog->setWindowModality(modality);
+        platform::SetOwner(*dialog, w[parent]);
+        dialog->show();
+        w.Add(name, std::move(dialog));
+    };
+    // The alarm window, opened from `opener` as the program opens it.
+    const auto ringing = [](Windows& w, const char* opener) {
+        auto alarm = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        platform::SetOwner(*alarm, w[opener]);
+        alarm->show();
+        w.Add("ringing", std::move(alarm));
+    };
+    // A window of the normal layer transient for `owner`, shown.
+    const auto normal = [](Windows& w, const char* name, const char* owner) { w.Add(name, Window(w[owner], false)); };
+    const std::vector<Case> cases = {
+        {"help, once Startup Options closed",
+         [&](Windows& w) {
+             w.Add("viewer", Window(nullptr, false));
+             w.Add("alarm", Window(w["viewer"], true));
+             auto options = std::make_unique<QDialog>(w["viewer"]);
+             platform::SetOwner(*options, w["viewer"]);
+             options->show();
+             ASSERT_EQ(options->windowHandle()->transientParent(), w["alarm"]->windowHandle());
+             w.Add("options", std::move(options));
+             auto help = std::make_unique<QWidget>(nullptr, Qt::Dialog);
+             platform::SetOwner(*help, w["options"]);
+             help->show();
+             ASSERT_EQ(help->windowHandle()->transientParent(), w["options"]->windowHandle());
+             w.Add("help", std::move(help));
+         },
+         {"options"}, "help", "alarm"},
+        // The alarm window rang over a box that a modal dialog opened: when the box closes, the
+        // alarm window belongs to the dialog, which would block it as a window of the viewer.
+        {"the alarm window, once the box closed",
+         [&](Windows& w) {
+             w.Add("viewer", Window(nullptr, false));
+             modal(w, "dialog", "viewer", Qt::WindowModal);
+             modal(w, "box", "dialog", Qt::ApplicationModal);
+             ringing(w, "viewer");
+             ASSERT_EQ(w["ringing"]->windowHandle()->transientParent(), w["box"]->windowHandle());
+         },
+         {"box"}, "ringing", "dialog"},
+        {"the alarm window, once the box and its dialog closed together",
+         [&](Windows& w) {
+             w.Add("viewer", Window(nullptr, false));
+             modal(w, "dialog", "viewer", Qt::WindowModal);
+             modal(w, "box", "dialog", Qt::ApplicationModal);
+             ringing(w, "viewer");
+             ASSERT_EQ(w["ringing"]->windowHandle()->transientParent(), w["box"]->windowHandle());
+         },
+         {"box", "dialog"}, "ringing", "viewer"},
+        // The window its owner belonged to is off the screen already: it passes over that one.
+        {"the alarm window, the window under its owner hidden",
+         [&](Windows& w) {
+             w.Add("viewer", Window(nullptr, false));
+             normal(w, "hidden", "viewer");
+             normal(w, "owner", "hidden");
+             w.Hide("hidden");
+             ringing(w, "owner");
+             ASSERT_EQ(w["ringing"]->windowHandle()->transientParent(), w["owner"]->windowHandle());
+         },
+         {"owner"}, "ringing", "viewer"},
+        // A box opened over the alarm window belongs to it: it blocks the viewer, not the alarm
+        // window, which passes to the viewer.
+        {"the alarm window, a box of its own open",
+         [&](Windows& w) {
+             w.Add("viewer", Window(nullptr, false));
+             normal(w, "owner", "viewer");
+             ringing(w, "owner");
+             ASSERT_EQ(w["ringing"]->windowHandle()->transientParent(), w["owner"]->windowHandle());
+             auto box = std::make_unique<QDialog>(nullptr);
+             box->setWindowModality(Qt::ApplicationModal);
+             platform::SetOwner(*box, w["ringing"]);
+             box->show();
+             ASSERT_EQ(box->windowHandle()->transientParent(), w["ringing"]->windowHandle());
+             w.Add("box", std::move(box));
+         },
+         {"owner"}, "ringing", "viewer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Windows w;
+        c.open(w);
+        if (HasFatalFailure()) return;
+        for (const std::string& name : c.closing) w.Hide(name);
+        for (const std::string& name : c.closing) w.Delete(name);
+        Settle();
+        ASSERT_NE(w[c.window]->windowHandle(), nullptr);
+        EXPECT_EQ(w[c.window]->windowHandle()->transientParent(), w[c.owner]->windowHandle());
+    }
 }
 
 // While a window modal dialog is open, a window it blocks that takes the keyboard (a click on it
@@ -161,21 +282,69 @@ TEST(KeyboardKeeper, AWindowTheModalDialogBlocksHandsTheKeyboardOnToIt) {
     help.show();
     QWidget other;
     other.show();
-    const auto focusAfter = [](QWidget& clicked) {
-        clicked.windowHandle()->requestActivate();
-        // Activation travels through the window system's queue, and the keeper's answer after it:
-        // the queue is emptied until the focus stays where it is.
-        for (int round = 0; round < 20; ++round) {
-            const QWindow* before = QGuiApplication::focusWindow();
-            QApplication::processEvents();
-            if (round > 0 && QGuiApplication::focusWindow() == before) break;
-        }
-        return QGuiApplication::focusWindow();
-    };
+    const auto focusAfter = [](QWidget& clicked) { return FocusAfterActivating(clicked); };
     EXPECT_EQ(focusAfter(viewer), options.windowHandle()) << "the window it blocks";
     EXPECT_EQ(focusAfter(help), help.windowHandle()) << "a window of its own";
     EXPECT_EQ(focusAfter(other), other.windowHandle()) << "a window it does not block";
     EXPECT_EQ(focusAfter(viewer), options.windowHandle()) << "the window it blocks, again";
+}
+
+// The alarm window, a tool window kept above the others that a window switcher leaves out, is
+// reached through the windows it covers: one of them that takes the keyboard (the window switcher
+// or a click gives it) hands it on to the alarm window, or to the window over it that had it last.
+// A window over it, another window kept above the others (the caption dialog opened before it) and
+// a modal dialog that blocks it keep the keyboard. As it closes, the keyboard goes back to the
+// window that had it last besides it and the windows it covers.
+TEST(KeyboardKeeper, AWindowKeptReachableTakesTheKeyboardFromTheWindowsItCovers) {
+    platform::KeepKeyboardOnModalWindow();
+    auto viewer = Window(nullptr, false);
+    auto other = Window(nullptr, false);
+    auto caption = Window(viewer.get(), true);
+    ASSERT_EQ(FocusAfterActivating(*caption), caption->windowHandle());
+    QWidget alarm(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    platform::KeepReachableByKeyboard(alarm);
+    alarm.winId();
+    alarm.windowHandle()->setTransientParent(viewer->windowHandle());
+    alarm.show();
+    ASSERT_EQ(FocusAfterActivating(alarm), alarm.windowHandle());
+    // A dialog opened over it later: it takes the keyboard as it opens.
+    auto over = Window(&alarm, true);
+    over->hide();
+    struct Case {
+        const char* name;
+        QWidget* opened;  // shown first, when not null
+        QWidget* clicked;
+        QWidget* expected;
+    };
+    const std::vector<Case> cases = {
+        {"the window it belongs to", nullptr, viewer.get(), &alarm},
+        {"a window of the normal layer", nullptr, other.get(), &alarm},
+        {"a window over it", over.get(), over.get(), over.get()},
+        {"the window it belongs to, a window over it having had the keyboard", nullptr, viewer.get(), over.get()},
+        {"itself", nullptr, &alarm, &alarm},
+        {"another window kept above the others", nullptr, caption.get(), caption.get()},
+        {"the window it belongs to, the window over it still open", nullptr, viewer.get(), over.get()},
+    };
+    for (const Case& c : cases) {
+        if (c.opened) c.opened->show();
+        EXPECT_EQ(FocusAfterActivating(*c.clicked), c.expected->windowHandle()) << c.name;
+    }
+
+    // A window modal dialog opened over it (Startup Options) blocks it and the viewer.
+    QDialog options(viewer.get());
+    options.setWindowModality(Qt::WindowModal);
+    options.winId();
+    options.windowHandle()->setTransientParent(alarm.windowHandle());
+    options.show();
+    EXPECT_EQ(FocusAfterActivating(*viewer), options.windowHandle()) << "a modal dialog over it";
+    options.hide();
+    over->hide();
+    EXPECT_EQ(FocusAfterActivating(*viewer), alarm.windowHandle()) << "once the windows over it closed";
+
+    // It closes with the keyboard: the caption dialog had it last.
+    alarm.hide();
+    EXPECT_EQ(SettledFocus(), caption->windowHandle()) << "once it closed";
+    EXPECT_EQ(FocusAfterActivating(*viewer), viewer->windowHandle()) << "the viewer, once it closed";
 }
 
 }  // namespace

@@ -239,4 +239,36 @@ TEST_F(AboutTest, TheLinksOpenTheSiteAndTheSupportMail) {
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
+// The support mail link from the keyboard: the box does not open with the keyboard on it (Enter
+// then presses Ok), Tab reaches it, and Enter, the keypad's Enter or Space opens the mail link;
+// none of them presses Ok.
+TEST_F(AboutTest, TabReachesTheSupportLinkAndEnterOrSpaceOpensIt) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const std::vector<Case> cases = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier}, {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier}, {"Space", Qt::Key_Space, Qt::NoModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.urls.opened.clear();
+        orv::frmAbout about;
+        about.Form_Load();
+        about.show();
+        about.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_NE(QApplication::focusWidget(), &about.lblTechnicalSupport());
+        // Once round the box's controls at most.
+        for (int i = 0; i < 10 && QApplication::focusWidget() != &about.lblTechnicalSupport(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &about.lblTechnicalSupport()) << "Tab does not reach the link";
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(services.urls.opened, std::vector<std::string>{"mailto:support@orvane-chronelle.example"});
+        EXPECT_TRUE(about.isVisible()) << "the key closed the box";
+        EXPECT_EQ(about.result(), 0);
+    }
+}
+
 }  // namespace

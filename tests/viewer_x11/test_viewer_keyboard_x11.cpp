@@ -3,13 +3,18 @@
 // its popup menu, the event date and time are set through the menu and the date dialog, the
 // timer tool bar's buttons and drop-downs answer their keys, and Tab reaches the status bar. The
 // borderless window takes the keyboard as it opens and Alt+Tab reaches it, as the bordered one.
+// The alarm window, which Alt+Tab leaves out, is reached all the same: through the countdown
+// window, from another program and from a window over it that closes; a menu open when it rings
+// does not keep its keys, and as it closes the keyboard goes back to the dialog that had it.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QProcess>
+#include <ctime>
 #include <fstream>
 #include <string>
 
+#include "FakeClock.h"
 #include "TemplateBuilder.h"
 #include "TemplateFiles.h"
 #include "WindowLayout.h"
@@ -23,6 +28,9 @@
 namespace {
 
 using namespace x11test;
+
+// The alarm window's title: the program's name.
+constexpr const char* kAlarmTitle = "Orvane Chronelle";
 
 class KeyboardX11Test : public DesktopTest {
 protected:
@@ -39,6 +47,41 @@ protected:
         if (!x->Tool("xdotool", QStringList{"key"} + keys)) return {};
         return viewer.NewMenu(before, id);
     }
+    // Opens the popup menu with a click on the window's picture (the keyboard may be elsewhere)
+    // and presses the keys once it is open.
+    void MenuByClick(Viewer& viewer, const std::string& id, const QStringList& keys) {
+        const QStringList before = viewer.VisibleWindows();
+        ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(id), "40", "60", "click", "3"}));
+        ASSERT_FALSE(viewer.NewMenu(before, id).empty()) << "no menu";
+        ASSERT_TRUE(x->Tool("xdotool", QStringList{"key"} + keys));
+    }
+    // Rings the alarm by the popup menu's "Demo Alarm" (its second item), chosen with the keys of
+    // the window that has the keyboard; the alarm window's id once it has the keyboard, or empty.
+    std::string DemoAlarm(Viewer& viewer, const std::string& id) {
+        if (MenuByKeys(viewer, id, {"shift+F10"}).empty()) return {};
+        if (!x->Tool("xdotool", {"key", "Down", "Down", "Return"})) return {};
+        const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+        return !alarm.empty() && HasKeyboard(alarm) ? alarm : std::string();
+    }
+    // Enter, once the alarm window has the keyboard; true when it answered the alarm.
+    bool EnterAnswers(Viewer& viewer, const std::string& alarm) {
+        return HasKeyboard(alarm) && x->Tool("xdotool", {"key", "Return"}) && viewer.WaitUntilGone(alarm);
+    }
+    // A template whose event, its alarm on, is the day after tomorrow: the alarm rings at the
+    // first tick once the program's clock is four days on.
+    fs::path AlarmTemplate(const std::string& title, const std::function<void(orv::clsCountdown&)>& also = {}) {
+        const std::time_t later = std::time(nullptr) + 2 * 86400;
+        std::tm day{};
+        localtime_r(&later, &day);
+        return MakeTemplate(title, [&](templatebuilder::TemplateSpec& s) {
+            s.eventDate = platform::Date::FromParts(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+            s.customize = [also](orv::clsCountdown& c) {
+                c.Counter().setAlarmSound(true);
+                if (also) also(c);
+            };
+        });
+    }
+    static constexpr const char* kFourDaysOn = "+345600";
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, KeyboardX11Test, ::testing::Values(Desktop::Openbox), DesktopName);
@@ -214,6 +257,132 @@ TEST_P(KeyboardX11Test, TheBorderlessWindowTakesTheKeyboardAndAltTabReachesIt) {
     ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
     EXPECT_TRUE(viewer.WaitForExit());
     EXPECT_NE(platform::ReadFileBytes(data / "State.ini").find("ShowBorder=True"), std::string::npos);
+}
+
+// The alarm rang while the user was in the viewer; they Alt+Tab to another program, and Alt+Tab
+// back: the keyboard comes back to the alarm window (Alt+Tab offers the countdown window, which
+// hands it on), and Enter answers the alarm.
+TEST_P(KeyboardX11Test, AltTabAwayAndBackBringsTheKeyboardBackToTheAlarm) {
+    const fs::path file = MakeTemplate("Away");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Away Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+    const std::string alarm = DemoAlarm(viewer, id);
+    ASSERT_FALSE(alarm.empty()) << "no alarm window with the keyboard";
+    OtherProgramWindow other(*x, root / "other-home");
+    ASSERT_FALSE(other.Id().empty()) << "no window of another program";
+    ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus"}).value_or("") == other.Id(); }))
+        << "the other program's window did not get the keyboard";
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+Tab"}));
+    EXPECT_TRUE(EnterAnswers(viewer, alarm)) << "Alt+Tab did not bring the keyboard back to the alarm window";
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+// Help, opened from Startup Options over the alarm window, closes with Escape: the keyboard goes to
+// the window under it that takes keys, Startup Options while it is open, and then to the alarm
+// window, where Enter answers the alarm.
+TEST_P(KeyboardX11Test, EscapeFromHelpOverTheAlarmLeavesTheKeyboardWithTheAlarm) {
+    const fs::path file = MakeTemplate("Helped");
+    for (const bool optionsFirst : {true, false}) {
+        SCOPED_TRACE(optionsFirst ? "Startup Options closed before help" : "help closed before Startup Options");
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow("Helped Check");
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+        const std::string alarm = DemoAlarm(viewer, id);
+        ASSERT_FALSE(alarm.empty()) << "no alarm window with the keyboard";
+        MenuByClick(viewer, id, {"Down", "Return"});  // Startup Options
+        const std::string options = viewer.WaitForWindow("Startup Options");
+        ASSERT_FALSE(options.empty()) << "no Startup Options";
+        ASSERT_TRUE(HasKeyboard(options));
+        // "&Orvane Help" shares Alt+O with the button before it: the second Alt+O moves to it.
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+o", "alt+o", "space"}));
+        const std::string help = viewer.WaitForWindow("Orvane Chronelle Help");
+        ASSERT_FALSE(help.empty()) << "no help window";
+        if (optionsFirst) {
+            ASSERT_TRUE(Focus(*x, options));
+            ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+            ASSERT_TRUE(viewer.WaitUntilGone(options));
+        }
+        ASSERT_TRUE(Focus(*x, help));
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+        ASSERT_TRUE(viewer.WaitUntilGone(help)) << "Escape did not close help";
+        if (!optionsFirst) {
+            ASSERT_TRUE(HasKeyboard(options)) << "the keyboard did not go to Startup Options";
+            ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+            ASSERT_TRUE(viewer.WaitUntilGone(options));
+        }
+        EXPECT_TRUE(EnterAnswers(viewer, alarm)) << "the keyboard did not go to the alarm window";
+        ASSERT_TRUE(viewer.Terminate());
+    }
+}
+
+// The popup menu is open, its "Change Layout" highlighted, when the event comes: the menu closes,
+// the alarm window has the keyboard, Enter answers the alarm and runs no menu item; the layout is
+// the one the countdown had.
+TEST_P(KeyboardX11Test, AMenuOpenWhenTheAlarmRingsDoesNotKeepItsKeys) {
+    const auto library = FakeTimeLibrary();
+    if (!library) GTEST_SKIP() << "libfaketime is not installed";
+    const FakeClock clock(*library, root);
+    const fs::path file = AlarmTemplate("Layout", [](orv::clsCountdown& c) {
+        c.setChangeLayoutMenuVisible(true);
+        c.setChangeIntervalMenuVisible(true);
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, clock.Environment());
+    const std::string id = viewer.WaitForWindow("Layout Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+    const std::string menu = MenuByKeys(viewer, id, {"shift+F10"});
+    ASSERT_FALSE(menu.empty()) << "no menu";
+    // Startup Options, Demo Alarm, Change Layout.
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Down", "Down", "Down"}));
+    ASSERT_TRUE(AnswersPings(*x, id));
+    clock.SetOffset(kFourDaysOn);
+    const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+    ASSERT_FALSE(alarm.empty()) << "no alarm window";
+    EXPECT_TRUE(viewer.WaitUntilGone(menu)) << "the menu stayed open";
+    EXPECT_TRUE(EnterAnswers(viewer, alarm)) << "Enter did not answer the alarm";
+    ASSERT_TRUE(viewer.Terminate());
+    const auto countdown = ReadCountdown(file, root / "unpacked");
+    EXPECT_EQ(countdown->ViewFormat(), 1) << "the layout changed";
+    EXPECT_EQ(countdown->IntervalPosition(), 1);
+}
+
+// The alarm rings while the caption or the date dialog has the keyboard; once Enter has answered
+// it, the keyboard is back in the dialog (Escape closes it), not in the countdown window.
+TEST_P(KeyboardX11Test, AnsweredOverADialogTheAlarmGivesTheKeyboardBackToIt) {
+    const auto library = FakeTimeLibrary();
+    if (!library) GTEST_SKIP() << "libfaketime is not installed";
+    const FakeClock clock(*library, root);
+    const fs::path file = AlarmTemplate("Dialog");
+    struct Case {
+        const char* name;
+        const char* key;  // the menu item's
+        const char* title;
+    };
+    const std::vector<Case> cases = {{"the caption dialog", "e", "Event Caption"}, {"the date dialog", "t", "Event Date & Time"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.SetOffset("+0");
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, clock.Environment());
+        const std::string id = viewer.WaitForWindow("Dialog Check");
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+        ASSERT_FALSE(MenuByKeys(viewer, id, {"shift+F10"}).empty()) << "no menu";
+        ASSERT_TRUE(x->Tool("xdotool", {"key", c.key}));
+        const std::string dialog = viewer.WaitForWindow(c.title);
+        ASSERT_FALSE(dialog.empty()) << "no dialog";
+        ASSERT_TRUE(HasKeyboard(dialog));
+        clock.SetOffset(kFourDaysOn);
+        const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+        ASSERT_FALSE(alarm.empty()) << "no alarm window";
+        ASSERT_TRUE(EnterAnswers(viewer, alarm)) << "Enter did not answer the alarm";
+        EXPECT_TRUE(HasKeyboard(dialog)) << "the keyboard did not go back to the dialog";
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+        EXPECT_TRUE(viewer.WaitUntilGone(dialog)) << "Escape did not reach the dialog";
+        ASSERT_TRUE(viewer.Terminate());
+    }
 }
 
 }  // namespace

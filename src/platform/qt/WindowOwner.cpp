@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/X11WindowState.h"
@@ -110,21 +111,28 @@ void Link(QWindow& window, QWindow* owner) {
 // the windows it belonged to: each is linked to the nearest of them still shown (a help window
 // opened from Startup Options over the alarm window stays over the alarm window when Startup
 // Options closes). The links change once the closing is done, when the modal windows left are
-// known.
+// known, and when the windows it belonged to are known as well: a modal dialog and the window that
+// opened it may close in the same turn, and the windows over the dialog then pass over both.
 void RelinkTransientsOf(QWindow& closing) {
-    QPointer<QWindow> next;
-    for (QWindow* w = closing.transientParent(); w && !next; w = w->transientParent())
-        if (w->isVisible()) next = w;
-    if (!next) return;
+    std::vector<QPointer<QWindow>> below;
+    for (QWindow* w = closing.transientParent(); w && below.size() < static_cast<std::size_t>(kDeepest); w = w->transientParent()) below.emplace_back(w);
+    if (below.empty()) return;
     std::vector<QPointer<QWindow>> transients;
     for (QWindow* w : QGuiApplication::topLevelWindows())
         if (w != &closing && w->transientParent() == &closing && w->isVisible()) transients.emplace_back(w);
     if (transients.empty()) return;
-    QTimer::singleShot(0, next, [next, transients] {
+    QTimer::singleShot(0, qApp, [below, transients] {
+        QWindow* next = nullptr;
+        for (const QPointer<QWindow>& w : below)
+            if (w && w->isVisible()) {
+                next = w;
+                break;
+            }
+        if (!next) return;
         for (const QPointer<QWindow>& w : transients) {
             // Gone, or linked meanwhile to a window on the screen (a deleted owner leaves none).
             if (!w || !w->isVisible() || (w->transientParent() && w->transientParent()->isVisible())) continue;
-            if (next && next->isVisible()) Link(*w, next);
+            Link(*w, next);
         }
     });
 }
@@ -140,15 +148,122 @@ void WatchOwner(QWindow& owner) {
     });
 }
 
-// The keyboard keeper: a window that takes the keyboard while a modal window blocks it hands it
-// on to the modal window.
-void HandToModalWindow(QWindow* focus) {
+// True for a menu or a tool tip: a window that places itself, which the window manager never gives
+// the keyboard (a menu holds it while it is open).
+bool IsPopup(const QWindow& window) {
+    const Qt::WindowType type = window.type();
+    return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+// A window kept reachable from the keyboard (KeepReachableByKeyboard), and the windows of the
+// program that had the keyboard while it was shown besides it and the windows it covers, the
+// latest last (with the one that had it as it opened first).
+struct Reachable {
+    QPointer<QWidget> window;
+    std::vector<QPointer<QWindow>> had;
+
+    // The latest window of `had` still shown that `accept` takes; null when there is none.
+    template <typename Accept>
+    QWindow* Latest(Accept accept) const {
+        for (auto it = had.rbegin(); it != had.rend(); ++it)
+            if (*it && (*it)->isVisible() && accept(**it)) return it->data();
+        return nullptr;
+    }
+    void Record(QWindow* focus) {
+        had.erase(std::remove_if(had.begin(), had.end(), [focus](const QPointer<QWindow>& w) { return !w || w == focus; }),
+                  had.end());
+        // Only the latest few matter.
+        if (had.size() >= 8) had.erase(had.begin());
+        had.emplace_back(focus);
+    }
+};
+
+std::vector<Reachable>& ReachableWindows() {
+    static std::vector<Reachable> windows;
+    return windows;
+}
+
+// Whether the shown `reachable` covers `focus`, a window of the program that is not a popup: it
+// lies under it, as a window it belongs to (directly or through others) or as any window of the
+// normal layer. A window that belongs to it, or another window kept above the others and not
+// under it (the caption dialog opened before it), it does not cover.
+bool Covers(const QWindow& reachable, const QWindow& focus) {
+    if (&focus == &reachable || reachable.isAncestorOf(&focus, QWindow::IncludeTransients)) return false;
+    if (focus.isAncestorOf(&reachable, QWindow::IncludeTransients)) return true;
+    int depth = 0;
+    for (const QWindow* w = &focus; w && depth < kDeepest; w = w->transientParent(), ++depth)
+        if (w->flags().testFlag(Qt::WindowStaysOnTopHint)) return false;
+    return true;
+}
+
+// The window the keyboard that came to `focus` belongs to: the modal window that blocks it; and a
+// window kept reachable from the keyboard that covers it (unless a modal window blocks that one
+// too), or the window over that one that had the keyboard last.
+QWindow* KeyboardTarget(QWindow& focus, bool modalKeeper) {
+    QWindow* target = &focus;
     QWindow* modal = QGuiApplication::modalWindow();
-    if (!focus || !modal || !modal->isVisible() || !BlockedBy(*focus, *modal)) return;
-    modal->requestActivate();
+    const auto blocked = [modal](const QWindow& w) { return modal && modal->isVisible() && BlockedBy(w, *modal); };
+    if (modalKeeper && blocked(*target)) target = modal;
+    for (Reachable& r : ReachableWindows()) {
+        QWindow* reachable = r.window && r.window->isVisible() ? r.window->windowHandle() : nullptr;
+        if (!reachable || blocked(*reachable)) continue;
+        if (Covers(*reachable, *target)) {
+            QWindow* over = r.Latest([reachable](const QWindow& w) { return reachable->isAncestorOf(&w, QWindow::IncludeTransients); });
+            return over ? over : reachable;
+        }
+        // Where the keyboard goes back to when the window closes.
+        if (target == &focus && target != reachable) r.Record(target);
+    }
+    return target;
 }
 
 constexpr const char* kKeeperName = "platformKeyboardKeeper";
+
+// The keyboard keeper: a window that takes the keyboard while a modal window blocks it hands it
+// on to the modal window (once KeepKeyboardOnModalWindow ran), and a window that a window kept
+// reachable covers hands it on to that one.
+class KeyboardKeeper : public QObject {
+public:
+    explicit KeyboardKeeper(QObject* parent) : QObject(parent) {
+        setObjectName(kKeeperName);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (!focus || IsPopup(*focus)) return;
+            QWindow* target = KeyboardTarget(*focus, keepOnModal);
+            if (target != focus) target->requestActivate();
+        });
+    }
+
+    static KeyboardKeeper* Installed() {
+        QGuiApplication* app = qGuiApp;
+        if (!app) return nullptr;
+        if (auto* keeper = app->findChild<KeyboardKeeper*>(kKeeperName, Qt::FindDirectChildrenOnly)) return keeper;
+        return new KeyboardKeeper(app);
+    }
+
+    bool keepOnModal = false;
+
+protected:
+    // A window kept reachable: the window that had the keyboard as it opens is the first it may go
+    // back to; as it closes with the keyboard, the latest of them still shown takes it back.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window manager's own showing and hiding (a change of desktop) leaves the keyboard be.
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous()) return false;
+        for (Reachable& r : ReachableWindows()) {
+            if (r.window != watched) continue;
+            QWindow* focus = QGuiApplication::focusWindow();
+            QWindow* own = r.window->windowHandle();
+            if (event->type() == QEvent::Show) {
+                r.had.clear();
+                // A menu belongs to the window it was opened from.
+                while (focus && IsPopup(*focus)) focus = focus->transientParent();
+                if (focus && focus != own) r.Record(focus);
+            } else if (!focus || focus == own) {
+                if (QWindow* back = r.Latest([](const QWindow&) { return true; })) back->requestActivate();
+            }
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -164,11 +279,18 @@ void SetOwner(QWidget& window, QWidget* opener) {
 }
 
 void KeepKeyboardOnModalWindow() {
-    QGuiApplication* app = qGuiApp;
-    if (!app || app->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly)) return;
-    auto* keeper = new QObject(app);
-    keeper->setObjectName(kKeeperName);
-    QObject::connect(app, &QGuiApplication::focusWindowChanged, keeper, &HandToModalWindow);
+    if (KeyboardKeeper* keeper = KeyboardKeeper::Installed()) keeper->keepOnModal = true;
+}
+
+void KeepReachableByKeyboard(QWidget& window) {
+    KeyboardKeeper* keeper = KeyboardKeeper::Installed();
+    if (!keeper) return;
+    auto& windows = ReachableWindows();
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](const Reachable& r) { return !r.window; }), windows.end());
+    for (const Reachable& r : windows)
+        if (r.window == &window) return;
+    windows.push_back({&window, {}});
+    window.installEventFilter(keeper);
 }
 
 }  // namespace platform

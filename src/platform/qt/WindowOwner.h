@@ -22,6 +22,14 @@
 // keyboard, and keys sent to a blocked window are lost. The keyboard keeper hands the keyboard on
 // to the modal window whenever a window it blocks takes it, so Escape and the modal window's
 // shortcuts reach it whatever was clicked last.
+//
+// A window that keeps itself above the others without a task bar button (the alarm window, a tool
+// window) is one that a window manager's window switcher leaves out (Alt+Tab under openbox), and
+// that it does not give the keyboard back to when a window over it closes. While it is shown, the
+// keeper hands it the keyboard that comes to a window it covers, as a modal dialog is reached
+// through the window it blocks: Alt+Tab back to the program, a click on its countdown window, or a
+// window over it that closes reaches it. And as it closes, the keyboard goes back to where it was
+// before (the caption dialog), not to whatever window the window manager picks.
 class QWidget;
 
 namespace platform {
@@ -40,5 +48,15 @@ void SetOwner(QWidget& window, QWidget* opener);
 
 // Installs the keyboard keeper for the running application (once is enough; again does nothing).
 void KeepKeyboardOnModalWindow();
+
+// Keeps the top-level `window` reachable from the keyboard while it is shown: a window of the
+// program it covers that takes the keyboard hands it on to it, or to the window over it that had
+// the keyboard last (a dialog opened over it), unless a modal window blocks it. It covers the
+// windows it belongs to and every window of the normal layer; never a menu, a window that belongs
+// to it, nor another window kept above the others that does not lie under it (a dialog opened
+// before it). When it closes with the keyboard, the keyboard goes back to the window of the program
+// that had it last besides it, when that one is still shown. Call it once the window is made; the
+// window may go and come again.
+void KeepReachableByKeyboard(QWidget& window);
 
 }  // namespace platform
