@@ -141,14 +141,6 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     Label(this, "Label7", "Sales & Orders ...", 285, 2805, 1800, 210);
     Label(this, "lblSalesOrders", maker::kSalesPhone, 2130, 2820, 3400, 300);
     Label(this, "Label8", "Technical Support ...", 285, 3240, 1875, 210);
-    auto* support = new ClickLabel(QString(), this);
-    support->setObjectName("lblTechnicalSupport");
-    QFont underlined = support->font();
-    underlined.setUnderline(true);
-    support->setFont(underlined);
-    support->onClick = [this] { lblTechnicalSupport_Click(); };
-    dl::Place(*support, 2130, 3180, 3915, 465);
-    m_pSupport = support;
     m_pAddress = new QPlainTextEdit(this);
     m_pAddress->setObjectName("txtMailingAddress");
     m_pAddress->setReadOnly(true);
@@ -167,9 +159,18 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* warning = new QPushButton("WARNING.", this);
     warning->setObjectName("Command2");
     dl::Place(*warning, 7695, 6000, 1635, 360);
-    // The link comes last in the Tab order: the box opens with the keyboard on Ok, its default
-    // button, as it did before the link took the keyboard.
-    setTabOrder(warning, support);
+    // The link is made last, so it comes last in the Tab order: the box opens with the keyboard
+    // where it did before the link took it, and Enter there presses Ok.
+    auto* support = new ClickLabel(QString(), this);
+    support->setObjectName("lblTechnicalSupport");
+    QFont underlined = support->font();
+    underlined.setUnderline(true);
+    support->setFont(underlined);
+    support->onClick = [this] { lblTechnicalSupport_Click(); };
+    dl::Place(*support, 2130, 3180, 3915, 465);
+    // Its place reaches under the corner of the address box, which stays above it.
+    support->stackUnder(m_pAddress);
+    m_pSupport = support;
     // Sizable: the controls follow the box's size, which cannot be smaller than their texts need.
     FitToTexts();
 
