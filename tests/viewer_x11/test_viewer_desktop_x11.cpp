@@ -793,6 +793,46 @@ TEST_P(WindowsOnAnyScreenTest, AnAlarmOverAnOpenModalDialogIsAnsweredByKeyboardA
     }
 }
 
+// The alarm rings while Startup Options is open, and belongs to it; Startup Options then closes
+// under it (as a window manager's close button closes it). The window manager is told that the
+// alarm window now belongs to the viewer (WM_TRANSIENT_FOR), it stays above the viewer, and Enter
+// answers it.
+TEST_P(WindowsOnAnyScreenTest, TheAlarmWindowBelongsToTheViewerOnceStartupOptionsUnderItCloses) {
+    const auto library = FakeTimeLibrary();
+    if (!library) GTEST_SKIP() << "libfaketime is not installed";
+    const FakeClock clock(*library, root);
+    const std::time_t later = std::time(nullptr) + 2 * 86400;
+    std::tm day{};
+    localtime_r(&later, &day);
+    const fs::path file = MakeTemplate("Under", [&](templatebuilder::TemplateSpec& s) {
+        s.eventDate = platform::Date::FromParts(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+        s.customize = [](orv::clsCountdown& c) { c.Counter().setAlarmSound(true); };
+    });
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, clock.Environment());
+    const std::string id = viewer.WaitForWindow("Under Check");
+    ASSERT_FALSE(id.empty());
+    Menu(viewer, id, {"Down", "Return"});
+    const std::string options = viewer.WaitForWindow("Startup Options");
+    ASSERT_FALSE(options.empty()) << "no Startup Options";
+    ASSERT_TRUE(AnswersPings(*x, options));
+    clock.SetOffset("+345600");
+    const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+    ASSERT_FALSE(alarm.empty()) << "no alarm window";
+    ASSERT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(Hex(options)) != std::string::npos; }))
+        << Property(alarm, "WM_TRANSIENT_FOR") << " (Startup Options " << Hex(options) << ")";
+    ASSERT_TRUE(AnswersPings(*x, alarm));
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(options)}));
+    ASSERT_TRUE(viewer.WaitUntilGone(options)) << "Startup Options stayed";
+    EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(Hex(id)) != std::string::npos; }))
+        << Property(alarm, "WM_TRANSIENT_FOR") << " (viewer " << Hex(id) << ")";
+    EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(alarm), QString::fromStdString(id)}).has_value(); }))
+        << "the alarm window lies under the viewer";
+    ASSERT_TRUE(Focus(*x, alarm));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    EXPECT_TRUE(viewer.WaitUntilGone(alarm)) << "Enter did not answer the alarm";
+    ASSERT_TRUE(viewer.Terminate());
+}
+
 // Help opened from Startup Options over the alarm window belongs to Startup Options; when Startup
 // Options closes, it belongs to the alarm window and stays above it.
 TEST_P(WindowsOnAnyScreenTest, HelpStaysAboveTheAlarmWindowWhenStartupOptionsCloses) {
