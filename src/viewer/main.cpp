@@ -1,6 +1,7 @@
 // orvane-viewer: shows one countdown in a window of its own.
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -65,6 +66,9 @@ int main(int argc, char* argv[]) {
     window->Form_Load();
     window->show();
     onTerminate = [&window] { window->CloseProgram(); };
+    // The questions of the start that can wait come once the window shows, from the event loop:
+    // its ticks, and so its alarm, run on while they wait for an answer.
+    QTimer::singleShot(0, window.get(), [&window] { viewer::AskStartupQuestions(window.get()); });
     const int result = QApplication::exec();
     orv::setEndProgram({});
     window.reset();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 #include <optional>
+#include <utility>
 
 #include "platform/AppInfo.h"
 #include "platform/Convert.h"
@@ -88,9 +89,20 @@ void ColourDepthWarning(clsState& state) {
     }
 }
 
+// The questions the start leaves for after the countdown window shows (AskStartupQuestions).
+struct LaterQuestions {
+    bool colourDepth = false;
+    bool firstStartAbout = false;
+};
+
+LaterQuestions& Later() {
+    static LaterQuestions later;
+    return later;
+}
+
 // The about box of a first start: shown while "Show Startup Wizard" reads 0 (a value that is no
 // number counts as 0), then the value becomes 1.
-void StartupWizard() {
+void StartupWizard(frmCountdownViewer* window) {
     std::int16_t wizard = 0;
     Step([&] {
         const std::string value =
@@ -98,7 +110,7 @@ void StartupWizard() {
         wizard = platform::TextToInt16(value);
     });
     if (wizard != 0) return;
-    Step([&] { viewerdialogs::ShowAbout(nullptr); });
+    Step([&] { viewerdialogs::ShowAbout(window); });
     Step([&] { platform::userSettings().Save(kApplicationName, "Options", "Show Startup Wizard", "1"); });
 }
 
@@ -214,7 +226,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
         if (FileExists(candidate)) {
             candidate = UserTemplate(candidate);
             gsCommandFileName = candidate;
-            StartupWizard();
+            Later().firstStartAbout = true;
             if (Unpack(candidate)) return candidate;
         } else {
             ShowMessage(NoTemplateAt(candidate), platform::MsgIcon::Exclamation);
@@ -226,7 +238,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
     if (FileExists(shippedDefault)) {
         const std::string defaultTemplate = UserTemplate(shippedDefault);
         gsCommandFileName = defaultTemplate;
-        StartupWizard();
+        Later().firstStartAbout = true;
         if (Unpack(defaultTemplate)) return defaultTemplate;
     }
 
@@ -283,10 +295,18 @@ StartResult Main(const std::string& sCommandLine) {
         Step([&] { state.Update(); });
     }
 
-    ColourDepthWarning(state);
+    // Asked once the countdown window shows: a question waiting for its answer at the start
+    // (with Launch at Start-Up, while nobody is there) holds back neither the countdown nor its
+    // alarm.
+    Later() = {};
+    Later().colourDepth = true;
 
     const std::optional<std::string> chosen = ChooseTemplate(sCommandLine);
-    if (!chosen) return StartResult::EndProgram;
+    if (!chosen) {
+        // No countdown to show: they are asked before the program ends.
+        AskStartupQuestions(nullptr);
+        return StartResult::EndProgram;
+    }
     gsTemplateFileName = *chosen;
 
     if (Check([&] { return state.LastOpenTemplate() != gsTemplateFileName; })) {
@@ -300,6 +320,15 @@ StartResult Main(const std::string& sCommandLine) {
     bool bordered = true;
     Step([&] { bordered = state.ShowBorder(); });
     return bordered ? StartResult::ShowBordered : StartResult::ShowBorderless;
+}
+
+void AskStartupQuestions(frmCountdownViewer* window) {
+    const LaterQuestions later = std::exchange(Later(), LaterQuestions{});
+    if (later.colourDepth) {
+        clsState state;
+        ColourDepthWarning(state);
+    }
+    if (later.firstStartAbout) StartupWizard(window);
 }
 
 std::string CommandLineOf(const std::vector<std::string>& arguments) {

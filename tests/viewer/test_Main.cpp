@@ -1,5 +1,5 @@
-// The viewer's start: the choice of the template, the colour-depth question, the about box of a
-// first start and the choice of the window, each as one table.
+// The viewer's start: the choice of the template, the colour-depth question and the about box of
+// a first start (asked once the window shows), and the choice of the window, each as one table.
 #include <unistd.h>
 
 #include <algorithm>
@@ -225,7 +225,10 @@ TEST_F(MainTest, TheColourDepthQuestionComesBelow32BitsWhenTheSettingIsExactlyY)
         services.screen.depth = c.depth;
         notifier.clear();
         notifier.inputAnswers = {c.answer};
-        Main("");
+        ASSERT_EQ(Main(""), StartResult::ShowBordered);
+        // Asked once the window shows, not before: the countdown does not wait for the answer.
+        EXPECT_TRUE(notifier.inputs.empty()) << "asked before the countdown window shows";
+        orv::modOrvaneViewer::AskStartupQuestions(nullptr);
         ASSERT_EQ(notifier.inputs.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             const std::string& prompt = notifier.inputs.front().text;
@@ -256,6 +259,10 @@ TEST_F(MainTest, TheAboutBoxOfAFirstStartShowsWhileTheWizardSettingReadsZero) {
         dialogs.clear();
         notifier.clear();
         EXPECT_EQ(Main("\"" + named.string() + "\""), StartResult::ShowBordered);
+        // Shown once the window shows, not before: the countdown does not wait for it.
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), Dialog::About), 0) << "shown before the countdown window";
+        orv::modOrvaneViewer::AskStartupQuestions(nullptr);
+        orv::modOrvaneViewer::AskStartupQuestions(nullptr);
         EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), Dialog::About), c.about ? 1 : 0);
         EXPECT_EQ(BoxShown("Main() 13"), c.errorBox);
         if (c.about) {
