@@ -59,8 +59,12 @@ bool ExportPathAllowance::Allow(const std::string& fullPath) {
         if (stored.empty()) break;
         if (stored == fullPath) return true;
     }
-    // In quotes, so blanks at either end of the path survive the reader's trimming.
-    return IniFile::WritePrivateProfileString(kSection, KeyName(n), "\"" + fullPath + "\"", file);
+    // In quotes, so blanks at either end of the path survive the reader's trimming. A settings
+    // file that takes nothing is told once, as every setting's write tells it.
+    std::string problem;
+    if (IniFile::WritePrivateProfileString(kSection, KeyName(n), "\"" + fullPath + "\"", file, problem)) return true;
+    if (!problem.empty()) SettingsNotKept(file.string(), problem);
+    return false;
 }
 
 // ---- the question -------------------------------------------------------------------------

@@ -38,7 +38,8 @@ public:
     explicit ExportPathAllowance(std::filesystem::path stateFile = {});
 
     bool IsAllowed(const std::string& fullPath) const;
-    // Adds the path to the list; false when State.ini could not be written.
+    // Adds the path to the list; false when State.ini could not be written (a file that takes
+    // nothing is told once per run: SettingsNotKept).
     bool Allow(const std::string& fullPath);
 
     static constexpr const char* kSection = "StatusExport";

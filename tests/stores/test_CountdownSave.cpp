@@ -2,7 +2,9 @@
 #include "stores/modCountdown.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "model/clsCountdown.h"
 #include "platform/RunTimeError.h"
@@ -30,8 +32,13 @@ public:
         stateSets.push_back(iNewValue);
     }
     orv::clsCountdown& Countdown() override { return countdown; }
+    std::optional<std::string> AskOtherTemplateFile(const std::string& sTemplateFileName) override {
+        askedOther.push_back(sTemplateFileName);
+        return std::nullopt;
+    }
 
     orv::clsCountdown& countdown;
+    std::vector<std::string> askedOther;  // the save dialog's calls, with the template file given
     double top = 1200, left = 2400, width = 9000, height = 6000;
     std::int16_t state = 0;
     std::vector<std::int16_t> stateSets;
@@ -221,6 +228,161 @@ TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) 
     platform::testing::setWriteStepHook(nullptr);
     CountdownSave(*countdown, *window, true);
     EXPECT_EQ(Get(file), made);
+}
+
+// ---- the file the template's name leads to, against the one that was opened ----------------
+
+// A countdown opened through a link ("current.QC6" -> "Party.QC6") whose link another program
+// points at another countdown while it is open.
+class SaveThroughALink : public SaveOnClose {
+protected:
+    void SetUp() override {
+        SaveOnClose::SetUp();
+        link = templates / "current.QC6";
+        fs::create_symlink("Party.QC6", link);
+        countdown->Template().setFileName(link.string());
+        orv::modCountdown::RememberOpenedTemplate(link.string());
+        Crafted other;
+        other.record = "the other countdown's record";
+        other.image = "THE OTHER PICTURE";
+        theirs = other.Bytes();
+        Put(templates / "b.QC6", theirs);
+    }
+    // Points the link at another file in one step, as "ln -sfn" does.
+    void PointLinkAt(const std::string& name) {
+        fs::create_symlink(name, templates / "link.tmp");
+        fs::rename(templates / "link.tmp", link);
+    }
+    // The record's window place as a fresh countdown reads it from the template file.
+    std::int32_t SavedLeft(const fs::path& templateFile) {
+        fs::remove_all(temp);
+        fs::create_directory(temp);
+        EXPECT_TRUE(mjs::SplitTemplateFile(templateFile.string(), false));
+        orv::clsCountdown c;
+        c.setCountdownFileName("Party.QCD");
+        c.Refresh();
+        return c.Form().Left();
+    }
+    fs::path link;
+    std::string theirs;
+};
+
+// No (the default) keeps the file the link leads to now and offers another file; Yes replaces
+// that file and the link stays a link. The file that was opened is never written.
+TEST_F(SaveThroughALink, ALinkPointedAtAnotherCountdownIsReplacedOnlyWhenTheUserSaysSo) {
+    PointLinkAt("b.QC6");
+    const fs::path b = templates / "b.QC6";
+    for (const auto answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
+        const bool keep = answer == platform::MsgResult::No;
+        SCOPED_TRACE(keep ? "No" : "Yes");
+        boxes.clear();
+        window->askedOther.clear();
+        boxes.answers = {answer};
+        CountdownSave(*countdown, *window, true);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << "no question before the other countdown is replaced";
+        const auto& box = boxes.boxes[0];
+        EXPECT_NE(box.text.find("now leads to another file"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(link.string()), std::string::npos) << "it names the name opened";
+        EXPECT_NE(box.text.find(fs::canonical(b).string()), std::string::npos) << "it names the file it leads to";
+        EXPECT_NE(box.text.find(fs::canonical(file).string()), std::string::npos) << "it names the file opened";
+        EXPECT_EQ(box.style.buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(box.style.defaultButton, 2) << "No is the default";
+        EXPECT_EQ(Get(file), oldTemplate) << "the file opened is never written through another name";
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), "b.QC6");
+        if (keep) {
+            EXPECT_EQ(Get(b), theirs);
+            EXPECT_EQ(window->askedOther, std::vector<std::string>{link.string()});
+        } else {
+            EXPECT_TRUE(window->askedOther.empty());
+            EXPECT_EQ(SavedLeft(b), 2400) << "the countdown went to the file the user agreed to replace";
+        }
+        EXPECT_EQ(LastOpenTemplate(), link.string());
+        EXPECT_TRUE(Leftovers(templates).empty());
+    }
+    // Saved now, the file is the one the name leads to: the next save asks nothing.
+    boxes.clear();
+    CountdownSave(*countdown, *window, true);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The answer holds for the file the question named: a link pointed elsewhere again while the
+// question is open is asked about again, and a No then keeps both other files.
+TEST_F(SaveThroughALink, ALinkPointedElsewhereAgainDuringTheQuestionIsAskedAboutAgain) {
+    PointLinkAt("b.QC6");
+    Put(templates / "c.QC6", theirs + "C");
+    class Repointing : public fakes::RecordingNotifier {
+    public:
+        std::function<void()> duringFirstBox;
+        platform::MsgResult MsgBox(const std::string& text, platform::MsgStyle style, const std::string& title) override {
+            if (boxes.empty() && duringFirstBox) duringFirstBox();
+            return RecordingNotifier::MsgBox(text, style, title);
+        }
+    } asking;
+    asking.duringFirstBox = [&] { PointLinkAt("c.QC6"); };
+    asking.answers = {platform::MsgResult::Yes, platform::MsgResult::No};
+    CountdownSave(*countdown, *window, true);
+    ASSERT_EQ(asking.boxes.size(), 2u) << "the Yes given for b.QC6 was taken for c.QC6";
+    EXPECT_NE(asking.boxes[1].text.find(fs::canonical(templates / "c.QC6").string()), std::string::npos)
+        << asking.boxes[1].text;
+    EXPECT_EQ(Get(templates / "b.QC6"), theirs);
+    EXPECT_EQ(Get(templates / "c.QC6"), theirs + "C");
+    EXPECT_EQ(Get(file), oldTemplate);
+    EXPECT_EQ(window->askedOther.size(), 1u);
+}
+
+// What became of the file is said as it is: a file deleted (or moved away) has no "that file" to
+// keep, and Yes saves the countdown there again; a folder that is gone, or a folder in the file's
+// place, cannot take the file, and the window offers another one.
+TEST_F(SaveOnClose, AFileOrFolderThatIsGoneIsSaidSoAndNoFileIsOfferedToBeKept) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        platform::MsgResult answer;
+        const char* says;
+        platform::MsgButtons buttons;
+        bool savedThere;
+    };
+    const std::vector<Case> cases = {
+        {"deleted, saved there again", [&] { fs::remove(file); }, platform::MsgResult::Yes,
+         "is no longer there: it has been deleted or moved away", platform::MsgButtons::YesNo, true},
+        {"deleted, saved elsewhere", [&] { fs::remove(file); }, platform::MsgResult::No,
+         "is no longer there: it has been deleted or moved away", platform::MsgButtons::YesNo, false},
+        {"its folder removed", [&] { fs::remove_all(templates); }, platform::MsgResult::OK,
+         "The folder of the countdown file", platform::MsgButtons::OK, false},
+        {"a folder in its place",
+         [&] {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         platform::MsgResult::OK, "is no longer a file", platform::MsgButtons::OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(templates);
+        fs::create_directories(templates);
+        Put(file, oldTemplate);
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+        c.change();
+        boxes.clear();
+        window->askedOther.clear();
+        boxes.answers = {c.answer};
+        CountdownSave(*countdown, *window, true);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const auto& box = boxes.boxes[0];
+        EXPECT_NE(box.text.find(c.says), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(file.string()), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("keep that file"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("changed by another program"), std::string::npos) << box.text;
+        EXPECT_EQ(box.style.buttons, c.buttons);
+        if (c.savedThere) {
+            EXPECT_EQ(Reopen()->Form().Left(), 2400);
+            EXPECT_TRUE(window->askedOther.empty());
+        } else {
+            EXPECT_EQ(window->askedOther, std::vector<std::string>{file.string()});
+            EXPECT_FALSE(fs::is_regular_file(file));
+        }
+    }
 }
 
 }  // namespace
