@@ -13,9 +13,10 @@ using platform::DateUnit;
 
 namespace {
 
-// One step of the cascade: the whole units from `from` to `to`. `from` moves on by that many
-// units; when that overshoots `to` (a shorter month, a later time of day) the count is one less
-// and `from` steps back one unit from where it landed.
+// One step of the cascade for days, hours, minutes or seconds: the whole units from `from` to
+// `to`. `from` moves on by that many units; when that overshoots `to` (a later time of day) the
+// count is one less and `from` steps back one unit from where it landed. These units have a
+// fixed length, so stepping back is exact.
 std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
     std::int64_t n = DateDiff(unit, from, to);
     from = DateAdd(unit, n, from);
@@ -23,6 +24,24 @@ std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
         --n;
         from = DateAdd(unit, -1, from);
     }
+    return n;
+}
+
+// The years or months step: the whole units (of `unitMonths` months each) from `from` to `to`.
+// Years and months are counted together from `start`, the date where they began, of which
+// `monthsDone` months are counted already; `from` becomes `start` moved by all the months
+// counted, its day cut to the end of a shorter month once. Stepping back one unit from a date
+// already cut would lose the day it had (31 March plus one month is 30 April, and a month
+// before that is 30 March), and the next units would count a day too many. So the units shown,
+// added in order to the earlier date, land on the later one.
+std::int64_t CountMonthUnit(std::int64_t unitMonths, Date start, std::int64_t monthsDone, Date& from, Date to) {
+    std::int64_t n = DateDiff(unitMonths == 12 ? DateUnit::Year : DateUnit::Month, from, to);
+    Date reached = DateAdd(DateUnit::Month, monthsDone + n * unitMonths, start);
+    if (reached > to && n > 0) {
+        --n;
+        reached = DateAdd(DateUnit::Month, monthsDone + n * unitMonths, start);
+    }
+    from = reached;
     return n;
 }
 
@@ -94,12 +113,14 @@ void clsCounter::CountYears() {
         const std::int64_t weeks = DateDiff(DateUnit::Week, m_dteFrom, m_dteTo);
         m_dteFrom = DateAdd(DateUnit::Day, 2 * weeks, m_dteFrom);
     }
-    if (m_bIntervalYears) m_lYearsLeft = CountUnit(DateUnit::Year, m_dteFrom, m_dteTo);
+    m_dteMonthsStart = m_dteFrom;
+    if (m_bIntervalYears) m_lYearsLeft = CountMonthUnit(12, m_dteMonthsStart, 0, m_dteFrom, m_dteTo);
     CountMonths();
 }
 
 void clsCounter::CountMonths() {
-    if (m_bIntervalMonths) m_lMonthsLeft = CountUnit(DateUnit::Month, m_dteFrom, m_dteTo);
+    if (m_bIntervalMonths)
+        m_lMonthsLeft = CountMonthUnit(1, m_dteMonthsStart, 12 * m_lYearsLeft, m_dteFrom, m_dteTo);
     CountDays();
 }
 

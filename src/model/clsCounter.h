@@ -279,6 +279,8 @@ private:
     // m_dteTo. Their values between two refreshes mean nothing.
     platform::Date m_dteFrom;
     platform::Date m_dteTo;
+    // Where the years and months steps began counting (m_dteFrom after the work-day rule).
+    platform::Date m_dteMonthsStart;
 
     std::string m_sEventCaption;
     std::string m_sImageFileName;
