@@ -646,7 +646,7 @@ namespace {
 void TickAfterASecond(fakes::FakeClock& clock, clsCountdown& c) {
     clock.Advance(1);
     c.FollowClockSteps();
-    c.Counter().setCurrentDate(platform::ReadWallClock());
+    c.Counter().setCurrentDateFromClock(platform::ReadWallClock());
     c.Counter().Refresh();
 }
 

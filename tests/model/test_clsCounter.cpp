@@ -194,7 +194,7 @@ TEST(Counter, AlarmRingsOnceUntilTheEventDateIsAssignedAgain) {
 void Tick(clsCounter& c, fakes::FakeClock& clock, int seconds = 1) {
     for (int i = 0; i < seconds; ++i) {
         clock.Advance(1);
-        c.setCurrentDate(clock.ReadWallClock());
+        c.setCurrentDateFromClock(clock.ReadWallClock());
     }
 }
 
@@ -229,7 +229,7 @@ TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
         c.events.RingAlarm.connect([&] { rangAt.push_back(c.CurrentDate()); });
         // Opened after the event, in summer time: it is past, and its alarm is taken as rung.
         c.setLoading(true);
-        c.setCurrentDate(clock.ReadWallClock());
+        c.setCurrentDateFromClock(clock.ReadWallClock());
         c.setLoading(false);
         Tick(c, clock, 59);
         ASSERT_EQ(rangAt.size(), 1u);
@@ -238,7 +238,7 @@ TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
         clock.Advance(1);
         EndSummerTime(clock);
         ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 0, 0));
-        c.setCurrentDate(clock.ReadWallClock());
+        c.setCurrentDateFromClock(clock.ReadWallClock());
         Tick(c, clock, 3599);
         EXPECT_EQ(rangAt, k.ringsAgain ? std::vector<Date>{k.event} : std::vector<Date>{});
     }
@@ -302,10 +302,10 @@ TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
         if (k.openedAfter) {
             clock.Advance(3);
             c.setLoading(true);
-            c.setCurrentDate(clock.ReadWallClock());
+            c.setCurrentDateFromClock(clock.ReadWallClock());
             c.setLoading(false);
         } else {
-            c.setCurrentDate(clock.ReadWallClock());
+            c.setCurrentDateFromClock(clock.ReadWallClock());
             Tick(c, clock, 3);
         }
         ASSERT_EQ(rings, 1);
@@ -326,7 +326,7 @@ TEST(Counter, ADateWithoutItsOffsetArmsNoAlarmAgain) {
     int rings = 0;
     c.events.RingAlarm.connect([&] { ++rings; });
     c.setLoading(true);
-    c.setCurrentDate(clock.ReadWallClock());
+    c.setCurrentDateFromClock(clock.ReadWallClock());
     c.setLoading(false);
     c.setCurrentDate(D(2027, 10, 31, 2, 0, 0));
     c.setCurrentDate(D(2027, 10, 31, 2, 9, 30));
