@@ -49,17 +49,24 @@ std::int64_t CountMonthUnit(std::int64_t unitMonths, Date start, std::int64_t mo
 
 void clsCounter::setCurrentDate(Date d) { TakeCurrentDate(d, std::nullopt); }
 
-void clsCounter::setCurrentDate(const platform::Clock::WallTime& now) {
+void clsCounter::setCurrentDateFromClock(const platform::Clock::WallTime& now) {
     TakeCurrentDate(now.date, now.utcOffsetSeconds);
 }
 
 void clsCounter::TakeCurrentDate(Date d, std::optional<std::int32_t> utcOffset) {
     // An event taken as past without its alarm ringing lies ahead again after the zone's offset
-    // fell: it is still to come, and rings when reached.
-    if (m_eAlarm == AlarmState::Passed && d <= m_dteEventDate && FellBackWithTheZone(d, utcOffset))
-        m_eAlarm = AlarmState::Armed;
+    // fell: it is still to come, and rings when reached (the date event put aside once it is
+    // counted again).
+    if (FellBackWithTheZone(d, utcOffset)) {
+        if (m_eAlarm == AlarmState::Passed && d <= m_dteEventDate) m_eAlarm = AlarmState::Armed;
+        if (m_KeptAside && m_KeptAside->alarm == AlarmState::Passed && d <= m_KeptAside->date)
+            m_KeptAside->alarm = AlarmState::Armed;
+    }
     m_dteCurrentDate = d;
     m_iCurrentUtcOffset = utcOffset;
+    // The date event put aside is not counted: reached, it is taken as passed without ringing.
+    if (m_KeptAside && m_KeptAside->alarm == AlarmState::Armed && d >= m_KeptAside->date)
+        m_KeptAside->alarm = AlarmState::Passed;
     // The alarm is due once the event is reached, when it counts down at all (direction 0 or 1)
     // and the sound or timer mode asks for it; it rings once until the event date is set again.
     // While the countdown loads, nobody hears it: the event was passed before it was opened.
@@ -78,6 +85,7 @@ bool clsCounter::FellBackWithTheZone(Date d, std::optional<std::int32_t> utcOffs
 }
 
 void clsCounter::setEventDate(Date d) {
+    PutEventDateAside();
     m_dteEventDate = d;
     m_eAlarm = AlarmState::Armed;
     Refresh();
@@ -157,16 +165,47 @@ void clsCounter::Pause() {
 
 void clsCounter::MoveEventDate(std::int64_t seconds) {
     m_dteEventDate = DateAdd(DateUnit::Second, seconds, m_dteEventDate);
+    if (m_bKeepsEventDate && !m_KeptAside) m_lKeptEventMoved += seconds;
     events.EventDateChange.raise();
 }
 
-void clsCounter::RestoreEventDate(Date d, bool rang) {
-    m_dteEventDate = d;
-    if (d > platform::Now()) {
+void clsCounter::KeepEventDate() {
+    m_bKeepsEventDate = true;
+    m_KeptAside.reset();
+    m_lKeptEventMoved = 0;
+}
+
+std::optional<Date> clsCounter::KeptEventDate() const {
+    if (!m_bKeepsEventDate) return std::nullopt;
+    if (m_KeptAside) return m_KeptAside->date;
+    return DateAdd(DateUnit::Second, -m_lKeptEventMoved, m_dteEventDate);
+}
+
+void clsCounter::PutEventDateAside() {
+    if (!m_bKeepsEventDate || m_KeptAside) return;
+    m_KeptAside = KeptEvent{DateAdd(DateUnit::Second, -m_lKeptEventMoved, m_dteEventDate), m_eAlarm};
+    m_lKeptEventMoved = 0;
+}
+
+void clsCounter::RestoreEventDate(const platform::Clock::WallTime& now) {
+    const std::optional<Date> kept = KeptEventDate();
+    const bool counted = !m_KeptAside && m_lKeptEventMoved == 0;
+    const AlarmState alarm = m_KeptAside ? m_KeptAside->alarm : m_eAlarm;
+    m_bKeepsEventDate = false;
+    m_KeptAside.reset();
+    m_lKeptEventMoved = 0;
+    // The date event counted all along stays as it is: its alarm rings when it is reached.
+    if (!kept || counted) return;
+    m_dteEventDate = *kept;
+    m_eAlarm = alarm;
+    // Not counted up to now: reached by then, it is taken as passed (the zone's fall-back first
+    // puts one that was passed ahead again, as a reading does).
+    if (m_eAlarm == AlarmState::Passed && now.date <= m_dteEventDate &&
+        FellBackWithTheZone(now.date, now.utcOffsetSeconds))
         m_eAlarm = AlarmState::Armed;
-    } else {
-        m_eAlarm = rang ? AlarmState::Rang : AlarmState::Passed;
-    }
+    if (m_eAlarm == AlarmState::Armed && now.date >= m_dteEventDate) m_eAlarm = AlarmState::Passed;
+    m_dteCurrentDate = now.date;
+    m_iCurrentUtcOffset = now.utcOffsetSeconds;
     Refresh();
     events.EventDateChange.raise();
 }
@@ -198,12 +237,15 @@ void clsCounter::ApplyTimerAmount() {
         platform::Raise(platform::err::InvalidArgument);
     }
     // Written directly: the alarm is not re-armed.
-    m_dteEventDate = DateAdd(unit, m_iTimerAmount, m_dteEventDate);
+    const Date moved = DateAdd(unit, m_iTimerAmount, m_dteEventDate);
+    PutEventDateAside();
+    m_dteEventDate = moved;
     Refresh();
     events.EventDateChange.raise();
 }
 
 void clsCounter::AutoSet(const orv::clsTimer& lclsTimer) {
+    PutEventDateAside();
     m_dteEventDate = platform::Now();
     const struct {
         std::int32_t amount;

@@ -323,7 +323,7 @@ TEST(Counter, AlarmRingsOnceUntilTheEventDateIsAssignedAgain) {
 void Tick(clsCounter& c, fakes::FakeClock& clock, int seconds = 1) {
     for (int i = 0; i < seconds; ++i) {
         clock.Advance(1);
-        c.setCurrentDate(clock.ReadWallClock());
+        c.setCurrentDateFromClock(clock.ReadWallClock());
     }
 }
 
@@ -336,16 +336,19 @@ void EndSummerTime(fakes::FakeClock& clock) {
 // The local clock falls back an hour at the end of summer time (03:00 becomes 02:00 again): an
 // event in the repeated hour, taken as past before the fall without ringing (the countdown was
 // opened after it: it was reached while the record loaded), lies ahead again and rings when the
-// clock reaches it; one before the repeated hour stays behind and does not ring.
+// clock reaches it; one before the repeated hour stays behind and does not ring. The reading
+// after the fall may come within the same second of UTC as the one before it.
 TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
     const struct {
         const char* name;
         Date event;
+        int secondsToTheFall;  // from the last reading in summer time
         bool ringsAgain;
     } cases[] = {
-        {"in the repeated hour", D(2027, 10, 31, 2, 9, 30), true},
-        {"at the first repeated second", D(2027, 10, 31, 2, 0, 0), true},
-        {"before the repeated hour", D(2027, 10, 31, 1, 59, 59), false},
+        {"in the repeated hour", D(2027, 10, 31, 2, 9, 30), 1, true},
+        {"at the first repeated second", D(2027, 10, 31, 2, 0, 0), 1, true},
+        {"before the repeated hour", D(2027, 10, 31, 1, 59, 59), 1, false},
+        {"in the repeated hour, read again within the same second", D(2027, 10, 31, 2, 9, 30), 0, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -358,16 +361,16 @@ TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
         c.events.RingAlarm.connect([&] { rangAt.push_back(c.CurrentDate()); });
         // Opened after the event, in summer time: it is past, and its alarm is taken as rung.
         c.setLoading(true);
-        c.setCurrentDate(clock.ReadWallClock());
+        c.setCurrentDateFromClock(clock.ReadWallClock());
         c.setLoading(false);
         Tick(c, clock, 59);
         ASSERT_EQ(rangAt.size(), 1u);
         rangAt.clear();
         // The clock falls back to 02:00:00 and goes on through the repeated hour.
-        clock.Advance(1);
+        clock.Advance(k.secondsToTheFall);
         EndSummerTime(clock);
-        ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 0, 0));
-        c.setCurrentDate(clock.ReadWallClock());
+        ASSERT_EQ(clock.Now(), Date::FromSeconds(D(2027, 10, 31, 2, 0, 0).Seconds() - 1 + k.secondsToTheFall));
+        c.setCurrentDateFromClock(clock.ReadWallClock());
         Tick(c, clock, 3599);
         EXPECT_EQ(rangAt, k.ringsAgain ? std::vector<Date>{k.event} : std::vector<Date>{});
     }
@@ -379,29 +382,40 @@ TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
 // countdown opened after it) rings when the local time goes back before it only with the zone's
 // offset, never when the clock itself was set back.
 TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
-    using Move = std::function<void(fakes::FakeClock&, const std::function<void(int)>& tick)>;
-    const Move twoSecondsBack = [](fakes::FakeClock& clock, const auto& tick) {
+    using Move = std::function<void(fakes::FakeClock&, clsCounter&, const std::function<void(int)>& tick)>;
+    const Move twoSecondsBack = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         clock.Step(-2);
         tick(10);
     };
-    const Move aYearBackAndRight = [](fakes::FakeClock& clock, const auto& tick) {
+    const Move aYearBackAndRight = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         clock.Step(-365 * 86400);
         tick(10);
         clock.Step(365 * 86400);
         tick(10);
     };
-    const Move autumn = [](fakes::FakeClock& clock, const auto& tick) {
+    const Move autumn = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         tick(50 * 60 + 26);  // to 02:59:59 summer time
         clock.Advance(1);
         EndSummerTime(clock);
         tick(3600);
     };
-    const Move autumnAndSetBack = [](fakes::FakeClock& clock, const auto& tick) {
+    const Move autumnAndSetBack = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         tick(50 * 60 + 26);
         clock.Advance(1);
         EndSummerTime(clock);
         clock.Step(-5);  // more than the two seconds that pass before the next tick
         tick(3600);
+    };
+    // A timer started while the counter waited paused over the fall (its pause restarted at the
+    // new end's start, a date without an offset), then the clock set back 20 minutes.
+    const Move pausedOverTheFallThenSetBack = [](fakes::FakeClock& clock, clsCounter& c, const auto& tick) {
+        c.Pause();
+        clock.Advance(1);
+        EndSummerTime(clock);
+        c.RestartPause(clock.Now());
+        c.Pause();
+        clock.Step(-20 * 60);
+        tick(2 * 3600);
     };
     const struct {
         const char* name;
@@ -416,6 +430,7 @@ TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
         {"opened after, a year back and put right", true, aYearBackAndRight, 0},
         {"opened after, the autumn hour", true, autumn, 1},
         {"opened after, the autumn hour with the clock set back too", true, autumnAndSetBack, 0},
+        {"opened after, paused over the autumn fall, then the clock set back", true, pausedOverTheFallThenSetBack, 0},
     };
     const Date event = D(2027, 10, 31, 2, 9, 30);
     for (const auto& k : cases) {
@@ -431,16 +446,16 @@ TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
         if (k.openedAfter) {
             clock.Advance(3);
             c.setLoading(true);
-            c.setCurrentDate(clock.ReadWallClock());
+            c.setCurrentDateFromClock(clock.ReadWallClock());
             c.setLoading(false);
         } else {
-            c.setCurrentDate(clock.ReadWallClock());
+            c.setCurrentDateFromClock(clock.ReadWallClock());
             Tick(c, clock, 3);
         }
         ASSERT_EQ(rings, 1);
         ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 9, 31));
         rings = 0;
-        k.move(clock, [&](int seconds) { Tick(c, clock, seconds); });
+        k.move(clock, c, [&](int seconds) { Tick(c, clock, seconds); });
         EXPECT_EQ(rings, k.ringsAfter);
     }
 }
@@ -455,7 +470,7 @@ TEST(Counter, ADateWithoutItsOffsetArmsNoAlarmAgain) {
     int rings = 0;
     c.events.RingAlarm.connect([&] { ++rings; });
     c.setLoading(true);
-    c.setCurrentDate(clock.ReadWallClock());
+    c.setCurrentDateFromClock(clock.ReadWallClock());
     c.setLoading(false);
     c.setCurrentDate(D(2027, 10, 31, 2, 0, 0));
     c.setCurrentDate(D(2027, 10, 31, 2, 9, 30));
