@@ -205,8 +205,8 @@ std::string UserTemplate(const std::string& path) {
 }
 
 // The template chosen from the command line, the default template or the open dialog, unpacked;
-// nullopt when the program is to end.
-std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
+// nullopt when the program is to end, as `end` says: the user chose none, or none can be read.
+std::optional<std::string> ChooseTemplate(const std::string& sCommandLine, StartResult& end) {
     if (!sCommandLine.empty()) {
         std::string candidate = sCommandLine;
         if (candidate.front() == '"') std::erase(candidate, '"');
@@ -243,6 +243,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
     if (FileExists(gsTemplateFileName) && Unpack(gsTemplateFileName)) return gsTemplateFileName;
     ShowMessage(T("Cannot locate a Countdown. Please contact Orvane Rudedezezoz, LLC. This program cannot continue."),
                 platform::MsgIcon::None);
+    end = StartResult::CannotStart;
     return std::nullopt;
 }
 
@@ -256,7 +257,7 @@ StartResult Main(const std::string& sCommandLine) {
     // Without a per-user data folder that takes files there is nowhere to work: one box has said
     // which folder and why, and nothing is written anywhere.
     gsAppDataPath = UsableDataFolder();
-    if (gsAppDataPath.empty()) return StartResult::EndProgram;
+    if (gsAppDataPath.empty()) return StartResult::CannotStart;
     // From here on a text that the language lacks asks the user for it.
     InstallTranslationPrompt();
     gsTemplateFileName.clear();
@@ -285,8 +286,9 @@ StartResult Main(const std::string& sCommandLine) {
 
     ColourDepthWarning(state);
 
-    const std::optional<std::string> chosen = ChooseTemplate(sCommandLine);
-    if (!chosen) return StartResult::EndProgram;
+    StartResult end = StartResult::EndProgram;
+    const std::optional<std::string> chosen = ChooseTemplate(sCommandLine, end);
+    if (!chosen) return end;
     gsTemplateFileName = *chosen;
 
     if (Check([&] { return state.LastOpenTemplate() != gsTemplateFileName; })) {
