@@ -24,9 +24,6 @@
 //       Splits the screen into monitors (RandR 1.5), as a desktop with several monitors side by
 //       side shows it: the first is the primary one and takes over the screen's outputs, so the
 //       rectangles given are the only monitors. Exit status 0 once the server has them.
-//   x11_test_window clipboard
-//       Prints the text of the CLIPBOARD selection (as UTF-8), as a program pastes it: what a
-//       message box put there on Ctrl+C. Exit status 1 when no program offers text within 30 s.
 #include <poll.h>
 #include <unistd.h>
 #include <sys/uio.h>
@@ -302,40 +299,6 @@ int Monitors(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
     return 0;
 }
 
-int Clipboard(xcb_connection_t* c, xcb_screen_t* screen) {
-    const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_EVENT_MASK, mask);
-    const xcb_atom_t selection = Atom(c, "CLIPBOARD");
-    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
-    const xcb_atom_t into = Atom(c, "ORV_PASTED");
-    xcb_convert_selection(c, window, selection, utf8, into, XCB_CURRENT_TIME);
-    xcb_flush(c);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&fd, 1, 100);
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            const bool notified = (e->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
-            xcb_atom_t property = XCB_ATOM_NONE;
-            if (notified) property = reinterpret_cast<const xcb_selection_notify_event_t*>(e)->property;
-            std::free(e);
-            if (!notified) continue;
-            if (property == XCB_ATOM_NONE) return 1;
-            xcb_get_property_reply_t* r =
-                xcb_get_property_reply(c, xcb_get_property(c, 1, window, into, XCB_ATOM_ANY, 0, 1u << 22), nullptr);
-            if (!r) return 1;
-            std::cout.write(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
-            std::cout.flush();
-            std::free(r);
-            return 0;
-        }
-        if (xcb_connection_has_error(c)) return 1;
-    }
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,7 +314,6 @@ int main(int argc, char** argv) {
     if (mode == "above") result = Above(c, screen, argc, argv);
     if (mode == "close") result = Close(c, argc, argv);
     if (mode == "monitors") result = Monitors(c, screen, argc, argv);
-    if (mode == "clipboard") result = Clipboard(c, screen);
     xcb_disconnect(c);
     return result;
 }
