@@ -9,16 +9,21 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "model/clsCountdown.h"
 #include "platform/Convert.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
+#include "platform/SafeWrite.h"
 #include "platform/Text.h"
 #include "stores/FileDigest.h"
 #include "stores/ModJoinsSkins.h"
+#include "stores/clsCountdownDb.h"
 #include "stores/clsState.h"
+#include "support/WorkingFolder.h"
 
 namespace orv::modCountdown {
 
@@ -147,11 +152,36 @@ bool MayReplace(const std::string& target) {
     }
 }
 
+// The file a remembered template's name led to when it was opened, where its members are read
+// from: a link pointed at another countdown since must not lend that countdown's members. A name
+// never remembered is read as it leads now.
+std::string OpenedFileOf(const std::string& name) {
+    const auto it = Opened().find(Key(name));
+    return it == Opened().end() ? name : it->second.file;
+}
+
 // Writes the template file; false when the writer failed (it has said why).
-bool Join(clsCountdown& countdown, const std::string& file) {
+bool Join(clsCountdown& countdown, const std::string& file, const ModJoinsSkins::MemberSources& sources) {
     return ModJoinsSkins::JoinTemplateFile(file, "0", "0", "", countdown.CountdownFileName(),
                                            countdown.EventImage().FileName(), countdown.Counter().AlarmFileName(),
-                                           countdown.AdvertiserLogo().FileName());
+                                           countdown.AdvertiserLogo().FileName(), sources);
+}
+
+// Writes the record's copy in the working folder, for what reads it there. The save packs the
+// record from memory, so a working folder that cannot take it (its disk full) costs the save
+// nothing: the failure is not reported. The old copy stays as it was, no longer taken for the
+// countdown's own.
+void WriteWorkingRecord(clsCountdown& countdown, const std::string& bytes) {
+    const std::string folder = countdown.DatabaseLocation();
+    const std::string path = folder + "/" + countdown.CountdownFileName();
+    try {
+        std::error_code ec;
+        if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
+        platform::WriteFileAtomic(path, bytes);
+        NoteOwnCopy(path);
+    } catch (...) {
+        ForgetOwnCopy(path);
+    }
 }
 
 }  // namespace
@@ -205,14 +235,21 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
     step([&] { maximized = window.WindowState() == 2; });
     if (maximized) step([&] { window.setWindowState(0); });
 
-    // The record; a template file is never rebuilt from a record that failed to write (the
-    // failure has been reported once already). The template is still remembered below: it is
-    // the file that was opened, and it stays as it was.
-    std::int16_t written = -1;
-    const bool recordWritten = step([&] { written = countdown.Update(); }) && written == 0;
+    // The record, built in memory and packed from there: the template file does not depend on
+    // the working folder for it.
+    std::optional<std::string> record;
+    if (!countdown.CountdownFileName().empty()) {
+        step([&] { record = clsCountdownDb().RecordFileBytes(countdown); });
+        if (record) WriteWorkingRecord(countdown, *record);
+    }
+    const bool recordBuilt = countdown.CountdownFileName().empty() || record.has_value();
 
     std::string saved = window.Countdown().Template().FileName();
-    if (recordWritten) {
+    // The members come from the template that was opened, unless this run has its own copy.
+    ModJoinsSkins::MemberSources sources;
+    sources.sOpenedTemplate = OpenedFileOf(saved);
+    sources.record = record;
+    if (recordBuilt) {
         std::string target = saved;
         // Another program (a second viewer on the same file) saved the template since it was
         // opened here, or its name now leads to another file: replacing it would lose that file
@@ -220,7 +257,7 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
         bool replace = false;
         step([&] { replace = MayReplace(target); });
         bool joined = false;
-        if (replace) step([&] { joined = Join(countdown, target); });
+        if (replace) step([&] { joined = Join(countdown, target, sources); });
         // A file that cannot be written (its box has been shown) or that is kept: the user may
         // choose another one, until one is written or the user cancels.
         while (!joined) {
@@ -228,7 +265,7 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
             step([&] { other = window.AskOtherTemplateFile(target); });
             if (!other || other->empty()) break;
             target = *other;
-            step([&] { joined = Join(countdown, target); });
+            step([&] { joined = Join(countdown, target, sources); });
         }
         if (joined) {
             saved = target;

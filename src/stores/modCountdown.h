@@ -71,9 +71,11 @@ bool ChangedSinceOpened(const std::string& sTemplateFileName);
 
 // Called by a viewer window's unload when its countdown is dirty and the window has been sized;
 // bFlag is not read (the windows pass true). Each step that fails shows the standard error box
-// ("CountdownSave ") and the next step follows, except that a record that could not be written
-// (already reported) is never packed: the template file is not rebuilt then, but it is still
-// stored as the last one opened.
+// ("CountdownSave ") and the next step follows.
+// The record is built in memory and packed from there into the template file; its copy in the
+// working folder is written too, but a working folder that cannot take it (a full disk) is no
+// failure of the save. The other members come from the working folder only where the copy is
+// this run's own, else from the template file that was opened (ModJoinsSkins::MemberSources).
 // The user's work is not lost without asking:
 // - When the template file has changed on disk since it was opened, or its name (a link) now
 //   leads to another file, a box asks whether to replace that file (Yes) or to keep it and save
@@ -82,7 +84,9 @@ bool ChangedSinceOpened(const std::string& sTemplateFileName);
 //   was deleted or moved away is asked about in those words (Yes saves it there again); a folder
 //   that is gone, or something that is no file in the file's place, is said so before the window
 //   asks for another file.
-// - When the template file cannot be written (after the writer's error box), or the user keeps
+// - When the template file cannot be written (after the writer's box, which names the file, a
+//   full disk or a folder that cannot be written, and says the changes are not saved yet), or a
+//   part of the countdown could not be kept in it (said in words), or the user keeps
 //   the other file, the window asks for another file (AskOtherTemplateFile) until one is written
 //   or the user cancels. The file written is the one stored as the last one opened.
 void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag);

@@ -42,9 +42,10 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const viewer::StartResult start = viewer::Main(viewer::CommandLineOf(arguments));
-    if (start == viewer::StartResult::EndProgram) {
+    if (start == viewer::StartResult::EndProgram || start == viewer::StartResult::CannotStart) {
         viewer::ReleaseWorkingFolder();
-        return 0;
+        // A start that cannot go on (its box has said why) ends with a failure status.
+        return start == viewer::StartResult::CannotStart ? EXIT_FAILURE : EXIT_SUCCESS;
     }
 
     std::unique_ptr<orv::frmCountdownViewer> window;

@@ -217,8 +217,8 @@ std::string UserTemplate(const std::string& path) {
 }
 
 // The template chosen from the command line, the default template or the open dialog, unpacked;
-// nullopt when the program is to end.
-std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
+// nullopt when the program is to end, as `end` says: the user chose none, or none can be read.
+std::optional<std::string> ChooseTemplate(const std::string& sCommandLine, StartResult& end) {
     if (!sCommandLine.empty()) {
         std::string candidate = sCommandLine;
         if (candidate.front() == '"') std::erase(candidate, '"');
@@ -255,6 +255,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
     if (FileExists(gsTemplateFileName) && Unpack(gsTemplateFileName)) return gsTemplateFileName;
     ShowMessage(T("Cannot locate a Countdown. Please contact Orvane Rudedezezoz, LLC. This program cannot continue."),
                 platform::MsgIcon::None);
+    end = StartResult::CannotStart;
     return std::nullopt;
 }
 
@@ -268,7 +269,7 @@ StartResult Main(const std::string& sCommandLine) {
     // Without a per-user data folder that takes files there is nowhere to work: one box has said
     // which folder and why, and nothing is written anywhere.
     gsAppDataPath = UsableDataFolder();
-    if (gsAppDataPath.empty()) return StartResult::EndProgram;
+    if (gsAppDataPath.empty()) return StartResult::CannotStart;
     // From here on a text that the language lacks asks the user for it.
     InstallTranslationPrompt();
     gsTemplateFileName.clear();
@@ -301,11 +302,12 @@ StartResult Main(const std::string& sCommandLine) {
     Later() = {};
     Later().colourDepth = true;
 
-    const std::optional<std::string> chosen = ChooseTemplate(sCommandLine);
+    StartResult end = StartResult::EndProgram;
+    const std::optional<std::string> chosen = ChooseTemplate(sCommandLine, end);
     if (!chosen) {
         // No countdown to show: they are asked before the program ends.
         AskStartupQuestions(nullptr);
-        return StartResult::EndProgram;
+        return end;
     }
     gsTemplateFileName = *chosen;
 

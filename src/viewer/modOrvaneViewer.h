@@ -26,7 +26,9 @@ inline constexpr const char* kApplicationName = "orvane-viewer";
 enum class StartResult {
     ShowBordered,    // show frmCountdownViewer
     ShowBorderless,  // show frmCountdownViewerBorderless
-    EndProgram,      // end at once: no template was chosen, or the chosen one is missing
+    EndProgram,      // end at once: the user chose no template
+    CannotStart,     // end at once with a failure status: no data folder to work in, or no
+                     // template that can be read (a box has said why)
 };
 
 // The start. gsAppPath comes from platform::ProgramFolder(), gsAppDataPath from the XDG data

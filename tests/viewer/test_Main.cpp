@@ -73,7 +73,8 @@ TEST_F(MainTest, TheTemplateComesFromTheCommandLineTheDefaultOrTheDialog) {
         {"empty without default, dialog chooses", "", false, "$", StartResult::ShowBordered, "$", nullptr, false},
         {"empty without default, dialog cancelled", "", false, std::nullopt, StartResult::EndProgram, "", kDemoMode,
          false},
-        {"dialog names a missing file", "", false, "/nowhere/Typed.QC6", StartResult::EndProgram, "", kCannotLocate,
+        // No template to go on with: the program ends with a failure status.
+        {"dialog names a missing file", "", false, "/nowhere/Typed.QC6", StartResult::CannotStart, "", kCannotLocate,
          false},
     };
     for (const ChoiceCase& c : cases) {
@@ -92,7 +93,7 @@ TEST_F(MainTest, TheTemplateComesFromTheCommandLineTheDefaultOrTheDialog) {
         const std::string expected = c.shown == "$" ? named.string()
                                      : c.shown == "default" ? UserDefault().string()
                                                             : std::string();
-        if (c.result == StartResult::EndProgram) {
+        if (c.result == StartResult::EndProgram || c.result == StartResult::CannotStart) {
             // Nothing to show: the last template stays what it was.
             EXPECT_EQ(State().LastOpenTemplate(), "earlier");
         } else {
@@ -137,7 +138,8 @@ TEST_F(MainTest, ADataFolderThatCannotBeWrittenIsToldOnceAndTheProgramEndsWritin
     notifier.clear();
     const StartResult result = Main("");
     platform::testing::setWriteStepHook(nullptr);
-    EXPECT_EQ(result, StartResult::EndProgram);
+    // A start that cannot go on ends with a failure status.
+    EXPECT_EQ(result, StartResult::CannotStart);
     ASSERT_EQ(notifier.boxes.size(), 1u) << ::testing::PrintToString(notifier.texts());
     EXPECT_NE(notifier.boxes[0].text.find(dataFolder.string()), std::string::npos) << notifier.boxes[0].text;
     EXPECT_NE(notifier.boxes[0].text.find("Read-only file system"), std::string::npos) << notifier.boxes[0].text;

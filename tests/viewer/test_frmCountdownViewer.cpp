@@ -1080,7 +1080,7 @@ TEST_F(WindowTest, ADamagedCopyOfAShippedTemplateIsMadeAgainAndTheDamagedOneKept
     const std::string firstCut = damage(150);
     notifier.answers = {platform::MsgResult::No, platform::MsgResult::OK, platform::MsgResult::No};
     dialogAnswer = shipped.string();
-    ASSERT_EQ(orv::modOrvaneViewer::Main(""), orv::modOrvaneViewer::StartResult::EndProgram);
+    ASSERT_EQ(orv::modOrvaneViewer::Main(""), orv::modOrvaneViewer::StartResult::CannotStart);
     EXPECT_EQ(platform::ReadFileBytes(copy), firstCut);
     EXPECT_FALSE(fs::exists(copy.parent_path() / "Default (damaged).QC6"));
     orv::modOrvaneViewer::ReleaseWorkingFolder();

@@ -276,6 +276,14 @@ public:
         return process_.waitForFinished(static_cast<int>(bound.count())) && process_.exitStatus() == QProcess::NormalExit &&
                process_.exitCode() == 0;
     }
+    // The program's exit status once it has ended normally (by itself) within `bound`; nullopt
+    // while it runs, or when it was killed by a signal.
+    std::optional<int> ExitStatusWithin(std::chrono::milliseconds bound) {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(static_cast<int>(bound.count())))
+            return std::nullopt;
+        if (process_.exitStatus() != QProcess::NormalExit) return std::nullopt;
+        return process_.exitCode();
+    }
     // Asks the viewer to end as a log-out does, without waiting: its closing may ask questions.
     void RequestEnd() { process_.terminate(); }
 
