@@ -66,6 +66,27 @@ protected:
         ASSERT_TRUE(ended.has_value()) << "the program did not end";
         EXPECT_EQ(*ended, status) << "the program ended with another status";
     }
+    // Answers each box of the program with Enter until its window titled `title` shows; the
+    // number of boxes answered, and the window in `window` (empty when neither came).
+    int AnswerBoxesUntilWindow(Viewer& started, const char* title, std::string& window) {
+        int boxes = 0;
+        for (;;) {
+            std::string box;
+            const bool came = WaitFor([&] {
+                window = started.WaitForWindow(title, 0s);
+                if (!window.empty()) return true;
+                box = started.WaitForWindow(kViewerBoxTitle, 0s);
+                return !box.empty();
+            });
+            EXPECT_TRUE(came) << "neither a box nor the countdown window";
+            if (!came || !window.empty()) return boxes;
+            ++boxes;
+            if (!Press(box, "Return")) {
+                ADD_FAILURE() << "the box did not close";
+                return boxes;
+            }
+        }
+    }
     // Every path under a folder with its size (0 for a folder).
     static std::map<std::string, std::uintmax_t> Tree(const fs::path& folder) {
         std::map<std::string, std::uintmax_t> tree;
@@ -214,20 +235,9 @@ TEST_P(NotTextNameTest, TheRefusalIsToldOnceAndTheLastOpenedTemplateStays) {
                   {"-c", QString::fromStdString("exec \"$0\" \"$(printf '%s/Caf\\377.QC6' \"$1\")\""), ORV_VIEWER,
                    QString::fromStdString(built.parent_path().string())},
                   "sh");
-    int boxes = 0;
     std::string window;
-    for (;;) {
-        std::string box;
-        ASSERT_TRUE(WaitFor([&] {
-            window = viewer.WaitForWindow("Raw Bytes", 0s);
-            if (!window.empty()) return true;
-            box = viewer.WaitForWindow(kViewerBoxTitle, 0s);
-            return !box.empty();
-        })) << "neither a box nor the countdown window";
-        if (!window.empty()) break;
-        ++boxes;
-        ASSERT_TRUE(Press(box, "Return"));
-    }
+    const int boxes = AnswerBoxesUntilWindow(viewer, "Raw Bytes", window);
+    ASSERT_FALSE(window.empty());
     EXPECT_EQ(boxes, 1) << "the refusal was told more than once";
     ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(orv::IniFile::GetPrivateProfileString("Orvane", "LastOpenTemplate", "", 4096, data / "State.ini"), earlier);
@@ -325,19 +335,8 @@ TEST_P(SmallDataDiskTest, APictureThatCouldNotBeUnpackedIsNeitherReplacedNorLost
 
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     std::string id;
-    int boxes = 0;
-    for (;;) {
-        std::string box;
-        ASSERT_TRUE(WaitFor([&] {
-            id = viewer.WaitForWindow("Big Check", 0s);
-            if (!id.empty()) return true;
-            box = viewer.WaitForWindow(kViewerBoxTitle, 0s);
-            return !box.empty();
-        })) << "neither a box nor the countdown window";
-        if (!id.empty()) break;
-        ++boxes;
-        ASSERT_TRUE(Press(box, "Return"));
-    }
+    const int boxes = AnswerBoxesUntilWindow(viewer, "Big Check", id);
+    ASSERT_FALSE(id.empty());
     // The unpack's box, and no other.
     EXPECT_EQ(boxes, 1);
     // Nothing of the other countdown stands in for the picture.
