@@ -101,6 +101,12 @@ private:
     int left_;
 };
 
+// The most a JPEG's kept side data can be (see JpegSideData): the first APP0, Exif and APP14
+// segments and 255 profile parts, each at most a segment's 65,533 bytes of data and its length:
+// with kSideDataCopies, about 34 MB.
+constexpr long long kMostKeptJpegSegments = 3 + 255;
+constexpr long long kMostJpegSegmentBytes = 65535;
+
 // Chooses which of a JPEG's side data segments (APP0 to APP15, comments) the decoder is handed.
 // What changes how the picture looks is kept: the first APP0 and the first APP14 segments,
 // whatever they hold (the JFIF and Adobe segments, which tell the colour model, come there), the
@@ -301,10 +307,13 @@ Headers ReadHeaders(const QString& file) {
         headers.png = ReadPngLayout(device);
         if (headers.png) headers.side = headers.png->side;
     }
-    // Qt's decoder reads the side data kept before it tells the picture's size: its cost must fit
-    // the budget before Qt sees the file.
-    if (headers.side.dropped.size() > kMaxSideDataRuns || headers.side.keptCost > kPictureBudgetBytes)
-        RaiseInvalidPicture();
+    // Qt's decoder reads the side data kept before it tells the picture's size. What is kept
+    // cannot outgrow the budget, so only the runs left out are counted here; the cost of what is
+    // kept counts with the rest of the picture's (CostOf).
+    static_assert(kSideDataCopies * kMostKeptJpegSegments * kMostJpegSegmentBytes < kPictureBudgetBytes &&
+                      kMaxPngProfileBytes < kPictureBudgetBytes,
+                  "the side data kept fits the budget whatever the file holds");
+    if (headers.side.dropped.size() > kMaxSideDataRuns) RaiseInvalidPicture();
     return headers;
 }
 

@@ -19,7 +19,7 @@ bool WaitsForStart(const clsCountdown& countdown) {
 void CountAndShow(CountdownHostForm& frm, const platform::ErrorLabel& label, ExportQuestion question) {
     using platform::Guarded;
     // The alarm rings from here, before this tick's numbers are shown.
-    Guarded(label, [&] { frm.Countdown().Counter().setCurrentDate(platform::ReadWallClock()); });
+    Guarded(label, [&] { frm.Countdown().Counter().setCurrentDateFromClock(platform::ReadWallClock()); });
     Guarded(label, [&] { frm.Countdown().Counter().Refresh(); });
     Guarded(label, [&] { modCountdown::UpdateIntervals(frm); });
     ExportShown(frm, label, question);

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "display/clsZTFormUtilities.h"
+#include "platform/qt/ScreenShowing.h"
 #include "platform/qt/WindowOwner.h"
 
 namespace orv::modForm {
@@ -18,7 +19,7 @@ void SetOpener(QWidget& window, QWidget& opener) {
     platform::SetOwner(window, &opener);
     // It opens on the screen that shows the opener (with several monitors, not on the primary
     // one), centred in that screen's work area as the window centres itself.
-    QScreen* screen = top.screen();
+    QScreen* screen = platform::ScreenShowing(top);
     if (!screen || !window.windowHandle() || screen == window.screen()) return;
     window.windowHandle()->setScreen(screen);
     const QRect area = screen->availableGeometry();

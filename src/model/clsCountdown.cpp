@@ -275,28 +275,23 @@ void clsCountdown::setMode(std::int16_t iNewValue) {
     // The end of a timer rings even when the countdown's alarm sound is off. Leaving timer mode
     // does not switch this back.
     if (m_iMode == kTimerMode) {
-        m_dteDateModeEventDate = m_clsCounter->EventDate();
-        m_bDateModeAlarmRang = m_clsCounter->AlarmRang();
         m_clsCounter->setAlarmSet(true);
-    } else if (wasTimer && m_dteDateModeEventDate) {
+        m_clsCounter->KeepEventDate();
+    } else if (wasTimer) {
         // The date the countdown counted to before timer mode comes back.
-        const platform::Date kept = *m_dteDateModeEventDate;
-        m_dteDateModeEventDate.reset();
-        m_clsCounter->RestoreEventDate(kept, m_bDateModeAlarmRang);
+        m_clsCounter->RestoreEventDate(platform::ReadWallClock());
     }
     events.ModeChanged.raise();
 }
 
 platform::Date clsCountdown::DateModeEventDate() const {
-    return m_iMode == kTimerMode && m_dteDateModeEventDate ? *m_dteDateModeEventDate : m_clsCounter->EventDate();
+    return m_clsCounter->KeptEventDate().value_or(m_clsCounter->EventDate());
 }
 
 void clsCountdown::setDateModeEventDate(platform::Date d) {
-    if (m_iMode == kTimerMode) {
-        m_dteDateModeEventDate = d;
-        m_bDateModeAlarmRang = false;  // a new event
-    }
     m_clsCounter->setEventDate(d);
+    // A new date event, counted until a timer replaces it.
+    if (m_iMode == kTimerMode) m_clsCounter->KeepEventDate();
 }
 
 void clsCountdown::SetTimer() {
@@ -311,7 +306,9 @@ void clsCountdown::SetTimer() {
 bool clsCountdown::TimerHeld() const { return m_iMode == kTimerMode && m_clsCounter->IsPaused(); }
 
 void clsCountdown::FollowClockSteps() {
-    if (m_iMode != kTimerMode || m_clsCounter->IsPaused()) {
+    // Only a timer's end: before a timer starts, timer mode counts to the date event, which keeps
+    // its calendar moment.
+    if (m_iMode != kTimerMode || m_clsCounter->IsPaused() || !m_clsCounter->EventDatePutAside()) {
         m_TimerClockMark.reset();
         return;
     }
@@ -408,7 +405,7 @@ void clsCountdown::m_clsInterval_DataChanged() {
     // Recount, then bring the count up to now as a tick does (the alarm test included), unless
     // a paused timer holds it.
     ShowEventDateAgain();
-    if (!TimerHeld()) counter.setCurrentDate(platform::ReadWallClock());
+    if (!TimerHeld()) counter.setCurrentDateFromClock(platform::ReadWallClock());
     counter.Refresh();
     events.IntervalsDataChanged.raise();
 }

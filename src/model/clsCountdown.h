@@ -155,15 +155,16 @@ public:
 
     // kTimerMode is timer mode; any other value counts to the event date. A change raises
     // ModeChanged; entering timer mode first sets Counter.AlarmSet. Timer mode keeps the event
-    // date the countdown counted to before (the timer moves only the counter's date), and leaving
-    // timer mode gives that date back to the counter as it was: no new event, so an event already
-    // reached does not ring again.
+    // date the countdown counted to before (Counter.KeepEventDate): the count goes to it, and it
+    // rings when reached, until a timer replaces it; leaving timer mode gives that date back to
+    // the counter as it was (Counter.RestoreEventDate): no new event, so an event whose alarm rang
+    // never rings again, and one reached while a timer was counted is taken as passed.
     std::int16_t Mode() const { return m_iMode; }
     void setMode(std::int16_t iNewValue);
 
     // The event date of counting to a date: the counter's event date, or in timer mode the one
-    // kept from before (which is what the countdown record stores). The setter (the record
-    // reader's) sets the counter's event date and, in timer mode, the kept one too.
+    // the counter keeps (which is what the countdown record stores). The setter (the record
+    // reader's) sets the counter's event date, in timer mode as the date event it keeps.
     platform::Date DateModeEventDate() const;
     void setDateModeEventDate(platform::Date d);
 
@@ -180,7 +181,8 @@ public:
     // call beyond the time that passed (a correction of the clock, a change of time zone or of
     // daylight saving time), so the time left runs down at the pace of real time. A pause or a
     // new end starts the measure afresh (a pause is measured on the wall clock and keeps the
-    // time left as it is). A countdown to a date keeps counting to its calendar moment.
+    // time left as it is). A countdown to a date, also timer mode before a timer replaced the
+    // date, keeps counting to its calendar moment.
     void FollowClockSteps();
 
     // Raises the RingAlarm event whatever Loading holds.
@@ -305,8 +307,6 @@ private:
     std::string m_sTimerInterval;
     std::string m_sTimerString;  // the last text given; the getter reports the timer itself
     std::int16_t m_iMode = 0;
-    std::optional<platform::Date> m_dteDateModeEventDate;  // kept while in timer mode
-    bool m_bDateModeAlarmRang = false;                     // the kept date's alarm had rung
     std::optional<platform::Date> m_dteStandInEventDate;   // set while no event is claimed
     // The wall clock (milliseconds of local time) and the elapsed time at the last look of a
     // running timer; none after a pause, a new end or outside timer mode.

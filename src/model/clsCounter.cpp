@@ -13,9 +13,10 @@ using platform::DateUnit;
 
 namespace {
 
-// One step of the cascade: the whole units from `from` to `to`. `from` moves on by that many
-// units; when that overshoots `to` (a shorter month, a later time of day) the count is one less
-// and `from` steps back one unit from where it landed.
+// One step of the cascade for days, hours, minutes or seconds: the whole units from `from` to
+// `to`. `from` moves on by that many units; when that overshoots `to` (a later time of day) the
+// count is one less and `from` steps back one unit from where it landed. These units have a
+// fixed length, so stepping back is exact.
 std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
     std::int64_t n = DateDiff(unit, from, to);
     from = DateAdd(unit, n, from);
@@ -26,21 +27,46 @@ std::int64_t CountUnit(DateUnit unit, Date& from, Date to) {
     return n;
 }
 
+// The years or months step: the whole units (of `unitMonths` months each) from `from` to `to`.
+// Years and months are counted together from `start`, the date where they began, of which
+// `monthsDone` months are counted already; `from` becomes `start` moved by all the months
+// counted, its day cut to the end of a shorter month once. Stepping back one unit from a date
+// already cut would lose the day it had (31 March plus one month is 30 April, and a month
+// before that is 30 March), and the next units would count a day too many. So the units shown,
+// added in order to the earlier date, land on the later one.
+std::int64_t CountMonthUnit(std::int64_t unitMonths, Date start, std::int64_t monthsDone, Date& from, Date to) {
+    std::int64_t n = DateDiff(unitMonths == 12 ? DateUnit::Year : DateUnit::Month, from, to);
+    Date reached = DateAdd(DateUnit::Month, monthsDone + n * unitMonths, start);
+    if (reached > to && n > 0) {
+        --n;
+        reached = DateAdd(DateUnit::Month, monthsDone + n * unitMonths, start);
+    }
+    from = reached;
+    return n;
+}
+
 }  // namespace
 
 void clsCounter::setCurrentDate(Date d) { TakeCurrentDate(d, std::nullopt); }
 
-void clsCounter::setCurrentDate(const platform::Clock::WallTime& now) {
+void clsCounter::setCurrentDateFromClock(const platform::Clock::WallTime& now) {
     TakeCurrentDate(now.date, now.utcOffsetSeconds);
 }
 
 void clsCounter::TakeCurrentDate(Date d, std::optional<std::int32_t> utcOffset) {
     // An event taken as past without its alarm ringing lies ahead again after the zone's offset
-    // fell: it is still to come, and rings when reached.
-    if (m_eAlarm == AlarmState::Passed && d <= m_dteEventDate && FellBackWithTheZone(d, utcOffset))
-        m_eAlarm = AlarmState::Armed;
+    // fell: it is still to come, and rings when reached (the date event put aside once it is
+    // counted again).
+    if (FellBackWithTheZone(d, utcOffset)) {
+        if (m_eAlarm == AlarmState::Passed && d <= m_dteEventDate) m_eAlarm = AlarmState::Armed;
+        if (m_KeptAside && m_KeptAside->alarm == AlarmState::Passed && d <= m_KeptAside->date)
+            m_KeptAside->alarm = AlarmState::Armed;
+    }
     m_dteCurrentDate = d;
     m_iCurrentUtcOffset = utcOffset;
+    // The date event put aside is not counted: reached, it is taken as passed without ringing.
+    if (m_KeptAside && m_KeptAside->alarm == AlarmState::Armed && d >= m_KeptAside->date)
+        m_KeptAside->alarm = AlarmState::Passed;
     // The alarm is due once the event is reached, when it counts down at all (direction 0 or 1)
     // and the sound or timer mode asks for it; it rings once until the event date is set again.
     // While the countdown loads, nobody hears it: the event was passed before it was opened.
@@ -59,6 +85,7 @@ bool clsCounter::FellBackWithTheZone(Date d, std::optional<std::int32_t> utcOffs
 }
 
 void clsCounter::setEventDate(Date d) {
+    PutEventDateAside();
     m_dteEventDate = d;
     m_eAlarm = AlarmState::Armed;
     Refresh();
@@ -94,12 +121,14 @@ void clsCounter::CountYears() {
         const std::int64_t weeks = DateDiff(DateUnit::Week, m_dteFrom, m_dteTo);
         m_dteFrom = DateAdd(DateUnit::Day, 2 * weeks, m_dteFrom);
     }
-    if (m_bIntervalYears) m_lYearsLeft = CountUnit(DateUnit::Year, m_dteFrom, m_dteTo);
+    m_dteMonthsStart = m_dteFrom;
+    if (m_bIntervalYears) m_lYearsLeft = CountMonthUnit(12, m_dteMonthsStart, 0, m_dteFrom, m_dteTo);
     CountMonths();
 }
 
 void clsCounter::CountMonths() {
-    if (m_bIntervalMonths) m_lMonthsLeft = CountUnit(DateUnit::Month, m_dteFrom, m_dteTo);
+    if (m_bIntervalMonths)
+        m_lMonthsLeft = CountMonthUnit(1, m_dteMonthsStart, 12 * m_lYearsLeft, m_dteFrom, m_dteTo);
     CountDays();
 }
 
@@ -136,16 +165,47 @@ void clsCounter::Pause() {
 
 void clsCounter::MoveEventDate(std::int64_t seconds) {
     m_dteEventDate = DateAdd(DateUnit::Second, seconds, m_dteEventDate);
+    if (m_bKeepsEventDate && !m_KeptAside) m_lKeptEventMoved += seconds;
     events.EventDateChange.raise();
 }
 
-void clsCounter::RestoreEventDate(Date d, bool rang) {
-    m_dteEventDate = d;
-    if (d > platform::Now()) {
+void clsCounter::KeepEventDate() {
+    m_bKeepsEventDate = true;
+    m_KeptAside.reset();
+    m_lKeptEventMoved = 0;
+}
+
+std::optional<Date> clsCounter::KeptEventDate() const {
+    if (!m_bKeepsEventDate) return std::nullopt;
+    if (m_KeptAside) return m_KeptAside->date;
+    return DateAdd(DateUnit::Second, -m_lKeptEventMoved, m_dteEventDate);
+}
+
+void clsCounter::PutEventDateAside() {
+    if (!m_bKeepsEventDate || m_KeptAside) return;
+    m_KeptAside = KeptEvent{DateAdd(DateUnit::Second, -m_lKeptEventMoved, m_dteEventDate), m_eAlarm};
+    m_lKeptEventMoved = 0;
+}
+
+void clsCounter::RestoreEventDate(const platform::Clock::WallTime& now) {
+    const std::optional<Date> kept = KeptEventDate();
+    const bool counted = !m_KeptAside && m_lKeptEventMoved == 0;
+    const AlarmState alarm = m_KeptAside ? m_KeptAside->alarm : m_eAlarm;
+    m_bKeepsEventDate = false;
+    m_KeptAside.reset();
+    m_lKeptEventMoved = 0;
+    // The date event counted all along stays as it is: its alarm rings when it is reached.
+    if (!kept || counted) return;
+    m_dteEventDate = *kept;
+    m_eAlarm = alarm;
+    // Not counted up to now: reached by then, it is taken as passed (the zone's fall-back first
+    // puts one that was passed ahead again, as a reading does).
+    if (m_eAlarm == AlarmState::Passed && now.date <= m_dteEventDate &&
+        FellBackWithTheZone(now.date, now.utcOffsetSeconds))
         m_eAlarm = AlarmState::Armed;
-    } else {
-        m_eAlarm = rang ? AlarmState::Rang : AlarmState::Passed;
-    }
+    if (m_eAlarm == AlarmState::Armed && now.date >= m_dteEventDate) m_eAlarm = AlarmState::Passed;
+    m_dteCurrentDate = now.date;
+    m_iCurrentUtcOffset = now.utcOffsetSeconds;
     Refresh();
     events.EventDateChange.raise();
 }
@@ -177,12 +237,15 @@ void clsCounter::ApplyTimerAmount() {
         platform::Raise(platform::err::InvalidArgument);
     }
     // Written directly: the alarm is not re-armed.
-    m_dteEventDate = DateAdd(unit, m_iTimerAmount, m_dteEventDate);
+    const Date moved = DateAdd(unit, m_iTimerAmount, m_dteEventDate);
+    PutEventDateAside();
+    m_dteEventDate = moved;
     Refresh();
     events.EventDateChange.raise();
 }
 
 void clsCounter::AutoSet(const orv::clsTimer& lclsTimer) {
+    PutEventDateAside();
     m_dteEventDate = platform::Now();
     const struct {
         std::int32_t amount;

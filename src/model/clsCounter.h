@@ -56,16 +56,18 @@ public:
     // ---- dates
     platform::Date CurrentDate() const { return m_dteCurrentDate; }
     // Stores the date, then rings the alarm (RingAlarm) when it is due. Does not recount. The
-    // alarm rings once for an event: a date that goes back before it never arms it again, with one
-    // exception (see the reading below).
+    // alarm rings once for an event: a date that goes back before it never arms it again. A date
+    // given as such carries no offset from UTC, so going back from it, or to it, counts as a clock
+    // that was set: the one exception, which setCurrentDateFromClock makes, never applies to it.
     void setCurrentDate(platform::Date d);
-    // The same for a reading of the clock, which carries the offset of its local time from UTC. A
-    // local time that went back before the event only because that offset fell (daylight saving
-    // time ended, or the zone moved west) while the same moment in UTC went on, arms an alarm
-    // again that was taken as rung without ringing (passed while the countdown loaded, or given
-    // back on leaving timer mode): the event lies ahead again and rings when reached. An alarm
-    // that rang, and any clock that was set back, never ring the event again.
-    void setCurrentDate(const platform::Clock::WallTime& now);
+    // The same for a reading of the clock (what the hosts' ticks give), which carries the offset
+    // of its local time from UTC. A local time that went back before the event only because that
+    // offset fell (daylight saving time ended, or the zone moved west) while the same moment in
+    // UTC went on, arms an alarm again that was taken as rung without ringing (passed while the
+    // countdown loaded, or while timer mode counted something else): the event lies ahead again
+    // and rings when reached. An alarm that rang, and any clock that was set back, never ring the
+    // event again.
+    void setCurrentDateFromClock(const platform::Clock::WallTime& now);
     platform::Date EventDate() const { return m_dteEventDate; }
     // Stores the date, re-arms the alarm, recounts and raises EventDateChange, on every
     // assignment (also of the value it already holds).
@@ -75,11 +77,25 @@ public:
     // state and nothing is recounted; then EventDateChange is raised.
     void MoveEventDate(std::int64_t seconds);
 
-    // Gives back an event date that was put aside (the one counted to before timer mode): stores
-    // it, recounts and raises EventDateChange. It is no new event: its alarm is armed only while
-    // it lies ahead; one already reached counts as rung (`rang`: its alarm rang when it was put
-    // aside; otherwise it is taken as rung without ringing).
-    void RestoreEventDate(platform::Date d, bool rang);
+    // ---- the date event through timer mode
+    // Timer mode counts to a timer's end in place of the countdown's date event, and gives the
+    // date back when it ends. The counter keeps the one record of whether that event's alarm rang:
+    // - KeepEventDate: the event date counted now is the date event. Counted, it rings as any
+    //   event does. Once another event date replaces it (setEventDate, ApplyTimerAmount, AutoSet),
+    //   it is put aside with its alarm's state and is no longer counted: reached, it is taken as
+    //   passed without ringing. A pause moves what is counted, not the date event. Drops a date
+    //   event kept before.
+    // - RestoreEventDate: the date event is counted again, where it was, with its alarm's state:
+    //   one that rang never rings again (whatever the clock did meanwhile), and one that was not
+    //   counted up to `now` (put aside, or moved by a pause) and is reached by then is taken as
+    //   passed. It recounts and raises EventDateChange when what is counted changes. Ends the
+    //   keeping.
+    void KeepEventDate();
+    void RestoreEventDate(const platform::Clock::WallTime& now);
+    // While kept: the date event, counted or aside.
+    std::optional<platform::Date> KeptEventDate() const;
+    // While kept: another event date replaced the date event (a timer's end is counted).
+    bool EventDatePutAside() const { return m_KeptAside.has_value(); }
 
     // Recounts the six results from the stored dates, direction and unit flags. Raises nothing.
     void Refresh();
@@ -229,6 +245,8 @@ private:
     };
     void TakeCurrentDate(platform::Date d, std::optional<std::int32_t> utcOffset);
     bool FellBackWithTheZone(platform::Date d, std::optional<std::int32_t> utcOffset) const;
+    // The date event is about to be replaced by another event date: it goes aside while kept.
+    void PutEventDateAside();
 
     // The cascade: each step counts its unit (when its flag is on) and hands on to the next.
     void CountYears();
@@ -259,6 +277,16 @@ private:
     bool m_bAlarmSet = false;
     bool m_bAlarmSound = false;
     AlarmState m_eAlarm = AlarmState::Armed;
+    // The date event through timer mode (KeepEventDate): kept at all; put aside, with its alarm's
+    // state, while another event date is counted; moved by pauses while it is counted (the
+    // seconds the counted date lies after the date event).
+    struct KeptEvent {
+        platform::Date date;
+        AlarmState alarm;
+    };
+    bool m_bKeepsEventDate = false;
+    std::optional<KeptEvent> m_KeptAside;
+    std::int64_t m_lKeptEventMoved = 0;
     // The offset from UTC of the clock reading that gave the current date (none: a date set as such)
     std::optional<std::int32_t> m_iCurrentUtcOffset;
     bool m_bIsPaused = false;
@@ -279,6 +307,8 @@ private:
     // m_dteTo. Their values between two refreshes mean nothing.
     platform::Date m_dteFrom;
     platform::Date m_dteTo;
+    // Where the years and months steps began counting (m_dteFrom after the work-day rule).
+    platform::Date m_dteMonthsStart;
 
     std::string m_sEventCaption;
     std::string m_sImageFileName;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/RunTimeError.h"
 #include "platform/SystemColours.h"
@@ -102,7 +103,19 @@ std::string UnitText(const clsCountdown& c, const Unit& u) {
     return NumberText((c.Counter().*u.left)()) + " " + (c.Interval().*u.caption)();
 }
 
-std::string DateText(const clsCountdown& c) { return platform::DateToText(c.Counter().EventDate()); }
+// The end the export names: the event date; for a timer that waits (not started yet, or paused),
+// the end it has once it runs from now, its event date moved on by the wait so far, as ending
+// the pause moves it. A waiting timer's event date stays where it was when the wait began, so
+// that date would name a moment already past while the numbers still show the whole time.
+platform::Date EndDate(const clsCountdown& c) {
+    const clsCounter& counter = c.Counter();
+    if (!c.TimerHeld()) return counter.EventDate();
+    const std::int64_t waited =
+        platform::DateDiff(platform::DateUnit::Second, counter.PausedDateTime(), platform::Now());
+    return platform::DateAdd(platform::DateUnit::Second, waited, counter.EventDate());
+}
+
+std::string DateText(const clsCountdown& c) { return platform::DateToText(EndDate(c)); }
 
 std::string Colour(std::int32_t colour) { return ColorToHtml(colour); }
 

@@ -67,6 +67,10 @@ void WriteSaveFileBody(SaveFile& file, const clsCountdown& countdown, std::strin
 // The format's closing lines; reads only the counter's SaveFormat.
 void WriteSaveFileFooter(SaveFile& file, const clsCounter& counter);
 
+// The date the sentence and the HTML formats write is the counter's event date; while a timer
+// waits (timer mode, paused), the end it has if it runs from now: the event date moved on by the
+// time the wait has lasted.
+//
 // The one line of the sentence format: "<caption> <date> in " (when the caption panel is
 // visible), then the visible units as "<n> <caption>" joined by ", " (seconds last, with nothing
 // after it; a hidden seconds unit leaves the ", " of the unit before it). No markup.

@@ -86,7 +86,7 @@ void HeldLockFile::Release() {
     Drop();
 }
 
-bool HeldLockFile::StillHeld() {
+bool HeldLockFile::KeepIfStillNamed() {
     if (m_fd < 0) return false;
     if (StillNamedBy(m_fd, m_path)) return true;
     Drop();

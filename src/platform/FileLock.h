@@ -25,8 +25,8 @@ bool LockFdWithin(int fd, LockKind kind, std::chrono::milliseconds timeout,
 //
 // The lock guards the job only while the file still has its name. A lock file removed while it is
 // held (a clean-up of its folder, a user) guards nothing any more: another program makes a new one
-// of that name and takes it. So a holder asks StillHeld() before each step of the job, and a holder
-// giving the lock back removes the name only while it still names the file it holds.
+// of that name and takes it. So a holder calls KeepIfStillNamed() before each step of the job, and
+// a holder giving the lock back removes the name only while it still names the file it holds.
 class HeldLockFile {
 public:
     enum class Take {
@@ -48,10 +48,11 @@ public:
     // when none is held.
     void Release();
 
-    // True while a lock is held and the path still names the file it is held on. When the name
-    // has gone (or names another file now), the lock is let go, the name left as it is, and the
-    // answer is false: the caller takes the lock again or leaves the job.
-    bool StillHeld();
+    // Keeps the lock while the path still names the file it is held on, and then answers true.
+    // When the name has gone (or names another file now), lets the lock go, leaving the name as
+    // it is, and answers false, as it does when no lock is held: the caller takes the lock again
+    // or leaves the job.
+    bool KeepIfStillNamed();
 
     bool Held() const { return m_fd >= 0; }
 

@@ -28,6 +28,12 @@ Notifier* gInstalled = nullptr;
 
 }  // namespace
 
+void Notifier::AskWithoutWaiting(const std::string& text, MsgStyle style, std::function<void(MsgResult)> answered,
+                                 const std::string& title) {
+    const MsgResult answer = MsgBox(text, style, title);
+    if (answered) answered(answer);
+}
+
 Notifier& notifier() { return gInstalled ? *gInstalled : gSilent; }
 
 void setNotifier(Notifier* n) { gInstalled = n; }

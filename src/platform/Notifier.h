@@ -1,6 +1,7 @@
 #pragma once
 // Message and input boxes. The programs show Qt boxes; tests install a recorder with scripted
 // answers, so no test ever blocks on a dialog.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,13 @@ public:
     // nullopt when the user cancels (the run time returns the empty text then).
     virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
                                                 const std::string& defaultText = {}) = 0;
+    // Puts a question (a box as MsgBox shows it) without waiting for the answer: `answered` runs
+    // with it once the user gives it, and until then the program goes on (its windows show, its
+    // ticks run). The programs' box opens from the event loop, so one put while the program's
+    // window is being loaded opens once that window shows, over it. This default shows MsgBox's
+    // box and answers before it returns: a notifier that shows nothing answers at once.
+    virtual void AskWithoutWaiting(const std::string& text, MsgStyle style, std::function<void(MsgResult)> answered,
+                                   const std::string& title = {});
 };
 
 // The process-wide notifier. Until one is installed, boxes are answered with the first button

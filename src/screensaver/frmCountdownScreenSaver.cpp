@@ -282,7 +282,7 @@ void frmCountdownScreenSaver::Timer1_Timer() {
         if (past) {
             step([&] { Countdown().Counter().setEventDate(platform::Now()); });
             // No tick writes the status export from here: another program showing it may.
-            step([&] { ExportNothingFromNowOn(ExportQuestion::NeverAsk); });
+            step([&] { ReleaseExportFile(ExportQuestion::NeverAsk); });
             return;
         }
         TickSteps::CountAndShow(*this, label, ExportQuestion::NeverAsk);
@@ -334,7 +334,7 @@ void frmCountdownScreenSaver::EndScreenSaver() {
 
 void frmCountdownScreenSaver::Form_Unload() {
     m_pTimer->stop();
-    ExportNothingFromNowOn(ExportQuestion::NeverAsk);
+    ReleaseExportFile(ExportQuestion::NeverAsk);
     hide();
     setCountdown(nullptr);
     gclsToken.reset();

@@ -1,5 +1,9 @@
 #include "stores/IniFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -151,6 +155,16 @@ std::string StripQuotes(std::string_view v) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// The system's words for why the file failed: its own error where it gave one, "Is a directory"
+// for a folder in the file's place, else the run time's text for the number.
+std::string ReasonOf(const platform::RunTimeError& e, const std::filesystem::path& file) {
+    if (const auto* fileError = dynamic_cast<const platform::FileError*>(&e); fileError && fileError->SystemError() != 0)
+        return std::strerror(fileError->SystemError());
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    return platform::StandardDescription(e.Number());
+}
+
 }  // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
@@ -178,6 +192,12 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file) {
+    std::string unused;
+    return WritePrivateProfileString(section, key, value, file, unused);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               const std::filesystem::path& file, std::string& fileProblem) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     // Bytes that are not UTF-8 text cannot be stored so that they read back, and the file they
     // stood in would no longer read as UTF-8, changing every other key's text.
@@ -194,8 +214,12 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
     } catch (const platform::RunTimeError& e) {
         // Only a missing file starts empty; a file that is there but cannot be read is never
         // replaced by one that lacks its other keys.
-        if (e.Number() != platform::err::FileNotFound) return false;
-    } catch (const std::exception&) {
+        if (e.Number() != platform::err::FileNotFound) {
+            fileProblem = ReasonOf(e, file);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        fileProblem = e.what();
         return false;
     }
 
@@ -234,7 +258,11 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
     }
     try {
         platform::WriteFileAtomic(file, platform::EncodeTextFile(out), true);
-    } catch (const std::exception&) {
+    } catch (const platform::RunTimeError& e) {
+        fileProblem = ReasonOf(e, file);
+        return false;
+    } catch (const std::exception& e) {
+        fileProblem = e.what();
         return false;
     }
     return true;

@@ -33,5 +33,10 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // the old file then stays as it was.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file);
+// The same; when nothing could be stored because of the file itself (it is a folder, cannot be
+// read, or cannot be replaced), `fileProblem` gets the system's reason ("Is a directory",
+// "Permission denied", "No space left on device"); otherwise it is left as it was.
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               const std::filesystem::path& file, std::string& fileProblem);
 
 }  // namespace orv::IniFile

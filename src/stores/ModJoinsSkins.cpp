@@ -132,21 +132,6 @@ bool NamesConflict(const std::vector<std::string>& names, const std::function<bo
     return false;
 }
 
-// Whether two files hold the same bytes.
-bool SameFileBytes(const fs::path& a, const fs::path& b) {
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    if (!first || !second) return false;
-    std::vector<char> x(64 * 1024), y(64 * 1024);
-    for (;;) {
-        first.read(x.data(), static_cast<std::streamsize>(x.size()));
-        second.read(y.data(), static_cast<std::streamsize>(y.size()));
-        const std::streamsize n = first.gcount();
-        if (n != second.gcount() || !std::equal(x.begin(), x.begin() + n, y.begin())) return false;
-        if (n == 0 || !first) return !second || second.peek() == std::char_traits<char>::eof();
-    }
-}
-
 // Whether two pieces of `size` bytes of the file, at `a` and at `b`, hold the same bytes.
 bool SameBytes(clsRandom& file, std::int64_t a, std::int64_t b, std::int64_t size) {
     constexpr std::int64_t kChunk = 64 * 1024;
@@ -250,6 +235,21 @@ void WriteMember(clsRandom& source, const Member& member) {
     out->Commit(false);
 }
 
+// Removes every file in the Temp folder that a countdown would find under the member's name
+// (the name itself, or the name but for letter case). A folder is left: it shows nothing.
+void RemoveStandIns(const std::string& name) {
+    std::error_code ec;
+    for (fs::directory_iterator it(TempFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path path = it->path();
+        if (!platform::EqualsIgnoreCase(path.filename().string(), name)) continue;
+        std::error_code kind;
+        if (fs::is_directory(fs::symlink_status(path, kind))) continue;
+        std::error_code removed;
+        fs::remove(path, removed);
+        ForgetOwnCopy(path.string());
+    }
+}
+
 void ShowUnreadable() {
     platform::MsgStyle style;
     style.icon = platform::MsgIcon::Information;
@@ -263,6 +263,7 @@ struct Failure {
     long number;
     std::string description;
     bool folderNotWritable;
+    bool told = false;  // the description is the whole text of the box
 };
 
 [[noreturn]] void Fail(long number, bool folder = false) {
@@ -292,6 +293,8 @@ std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length
 
 bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
     (void)bSkip;  // every member is written
+    // What was unpacked before belongs to another template.
+    ForgetOwnCopies();
     clsZTFileUtilities fileUtilities;
     if (!fileUtilities.FileExists(sFileName)) {
         platform::MsgStyle style;
@@ -337,7 +340,13 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
         return false;
     }
 
-    for (const Member& member : layout.members) platform::Guarded(kReaderLabel, [&] { WriteMember(file, member); });
+    for (const Member& member : layout.members) {
+        const bool written = platform::Guarded(kReaderLabel, [&] { WriteMember(file, member); });
+        if (written && member.write) NoteOwnCopy((TempFolder() / member.name).string());
+        // A member that could not be unpacked shows nothing: no file of another countdown of that
+        // name stands in for it, and the save takes it from the template file.
+        if (!written) RemoveStandIns(member.name);
+    }
     file.CloseFile();
     return true;
 }
@@ -364,10 +373,105 @@ void AppendFileBytes(clsRandom& target, const std::string& sSource, const std::s
     source.CloseFile();
 }
 
-bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
-                      const std::string& sSpare3, const std::string& sCountdownFileName,
-                      const std::string& sImageFileName, const std::string& sAlarmFileName,
-                      const std::string& sLogoFileName) {
+namespace {
+
+// Where one member's bytes come from.
+struct Piece {
+    enum class From { Nothing, WorkingCopy, OpenedTemplate, Memory };
+    std::string name;
+    From from = From::Nothing;
+    fs::path path;                        // WorkingCopy: the file in the Temp folder
+    std::int64_t offset = 0;              // OpenedTemplate: where the member's bytes begin
+    std::int64_t size = 0;
+    const std::string* bytes = nullptr;   // Memory
+    bool lost = false;  // neither a copy of this run's own nor readable from the opened template
+};
+
+// `count` bytes of the piece from `at` on (fewer when its source ends early).
+std::string ReadPiece(const Piece& p, std::int64_t at, std::int64_t count, int templateFd) {
+    if (p.from == Piece::From::Memory) return p.bytes->substr(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+    std::string out(static_cast<std::size_t>(count), '\0');
+    int fd = templateFd;
+    std::int64_t position = p.offset + at;
+    if (p.from == Piece::From::WorkingCopy) {
+        fd = ::open(p.path.c_str(), O_RDONLY | O_CLOEXEC);
+        position = at;
+    }
+    if (fd < 0) return {};
+    const ssize_t n = ::pread(fd, out.data(), out.size(), static_cast<off_t>(position));
+    if (p.from == Piece::From::WorkingCopy) ::close(fd);
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+// Whether two pieces hold the same bytes.
+bool SamePieceBytes(const Piece& a, const Piece& b, int templateFd) {
+    if (a.size != b.size) return false;
+    if (a.from == b.from && a.from == Piece::From::WorkingCopy && a.path == b.path) return true;
+    if (a.from == b.from && a.from == Piece::From::OpenedTemplate && a.offset == b.offset) return true;
+    constexpr std::int64_t kChunk = 64 * 1024;
+    for (std::int64_t done = 0; done < a.size; done += kChunk) {
+        const std::int64_t count = std::min(kChunk, a.size - done);
+        const std::string x = ReadPiece(a, done, count, templateFd);
+        if (static_cast<std::int64_t>(x.size()) != count || x != ReadPiece(b, done, count, templateFd)) return false;
+    }
+    return true;
+}
+
+// Whether two paths lead to one file; a path that leads nowhere is compared by its name.
+bool SameTemplateFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    const fs::path x = fs::weakly_canonical(a, ec);
+    if (ec) return a == b;
+    const fs::path y = fs::weakly_canonical(b, ec);
+    return ec ? a == b : x == y;
+}
+
+// The folder that holds the file, as the user would look for it.
+std::string FolderOf(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// The box of a save that could not be made, in words: which file, what is wrong with its folder
+// when that is known, and that the changes are not saved yet; then the run time's error text.
+std::string SaveFailureText(const fs::path& target, const Failure& failure) {
+    std::string text = platform::TranslateText("This countdown could not be saved in its file:") + "\r\n" +
+                       target.string() + "\r\n";
+    if (failure.number == err::DiskFull) {
+        text += platform::TranslateText("The disk that holds this folder is full:") + "\r\n" + FolderOf(target) + "\r\n";
+    } else if (failure.folderNotWritable) {
+        text += platform::TranslateText("This folder cannot be written:") + "\r\n" + FolderOf(target) + "\r\n";
+    }
+    text += platform::TranslateText("The changes to this countdown are not saved yet.") + "\r\n\r\n";
+    text += platform::StandardErrorText(platform::ErrorLabel::None(), failure.number, failure.description);
+    return text;
+}
+
+// What a member is to the user.
+std::string MemberRole(int index) {
+    switch (index) {
+        case 1: return platform::TranslateText("the picture");
+        case 2: return platform::TranslateText("the alarm sound");
+        default: return platform::TranslateText("the logo");
+    }
+}
+
+// The save's members that could not be kept, one a line.
+std::string LostLines(const std::array<const Piece*, 3>& media) {
+    std::string lines;
+    for (std::size_t i = 0; i < media.size(); ++i)
+        if (media[i]->lost) lines += "    " + MemberRole(static_cast<int>(i) + 1) + " \"" + media[i]->name + "\"\r\n";
+    return lines;
+}
+
+bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
+          const std::string& sSpare3, const std::string& sCountdownFileName, const std::string& sImageFileName,
+          const std::string& sAlarmFileName, const std::string& sLogoFileName, const MemberSources* sources) {
     if (sCountdownFileName.empty()) return false;
 
     platform::Progress& progress = platform::progress();
@@ -375,16 +479,23 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
     progress.SetPercent(1);
 
     clsRandom original;  // holds the old file while it is replaced
+    clsRandom opened;    // the template the countdown was opened from, read for its members
     std::optional<platform::SafeFile> target;
     bool written = false;
+    std::string lostAfterSaving;  // members the file written elsewhere could not keep
+    fs::path path(sTemplateFileName);
     try {
         try {
-            // The header values, worked out before anything is written.
-            struct Piece {
-                std::string name;
-                fs::path path;
-                std::int64_t size = 0;
-            };
+            // The opened template's members, when the save is to take them from it.
+            std::optional<Layout> openedLayout;
+            if (sources != nullptr && !sources->sOpenedTemplate.empty()) {
+                try {
+                    opened.OpenFileReadOnly(sources->sOpenedTemplate);
+                    openedLayout = ReadLayout(opened);
+                } catch (...) {
+                    openedLayout.reset();  // it cannot be read: what only it holds is lost
+                }
+            }
             const auto piece = [&](const std::string& name) {
                 Piece p;
                 p.name = name;
@@ -395,14 +506,62 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                 if (!IsBareFileName(name) || !platform::IsValidUtf8(name) ||
                     static_cast<std::int64_t>(bytes.size()) > kMaxNameBytes)
                     Fail(err::BadFileName);
-                p.path = platform::FindFileIgnoringCase(TempFolder() / name);
-                if (clsZTFileUtilities().FileExists(p.path.string())) p.size = MemberSize(p.path);
-                return p;
+                const fs::path copy = platform::FindFileIgnoringCase(TempFolder() / name);
+                const bool there = clsZTFileUtilities().FileExists(copy.string());
+                // Without sources every copy in the Temp folder is packed; with them only a copy
+                // of this run's own, and any other member comes from the opened template.
+                if (sources == nullptr || (there && IsOwnCopy(copy.string()))) {
+                    p.from = Piece::From::WorkingCopy;
+                    p.path = copy;
+                    if (there) p.size = MemberSize(copy);
+                    return p;
+                }
+                if (!openedLayout) {
+                    p.lost = true;
+                    return p;
+                }
+                for (const Member& m : openedLayout->members) {
+                    if (!platform::EqualsIgnoreCase(m.name, name)) continue;
+                    p.from = Piece::From::OpenedTemplate;
+                    p.offset = m.offset;
+                    p.size = m.write ? m.size : 0;
+                    return p;
+                }
+                return p;  // the template never held it: it stays without contents
             };
-            const Piece record = piece(sCountdownFileName);
+            Piece record;
+            if (sources != nullptr && sources->record) {
+                record.name = sCountdownFileName;
+                if (!IsBareFileName(record.name) || !platform::IsValidUtf8(record.name) ||
+                    static_cast<std::int64_t>(platform::EncodeTextFile(record.name).size()) > kMaxNameBytes)
+                    Fail(err::BadFileName);
+                record.from = Piece::From::Memory;
+                record.bytes = &*sources->record;
+                record.size = static_cast<std::int64_t>(record.bytes->size());
+            } else {
+                record = piece(sCountdownFileName);
+            }
             const Piece image = piece(sImageFileName);
             const Piece alarm = piece(sAlarmFileName);
             const Piece logo = piece(sLogoFileName);
+            const std::array<const Piece*, 3> media{&image, &alarm, &logo};
+            // What could not be kept is never written over the template that still holds it.
+            const std::string lost = LostLines(media);
+            if (!lost.empty()) {
+                if (SameTemplateFile(sTemplateFileName, sources->sOpenedTemplate)) {
+                    throw Failure{0,
+                                  platform::TranslateText("This countdown could not be saved in its file:") + "\r\n" +
+                                      sTemplateFileName + "\r\n" +
+                                      platform::TranslateText(
+                                          "These parts of it are neither in the working folder nor readable from that "
+                                          "file any more, and saving would lose them:") +
+                                      "\r\n" + lost +
+                                      platform::TranslateText(
+                                          "The file is left as it was. The changes to this countdown are not saved yet."),
+                                  false, true};
+                }
+                lostAfterSaving = lost;
+            }
             // Nor a file with two members of one name that are not one file (the reader reads a
             // logo only with contents). Names that find the same file pack the same bytes.
             std::vector<const Piece*> read{&record};
@@ -410,10 +569,9 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             if (!logo.name.empty() && logo.size > 0) read.push_back(&logo);
             std::vector<std::string> names;
             for (const Piece* p : read) names.push_back(p->name);
+            const int templateFd = opened.IsOpen() ? opened.FileHandle() : -1;
             const auto same = [&](std::size_t i, std::size_t j) {
-                const Piece& a = *read[i];
-                const Piece& b = *read[j];
-                return a.path == b.path || (a.size == b.size && (a.size == 0 || SameFileBytes(a.path, b.path)));
+                return SamePieceBytes(*read[i], *read[j], templateFd);
             };
             if (NamesConflict(names, same)) Fail(err::BadFileName);
             clsZTFileUtilities titleUtilities;
@@ -442,7 +600,6 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             progress.SetPercent(10);
 
             // The new file is written beside the old one and takes its place only when whole.
-            fs::path path(sTemplateFileName);
             std::error_code ec;
             if (fs::is_symlink(path, ec)) path = fs::canonical(path);
             const auto status = fs::status(path, ec);
@@ -450,7 +607,10 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             if (fs::is_directory(status)) Fail(err::PathFileAccess);
             if (replacing) {
                 if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) Fail(err::PermissionDenied);
-                original.OpenFileReadOnly(path.string());
+                // The opened template, read for its members, holds the file already when it is
+                // the one replaced.
+                if (!opened.IsOpen() || !SameTemplateFile(path.string(), sources->sOpenedTemplate))
+                    original.OpenFileReadOnly(path.string());
             }
             try {
                 target.emplace(path);
@@ -463,15 +623,28 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
             // (Windows-1252 when every character fits, else UTF-8). An empty one has no bytes.
             const auto writeHeader = [&](const std::string& text) { target->Write(platform::Utf8ToCp1252(text)); };
             const auto write = [&](const std::string& text) { target->Write(platform::EncodeTextFile(text)); };
+            const auto contents = [&](const Piece& p) {
+                switch (p.from) {
+                    case Piece::From::WorkingCopy: AppendMember(*target, p.path.string(), p.size); break;
+                    case Piece::From::OpenedTemplate:
+                        if (p.size > 0) {
+                            SeekTo(opened, p.offset);
+                            target->CopyFrom(opened.FileHandle(), p.size);
+                        }
+                        break;
+                    case Piece::From::Memory: target->Write(*p.bytes); break;
+                    case Piece::From::Nothing: break;
+                }
+            };
             for (std::size_t i = 0; i < values.size(); ++i) writeHeader(PadField(values[i], kWidths[i]));
             write(title);
             write(record.name);
-            AppendMember(*target, record.path.string(), record.size);
+            contents(record);
             progress.SetPercent(20);
             const auto member = [&](const Piece& p, int percent) {
                 if (!p.name.empty()) {
                     write(p.name);
-                    AppendMember(*target, p.path.string(), p.size);
+                    contents(p);
                 }
                 progress.SetPercent(percent);
             };
@@ -490,25 +663,65 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
         } catch (const Failure&) {
             throw;
         } catch (const platform::RunTimeError& e) {
-            throw Failure{e.Number(), WithSystemReason(e), false};
+            const auto* file = dynamic_cast<const platform::FileError*>(&e);
+            const bool folder = file != nullptr && (file->SystemError() == EACCES || file->SystemError() == EROFS);
+            throw Failure{e.Number(), WithSystemReason(e), sources != nullptr && folder};
         } catch (const std::exception&) {
             const auto caught = platform::CurrentError();
             throw Failure{caught.number, caught.description, false};
         }
     } catch (const Failure& failure) {
         target.reset();  // the new file goes; the old one stays
-        std::string text = platform::StandardErrorText(platform::ErrorLabel::None(), failure.number, failure.description);
-        text += "\r\n";
-        text += kNotAllowedMessage;
-        if (failure.folderNotWritable) {
+        std::string text;
+        if (failure.told) {
+            text = failure.description;
+        } else if (sources != nullptr) {
+            text = SaveFailureText(path, failure);
+        } else {
+            text = platform::StandardErrorText(platform::ErrorLabel::None(), failure.number, failure.description);
             text += "\r\n";
-            text += kNoWriteAccessMessage;
+            text += kNotAllowedMessage;
+            if (failure.folderNotWritable) {
+                text += "\r\n";
+                text += kNoWriteAccessMessage;
+            }
         }
-        platform::notifier().MsgBox(text, platform::MsgStyle{});
+        platform::MsgStyle style;
+        if (sources != nullptr) style.icon = platform::MsgIcon::Exclamation;
+        platform::notifier().MsgBox(text, style);
     }
     if (original.IsOpen()) original.CloseFile();
+    if (opened.IsOpen()) opened.CloseFile();
     progress.Close();
+    if (written && !lostAfterSaving.empty()) {
+        // Saved elsewhere, as the user chose after being told: what could not be kept is said.
+        platform::MsgStyle style;
+        style.icon = platform::MsgIcon::Exclamation;
+        platform::notifier().MsgBox(platform::TranslateText("The countdown was saved in") + "\r\n" + sTemplateFileName +
+                                        "\r\n" +
+                                        platform::TranslateText("without these parts of it, which could not be kept:") +
+                                        "\r\n" + lostAfterSaving,
+                                    style);
+    }
     return written;
+}
+
+}  // namespace
+
+bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
+                      const std::string& sSpare3, const std::string& sCountdownFileName,
+                      const std::string& sImageFileName, const std::string& sAlarmFileName,
+                      const std::string& sLogoFileName) {
+    return Join(sTemplateFileName, sSpare1, sSpare2, sSpare3, sCountdownFileName, sImageFileName, sAlarmFileName,
+                sLogoFileName, nullptr);
+}
+
+bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
+                      const std::string& sSpare3, const std::string& sCountdownFileName,
+                      const std::string& sImageFileName, const std::string& sAlarmFileName,
+                      const std::string& sLogoFileName, const MemberSources& sources) {
+    return Join(sTemplateFileName, sSpare1, sSpare2, sSpare3, sCountdownFileName, sImageFileName, sAlarmFileName,
+                sLogoFileName, &sources);
 }
 
 }  // namespace orv::ModJoinsSkins

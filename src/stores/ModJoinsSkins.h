@@ -13,7 +13,8 @@
 // counts their bytes, so a name in UTF-8 is simply longer in bytes.
 //
 // The reader unpacks a template file into the Temp folder of the per-user data folder
-// (support/WorkingFolder.h, normally gsAppDataPath + "/Temp"); the writer packs that folder's members back into a template file.
+// (support/WorkingFolder.h, normally gsAppDataPath + "/Temp"); the writer packs the members back
+// into a template file (the closing save: see MemberSources).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,10 @@ inline constexpr const char* kSavingCaption = "Saving Countdown...";
 // - Each member is written to a temporary file beside its target and renamed over it, so the
 //   target ends up holding exactly the member and an interrupted unpack leaves the earlier file
 //   whole. A member that cannot be written shows the standard error box ("SplitTemplateFile") and
-//   the next member follows.
+//   the next member follows; no file of that name (but for letter case) stays in the Temp
+//   folder then, so nothing of another countdown stands in for the member.
+// - The members written are noted as this run's own copies (WorkingFolder.h); what an earlier
+//   unpack noted is forgotten.
 // Files held by the other program are waited for a few seconds at most (clsRandom::LockWait).
 // bSkip: the callers pass false; every member is written.
 bool SplitTemplateFile(const std::string& sFileName, bool bSkip);
@@ -93,6 +97,26 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
                       const std::string& sSpare3, const std::string& sCountdownFileName,
                       const std::string& sImageFileName, const std::string& sAlarmFileName,
                       const std::string& sLogoFileName);
+
+// Where the closing save takes a countdown's members from. The template file is the source of
+// truth for its members: a copy in the Temp folder is packed only when it is this run's own
+// (support/WorkingFolder.h: unpacked whole from the template in this run, or written by this
+// run); any other member is copied straight from the template the countdown was opened from, and
+// one that template does not hold stays without contents, as it was.
+// A member that is neither (no copy of this run's own, and the opened template cannot be read) is
+// lost: the save refuses to write over the opened template and says in words which parts could
+// not be kept and that the changes are not saved yet; a save to another file writes it without
+// those parts and says so afterwards.
+// A save that fails names the file, says when its disk is full or its folder cannot be written,
+// and that the changes are not saved yet, above the run time's error text.
+struct MemberSources {
+    std::string sOpenedTemplate;        // the template file the countdown was opened from
+    std::optional<std::string> record;  // the record's bytes, packed in place of its Temp copy
+};
+bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
+                      const std::string& sSpare3, const std::string& sCountdownFileName,
+                      const std::string& sImageFileName, const std::string& sAlarmFileName,
+                      const std::string& sLogoFileName, const MemberSources& sources);
 
 // Appends sSize (decimal text) bytes of the file sSource at the target's current position.
 // A failure reaches the caller.

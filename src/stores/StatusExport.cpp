@@ -59,8 +59,12 @@ bool ExportPathAllowance::Allow(const std::string& fullPath) {
         if (stored.empty()) break;
         if (stored == fullPath) return true;
     }
-    // In quotes, so blanks at either end of the path survive the reader's trimming.
-    return IniFile::WritePrivateProfileString(kSection, KeyName(n), "\"" + fullPath + "\"", file);
+    // In quotes, so blanks at either end of the path survive the reader's trimming. A settings
+    // file that takes nothing is told once, as every setting's write tells it.
+    std::string problem;
+    if (IniFile::WritePrivateProfileString(kSection, KeyName(n), "\"" + fullPath + "\"", file, problem)) return true;
+    if (!problem.empty()) SettingsNotKept(file.string(), problem);
+    return false;
 }
 
 // ---- the question -------------------------------------------------------------------------
@@ -94,11 +98,12 @@ StatusExport::StatusExport(ExportQuestion question, fs::path stateFile)
     : m_question(question), m_allowance(std::move(stateFile)) {}
 
 bool StatusExport::MayWrite(const std::string& fullPath) {
-    if (m_allowed.count(fullPath) != 0) return true;
-    if (m_declined.count(fullPath) != 0) return false;
+    Answers& answers = *m_answers;
+    if (answers.allowed.count(fullPath) != 0) return true;
+    if (answers.declined.count(fullPath) != 0 || answers.waiting.count(fullPath) != 0) return false;
     // Read again on every tick until allowed: the viewer may allow a path while the screen saver runs.
     if (m_allowance.IsAllowed(fullPath)) {
-        m_allowed.insert(fullPath);
+        answers.allowed.insert(fullPath);
         return true;
     }
     if (m_question == ExportQuestion::NeverAsk) return false;
@@ -107,20 +112,27 @@ bool StatusExport::MayWrite(const std::string& fullPath) {
     style.buttons = platform::MsgButtons::YesNo;
     style.icon = platform::MsgIcon::Question;
     style.defaultButton = 2;  // No
-    if (platform::notifier().MsgBox(ExportQuestionText(fullPath), style) != platform::MsgResult::Yes) {
-        m_declined.insert(fullPath);
-        return false;
-    }
-    // Allowed for this run even when State.ini cannot keep the answer.
-    (void)m_allowance.Allow(fullPath);
-    m_allowed.insert(fullPath);
-    return true;
+    // The countdown runs on while the question waits (its window shows, its alarm rings): the
+    // ticks write nothing to the path until the answer allows it.
+    answers.waiting.insert(fullPath);
+    platform::notifier().AskWithoutWaiting(
+        ExportQuestionText(fullPath), style,
+        [kept = std::weak_ptr<Answers>(m_answers), allowance = m_allowance, fullPath](platform::MsgResult answer) mutable {
+            // Allowed for this run even when State.ini cannot keep the answer.
+            if (answer == platform::MsgResult::Yes) (void)allowance.Allow(fullPath);
+            const std::shared_ptr<Answers> now = kept.lock();
+            if (!now) return;
+            now->waiting.erase(fullPath);
+            (answer == platform::MsgResult::Yes ? now->allowed : now->declined).insert(fullPath);
+        });
+    // A notifier that shows no box has answered already.
+    return answers.allowed.count(fullPath) != 0;
 }
 
 bool StatusExport::IsWriterOf(const std::string& fullPath) {
     // A lock whose file was removed guards nothing: another program may hold a new one of that
     // name, so it is taken again, and the file is left alone when that fails.
-    if (m_writerOf == fullPath && m_writerLock.StillHeld()) return true;
+    if (m_writerOf == fullPath && m_writerLock.KeepIfStillNamed()) return true;
     m_writerOf = fullPath;
     switch (m_writerLock.TryTake(ExportLockPath(fullPath))) {
         case platform::HeldLockFile::Take::Taken: return true;
@@ -138,7 +150,7 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
     const std::string fullPath = counter.SaveToFile() ? ExportFullPath(counter.SaveFileName()) : std::string();
     if (fullPath.empty() || !MayWrite(fullPath)) {
         // Not written any more: another program showing it may take the file over.
-        Stop();
+        ReleaseFile();
         return;
     }
     if (!IsWriterOf(fullPath)) return;
@@ -148,7 +160,7 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
     } catch (const std::exception&) {
         const platform::CaughtError caught = platform::CurrentError();
         // Not written at this tick either: another program may write it in this one's place.
-        Stop();
+        ReleaseFile();
         if (m_failing.insert(fullPath).second) {
             platform::ShowStandardError(platform::ErrorLabel::Line("This error occur while writing to \r\n" + fullPath),
                                         caught.number, caught.description);
@@ -156,7 +168,7 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
     }
 }
 
-void StatusExport::Stop() { m_writerLock.Release(); }
+void StatusExport::ReleaseFile() { m_writerLock.Release(); }
 
 namespace {
 
@@ -173,6 +185,6 @@ void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, 
     TheExport(question).Tick(countdown, shownMessage);
 }
 
-void ExportNothingFromNowOn(ExportQuestion question) { TheExport(question).Stop(); }
+void ReleaseExportFile(ExportQuestion question) { TheExport(question).ReleaseFile(); }
 
 }  // namespace orv

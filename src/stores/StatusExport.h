@@ -10,8 +10,10 @@
 // where `shown` is the text the window's picture panel shows (the message on show when the
 // event picture is a message list; the HTML page writes it in place of the picture). A program
 // that stops ticking while it still runs (a window that closes, a screen saver past the end of its
-// count) calls orv::ExportNothingFromNowOn(question) as it stops.
+// count) calls orv::ReleaseExportFile(question) as it stops, so another program may write the
+// file; a tick after that takes the file again.
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,7 +25,8 @@ namespace orv {
 
 // What to do with a path the user has not allowed yet.
 enum class ExportQuestion {
-    AskOnce,   // ask (Yes/No, default No); "Yes" is kept in State.ini, "No" holds until the next start
+    AskOnce,   // ask (Yes/No, default No) without waiting for the answer: nothing is written while
+               // the question waits; "Yes" is kept in State.ini, "No" holds until the next start
     NeverAsk,  // write nothing to it (the screen saver: nobody is there to answer)
 };
 
@@ -35,7 +38,8 @@ public:
     explicit ExportPathAllowance(std::filesystem::path stateFile = {});
 
     bool IsAllowed(const std::string& fullPath) const;
-    // Adds the path to the list; false when State.ini could not be written.
+    // Adds the path to the list; false when State.ini could not be written (a file that takes
+    // nothing is told once per run: SettingsNotKept).
     bool Allow(const std::string& fullPath);
 
     static constexpr const char* kSection = "StatusExport";
@@ -68,24 +72,33 @@ class StatusExport {
 public:
     explicit StatusExport(ExportQuestion question, std::filesystem::path stateFile = {});
 
-    // Does nothing unless the counter's SaveToFile is on and SaveFileName names a file. Asks
-    // for a path not yet allowed (AskOnce) or skips it (NeverAsk); writes an allowed path unless
+    // Does nothing unless the counter's SaveToFile is on and SaveFileName names a file. Puts
+    // the question for a path not yet allowed (AskOnce: once, without waiting for the answer; the
+    // ticks until it comes write nothing) or skips it (NeverAsk); writes an allowed path unless
     // another program holds it; a failure shows one box with the path and the reason, and the
     // same path is reported again only after it has been written once since. `shownMessage` as
-    // for ExportStatusOnTick. A tick that writes nothing (the export off, a path not allowed, a
-    // failed write) gives the file's lock back.
+    // for ExportStatusOnTick. A tick that writes nothing (the export off, a path not allowed or
+    // waiting for its answer, a failed write) gives the file's lock back.
     void Tick(const clsCountdown& countdown, std::string_view shownMessage = {});
-    // Gives the file's lock back: for a program that writes no more from now on, though it runs.
-    void Stop();
+    // Gives the file's lock back, for a program that stops ticking though it runs; the next
+    // Tick takes it again.
+    void ReleaseFile();
 
 private:
     bool MayWrite(const std::string& fullPath);
     bool IsWriterOf(const std::string& fullPath);
 
+    // What the user answered, and the questions still waiting: shared with the answers to come,
+    // which may come after this export has gone.
+    struct Answers {
+        std::set<std::string> allowed;   // allowed, known without reading State.ini again
+        std::set<std::string> declined;  // answered "No" in this run
+        std::set<std::string> waiting;   // asked, not answered yet
+    };
+
     ExportQuestion m_question;
     ExportPathAllowance m_allowance;
-    std::set<std::string> m_allowed;   // allowed, known without reading State.ini again
-    std::set<std::string> m_declined;  // answered "No" in this run
+    std::shared_ptr<Answers> m_answers = std::make_shared<Answers>();
     std::set<std::string> m_failing;   // failed and reported, not written since
     platform::HeldLockFile m_writerLock;  // of the file written last
     std::string m_writerOf;               // that file's full path
@@ -93,7 +106,8 @@ private:
 
 // The tick's one call: one StatusExport per question kind for the whole run of the program.
 void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, std::string_view shownMessage);
-// StatusExport::Stop of that one: the window ticks no more, so another program may write the file.
-void ExportNothingFromNowOn(ExportQuestion question);
+// StatusExport::ReleaseFile of that one: the window ticks no more, so another program may write
+// the file.
+void ReleaseExportFile(ExportQuestion question);
 
 }  // namespace orv

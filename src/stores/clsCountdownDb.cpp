@@ -485,9 +485,7 @@ std::int16_t clsCountdownDb::Find_Countdown(clsCountdown& countdown) {
 
 std::int16_t clsCountdownDb::CreateNewCountdown(clsCountdown& countdown) { return WriteCountdown(countdown); }
 
-std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
-    if (countdown.CountdownFileName().empty()) return 0;
-
+std::string clsCountdownDb::RecordFileBytes(clsCountdown& countdown) {
     const platform::ErrorLabel noLabel = platform::ErrorLabel::None();
     std::vector<std::string> lines;
     lines.reserve(116);
@@ -513,6 +511,14 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
     }
     add([] { return std::string(kRecordClose); });
     add([] { return std::string(kRootClose); });
+    // Windows-1252 when every character fits, else UTF-8 (platform/Text.h).
+    return modDecryption::ScrambledFileBytes(lines);
+}
+
+std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
+    if (countdown.CountdownFileName().empty()) return 0;
+    const std::string bytes = RecordFileBytes(countdown);
+    const platform::ErrorLabel noLabel = platform::ErrorLabel::None();
 
     // The old record is replaced whole, through a temporary file in the same folder, so a failed
     // write leaves it as it was.
@@ -521,8 +527,7 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
     const bool written = platform::Guarded(noLabel, [&] {
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
-        // Windows-1252 when every character fits, else UTF-8 (platform/Text.h).
-        platform::WriteFileAtomic(path, modDecryption::ScrambledFileBytes(lines));
+        platform::WriteFileAtomic(path, bytes);
     });
     return written ? 0 : -1;
 }

@@ -33,6 +33,10 @@ public:
     // then been reported once with the standard error box and the old file is left as it was.
     std::int16_t CreateNewCountdown(clsCountdown& countdown);
 
+    // The bytes CreateNewCountdown writes, built without writing anything (a line that cannot be
+    // built is reported and left out, as there).
+    std::string RecordFileBytes(clsCountdown& countdown);
+
     // Deletes gsAppPath "/Countdowns/" sCountdownName ".QCD" when it exists. The countdown plays
     // no part. A failure reaches the caller as a platform::RunTimeError.
     void RemoveCountdown(clsCountdown& countdown, const std::string& sCountdownName);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/ErrorBox.h"
+#include "platform/Notifier.h"
 #include "platform/Text.h"
 #include "stores/IniFile.h"
 #include "support/Globals.h"
@@ -20,6 +21,21 @@ bool RefusedForTheFirstTime(const std::string& value) {
 
 }  // namespace
 
+std::string SettingsNotKeptText(const std::string& sSettingsFile, const std::string& sReason) {
+    const auto T = [](const char* text) { return platform::TranslateText(text); };
+    return T("This program's settings cannot be kept: its settings file") + "\r\n" + sSettingsFile + "\r\n" +
+           T("cannot be written") + " (" + sReason + ").\r\n\r\n" +
+           T("The countdown opened last and the choices made now will not be remembered at the next start.");
+}
+
+void SettingsNotKept(const std::string& sSettingsFile, const std::string& sReason) {
+    static std::set<std::string> told;
+    if (!told.insert(sSettingsFile).second) return;
+    platform::MsgStyle style;
+    style.icon = platform::MsgIcon::Exclamation;
+    platform::notifier().MsgBox(SettingsNotKeptText(sSettingsFile, sReason), style);
+}
+
 clsStateDb::clsStateDb() {
     platform::Guarded(platform::ErrorLabel::None(), [&] {
         if (m_sDatabaseLocation.empty())
@@ -33,9 +49,10 @@ std::string clsStateDb::sMaintainState(std::int32_t iGetorSet, const std::string
     std::string result;
     switch (iGetorSet) {
         case 0:
-            // A write that fails is not reported: the settings simply keep their old values. A
-            // value that is not UTF-8 text (a file name's raw bytes) is refused with a box: it
-            // could not be read back.
+            // A write that fails keeps the old values; a file that takes no value at all (a folder
+            // in its place, a file that cannot be read or replaced) is told once. A value that is
+            // not UTF-8 text (a file name's raw bytes) is refused with a box: it could not be
+            // read back.
             result = "True";
             platform::Guarded(label, [&] {
                 platform::RequireUtf8Text(szItem);
@@ -43,7 +60,10 @@ std::string clsStateDb::sMaintainState(std::int32_t iGetorSet, const std::string
                 // save all store the opened template) is refused without a second box.
                 if (!platform::IsValidUtf8(szDefault) && !RefusedForTheFirstTime(szDefault)) return;
                 platform::RequireUtf8Text(szDefault);
-                (void)IniFile::WritePrivateProfileString(kSection, szItem, szDefault, m_sDatabaseLocation);
+                std::string problem;
+                if (!IniFile::WritePrivateProfileString(kSection, szItem, szDefault, m_sDatabaseLocation, problem) &&
+                    !problem.empty())
+                    SettingsNotKept(m_sDatabaseLocation, problem);
             });
             break;
         case 1:

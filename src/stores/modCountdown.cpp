@@ -4,19 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "model/clsCountdown.h"
 #include "platform/Convert.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
+#include "platform/SafeWrite.h"
 #include "platform/Text.h"
 #include "stores/FileDigest.h"
 #include "stores/ModJoinsSkins.h"
+#include "stores/clsCountdownDb.h"
 #include "stores/clsState.h"
+#include "support/WorkingFolder.h"
 
 namespace orv::modCountdown {
 
@@ -24,30 +31,164 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::optional<TemplateStamp>>& Opened() {
-    static std::map<std::string, std::optional<TemplateStamp>> opened;
+// A template as it was opened: the file its name led to (links followed) and that file's stamp.
+struct Opening {
+    std::string file;
+    std::optional<TemplateStamp> stamp;
+};
+
+std::map<std::string, Opening>& Opened() {
+    static std::map<std::string, Opening> opened;
     return opened;
 }
 
-// The path under which a file is remembered: the same file named two ways is one entry.
+// The name a template is remembered by: absolute and without "." or ".." parts, so the same name
+// written two ways is one entry. Links are not followed: a link pointed elsewhere since is still
+// the name that was opened, and what it leads to now is compared with what it led to then.
 std::string Key(const std::string& path) {
     std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+// The file a name leads to, its links followed as far as they lead.
+std::string FileOf(const std::string& path) {
+    std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(path, ec);
-    return ec ? path : canonical.string();
+    return ec ? Key(path) : canonical.string();
+}
+
+// What a remembered template's name leads to now, against what it led to when it was opened.
+struct Look {
+    TemplateChange change = TemplateChange::None;
+    std::string openedFile;              // the file the name led to when it was opened
+    std::string fileNow;                 // the file it leads to now
+    std::optional<TemplateStamp> stamp;  // what that file holds now
+};
+
+Look LookAt(const std::string& name) {
+    Look look;
+    const auto it = Opened().find(Key(name));
+    if (it == Opened().end()) return look;
+    look.openedFile = it->second.file;
+    look.fileNow = FileOf(name);
+    look.stamp = TemplateStampOf(name);
+    // The same file as it was, whichever link leads to it.
+    if (look.stamp == it->second.stamp) return look;
+    if (look.stamp) {
+        look.change = look.fileNow == look.openedFile ? TemplateChange::Changed : TemplateChange::OtherFile;
+        return look;
+    }
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0) {
+        // There, but no file (a folder, a pipe), or a file that can no longer be read.
+        look.change = S_ISREG(info.st_mode) ? TemplateChange::Changed : TemplateChange::NotAFile;
+        return look;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) {
+        look.change = TemplateChange::Changed;
+        return look;
+    }
+    std::error_code ec;
+    look.change = fs::is_directory(fs::path(look.fileNow).parent_path(), ec) ? TemplateChange::Removed
+                                                                              : TemplateChange::FolderRemoved;
+    return look;
+}
+
+// Whether the save may write the template file at `target`: yes while its name leads to the
+// file that was opened, as it was. Otherwise the user is asked, in words that say what became of
+// the file; a place where no file can be written is said so, and the answer is no. Yes holds for
+// the file the question named only: when the name leads to another one after the answer, the
+// question comes again.
+bool MayReplace(const std::string& target) {
+    const auto T = [](const char* text) { return platform::TranslateText(text); };
+    for (;;) {
+        const Look seen = LookAt(target);
+        platform::MsgStyle style;
+        style.buttons = platform::MsgButtons::YesNo;
+        style.icon = platform::MsgIcon::Exclamation;
+        style.defaultButton = 2;
+        std::string text;
+        switch (seen.change) {
+            case TemplateChange::None: return true;
+            case TemplateChange::Changed:
+                text = T("The countdown file") + "\r\n" + target + "\r\n" +
+                       T("has been changed by another program since this countdown was opened.") + "\r\n\r\n" +
+                       T("Replace it with this countdown? Choose No to keep that file and save this countdown as "
+                         "another file.");
+                break;
+            case TemplateChange::OtherFile:
+                text = T("The countdown file") + "\r\n" + target + "\r\n" +
+                       T("now leads to another file than the one this countdown was opened from.") + "\r\n" +
+                       T("It leads to:") + "\r\n" + seen.fileNow + "\r\n" + T("This countdown was opened from:") +
+                       "\r\n" + seen.openedFile + "\r\n\r\n" +
+                       T("Replace that other file with this countdown? Choose No to keep it and save this countdown "
+                         "as another file.");
+                break;
+            case TemplateChange::Removed:
+                text = T("The countdown file") + "\r\n" + target + "\r\n" +
+                       T("is no longer there: it has been deleted or moved away since this countdown was opened.") +
+                       "\r\n\r\n" + T("Save this countdown there again? Choose No to save it as another file.");
+                style.defaultButton = 1;  // nothing there is lost
+                break;
+            case TemplateChange::FolderRemoved:
+            case TemplateChange::NotAFile:
+                text = seen.change == TemplateChange::FolderRemoved
+                           ? T("The folder of the countdown file") + "\r\n" + target + "\r\n" +
+                                 T("is no longer there: it has been deleted or moved away since this countdown was "
+                                   "opened.")
+                           : T("The countdown file") + "\r\n" + target + "\r\n" +
+                                 T("is no longer a file: a folder or something else has taken its place since this "
+                                   "countdown was opened.");
+                text += "\r\n\r\n" + T("This countdown cannot be saved there. Choose another file to save it in.");
+                style.buttons = platform::MsgButtons::OK;
+                style.defaultButton = 1;
+                platform::notifier().MsgBox(text, style);
+                return false;
+        }
+        if (platform::notifier().MsgBox(text, style) != platform::MsgResult::Yes) return false;
+        const Look now = LookAt(target);
+        if (now.fileNow == seen.fileNow && now.stamp == seen.stamp) return true;
+    }
+}
+
+// The file a remembered template's name led to when it was opened, where its members are read
+// from: a link pointed at another countdown since must not lend that countdown's members. A name
+// never remembered is read as it leads now.
+std::string OpenedFileOf(const std::string& name) {
+    const auto it = Opened().find(Key(name));
+    return it == Opened().end() ? name : it->second.file;
 }
 
 // Writes the template file; false when the writer failed (it has said why).
-bool Join(clsCountdown& countdown, const std::string& file) {
+bool Join(clsCountdown& countdown, const std::string& file, const ModJoinsSkins::MemberSources& sources) {
     return ModJoinsSkins::JoinTemplateFile(file, "0", "0", "", countdown.CountdownFileName(),
                                            countdown.EventImage().FileName(), countdown.Counter().AlarmFileName(),
-                                           countdown.AdvertiserLogo().FileName());
+                                           countdown.AdvertiserLogo().FileName(), sources);
+}
+
+// Writes the record's copy in the working folder, for what reads it there. The save packs the
+// record from memory, so a working folder that cannot take it (its disk full) costs the save
+// nothing: the failure is not reported. The old copy stays as it was, no longer taken for the
+// countdown's own.
+void WriteWorkingRecord(clsCountdown& countdown, const std::string& bytes) {
+    const std::string folder = countdown.DatabaseLocation();
+    const std::string path = folder + "/" + countdown.CountdownFileName();
+    try {
+        std::error_code ec;
+        if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
+        platform::WriteFileAtomic(path, bytes);
+        NoteOwnCopy(path);
+    } catch (...) {
+        ForgetOwnCopy(path);
+    }
 }
 
 }  // namespace
 
 std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileName) {
-    // Opened without waiting (a pipe of that name has no stamp); size and time are of the file
-    // that is read.
+    // Opened without waiting (a pipe of that name has no stamp); identity, size and time are of
+    // the file that is read.
     const int fd = ::open(sTemplateFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
@@ -56,6 +197,8 @@ std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileNam
     ::close(fd);
     if (!digest) return std::nullopt;
     TemplateStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
     stamp.size = static_cast<std::uintmax_t>(info.st_size);
     stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
     // A digest of the bytes: a file rewritten within the clock's step at the same size differs.
@@ -65,12 +208,13 @@ std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileNam
 }
 
 void RememberOpenedTemplate(const std::string& sTemplateFileName) {
-    Opened()[Key(sTemplateFileName)] = TemplateStampOf(sTemplateFileName);
+    Opened()[Key(sTemplateFileName)] = Opening{FileOf(sTemplateFileName), TemplateStampOf(sTemplateFileName)};
 }
 
+TemplateChange ChangeSinceOpened(const std::string& sTemplateFileName) { return LookAt(sTemplateFileName).change; }
+
 bool ChangedSinceOpened(const std::string& sTemplateFileName) {
-    const auto it = Opened().find(Key(sTemplateFileName));
-    return it != Opened().end() && it->second != TemplateStampOf(sTemplateFileName);
+    return ChangeSinceOpened(sTemplateFileName) != TemplateChange::None;
 }
 
 void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
@@ -91,37 +235,29 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
     step([&] { maximized = window.WindowState() == 2; });
     if (maximized) step([&] { window.setWindowState(0); });
 
-    // The record; a template file is never rebuilt from a record that failed to write (the
-    // failure has been reported once already). The template is still remembered below: it is
-    // the file that was opened, and it stays as it was.
-    std::int16_t written = -1;
-    const bool recordWritten = step([&] { written = countdown.Update(); }) && written == 0;
+    // The record, built in memory and packed from there: the template file does not depend on
+    // the working folder for it.
+    std::optional<std::string> record;
+    if (!countdown.CountdownFileName().empty()) {
+        step([&] { record = clsCountdownDb().RecordFileBytes(countdown); });
+        if (record) WriteWorkingRecord(countdown, *record);
+    }
+    const bool recordBuilt = countdown.CountdownFileName().empty() || record.has_value();
 
     std::string saved = window.Countdown().Template().FileName();
-    if (recordWritten) {
+    // The members come from the template that was opened, unless this run has its own copy.
+    ModJoinsSkins::MemberSources sources;
+    sources.sOpenedTemplate = OpenedFileOf(saved);
+    sources.record = record;
+    if (recordBuilt) {
         std::string target = saved;
         // Another program (a second viewer on the same file) saved the template since it was
-        // opened here: replacing it would lose that program's changes without a word.
-        bool replace = true;
-        if (platform::GuardedTest(label, [&] { return ChangedSinceOpened(target); })) {
-            platform::MsgStyle style;
-            style.buttons = platform::MsgButtons::YesNo;
-            style.icon = platform::MsgIcon::Exclamation;
-            style.defaultButton = 2;
-            step([&] {
-                replace = platform::notifier().MsgBox(
-                              platform::TranslateText("The countdown file") + "\r\n" + target + "\r\n" +
-                                  platform::TranslateText(
-                                      "has been changed by another program since this countdown was opened.") +
-                                  "\r\n\r\n" +
-                                  platform::TranslateText(
-                                      "Replace it with this countdown? Choose No to keep that file and save this "
-                                      "countdown as another file."),
-                              style) == platform::MsgResult::Yes;
-            });
-        }
+        // opened here, or its name now leads to another file: replacing it would lose that file
+        // without a word. A question that cannot be asked replaces nothing.
+        bool replace = false;
+        step([&] { replace = MayReplace(target); });
         bool joined = false;
-        if (replace) step([&] { joined = Join(countdown, target); });
+        if (replace) step([&] { joined = Join(countdown, target, sources); });
         // A file that cannot be written (its box has been shown) or that is kept: the user may
         // choose another one, until one is written or the user cancels.
         while (!joined) {
@@ -129,7 +265,7 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
             step([&] { other = window.AskOtherTemplateFile(target); });
             if (!other || other->empty()) break;
             target = *other;
-            step([&] { joined = Join(countdown, target); });
+            step([&] { joined = Join(countdown, target, sources); });
         }
         if (joined) {
             saved = target;

@@ -37,32 +37,56 @@ public:
     }
 };
 
-// What a template file held when this program opened it (or last saved it): its size, its
-// modification time and a digest of its bytes (read in pieces of a fixed size: see FileDigest.h).
-// A file that is not there, or is no regular file, has no stamp. Stamps live only in memory.
+// What a template file held when this program opened it (or last saved it): which file it was
+// (the disk it is on and its number there), its size, its modification time and a digest of its
+// bytes (read in pieces of a fixed size: see FileDigest.h). A file that is not there, or is no
+// regular file, has no stamp. Stamps live only in memory.
 struct TemplateStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     std::uintmax_t size = 0;
     std::int64_t modified = 0;  // modification time, nanoseconds since 1970
     std::uint64_t digest = 0;
     bool operator==(const TemplateStamp&) const = default;
 };
 std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileName);
-// Remembers the template file as this program opens it; the save asks before replacing it when
-// it has changed on disk since (another viewer saved it). A file never remembered counts as
-// unchanged.
+
+// How what a template's name leads to now stands against what it led to when it was opened.
+enum class TemplateChange {
+    None,           // the same file, as it was (or a name never remembered)
+    Changed,        // the file there was changed, or another file was put in its place
+    OtherFile,      // the name goes through a link that now leads to another file
+    Removed,        // nothing is there: the file was deleted or moved away
+    FolderRemoved,  // the folder the name leads into is gone
+    NotAFile,       // a folder (or a pipe, a device) stands in the file's place
+};
+
+// Remembers the template file as this program opens it: under the name it was opened by (made
+// absolute, links not followed), the file that name led to and that file's stamp. The save asks
+// before replacing it when the name leads elsewhere since, or the file has changed on disk
+// (another viewer saved it). A file never remembered counts as unchanged.
 void RememberOpenedTemplate(const std::string& sTemplateFileName);
+TemplateChange ChangeSinceOpened(const std::string& sTemplateFileName);
 bool ChangedSinceOpened(const std::string& sTemplateFileName);
 
 // Called by a viewer window's unload when its countdown is dirty and the window has been sized;
 // bFlag is not read (the windows pass true). Each step that fails shows the standard error box
-// ("CountdownSave ") and the next step follows, except that a record that could not be written
-// (already reported) is never packed: the template file is not rebuilt then, but it is still
-// stored as the last one opened.
+// ("CountdownSave ") and the next step follows.
+// The record is built in memory and packed from there into the template file; its copy in the
+// working folder is written too, but a working folder that cannot take it (a full disk) is no
+// failure of the save. The other members come from the working folder only where the copy is
+// this run's own, else from the template file that was opened (ModJoinsSkins::MemberSources).
 // The user's work is not lost without asking:
-// - When the template file has changed on disk since it was opened, a box asks whether to
-//   replace it (Yes) or to keep the other program's file and save this countdown as another file
-//   (No, the default).
-// - When the template file cannot be written (after the writer's error box), or the user keeps
+// - When the template file has changed on disk since it was opened, or its name (a link) now
+//   leads to another file, a box asks whether to replace that file (Yes) or to keep it and save
+//   this countdown as another file (No, the default). Yes replaces only the file the question
+//   named: when the name leads elsewhere again meanwhile, the question comes again. A file that
+//   was deleted or moved away is asked about in those words (Yes saves it there again); a folder
+//   that is gone, or something that is no file in the file's place, is said so before the window
+//   asks for another file.
+// - When the template file cannot be written (after the writer's box, which names the file, a
+//   full disk or a folder that cannot be written, and says the changes are not saved yet), or a
+//   part of the countdown could not be kept in it (said in words), or the user keeps
 //   the other file, the window asks for another file (AskOtherTemplateFile) until one is written
 //   or the user cancels. The file written is the one stored as the last one opened.
 void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag);

@@ -1,9 +1,13 @@
 #include "support/WorkingFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <system_error>
 
 #include "platform/FileLock.h"
@@ -22,6 +26,31 @@ constexpr const char* kPrivateLock = ".owner.lock";
 constexpr const char* kPrivatePrefix = "Temp-";
 
 std::string gsWorkingFolder;  // empty: the shared Temp folder
+
+// What makes a file the one that was noted: a file written again, or put there by another,
+// differs in one of them.
+struct CopyIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    bool operator==(const CopyIdentity&) const = default;
+};
+
+std::map<std::string, CopyIdentity>& OwnCopies() {
+    static std::map<std::string, CopyIdentity> copies;
+    return copies;
+}
+
+std::string CopyKey(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+
+// A regular file's identity (a link is not followed); nullopt for anything else.
+std::optional<CopyIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return CopyIdentity{info.st_dev, info.st_ino, info.st_size,
+                        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
 
 int OpenLockFile(const fs::path& path) {
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -59,6 +88,23 @@ void RemoveAbandonedFolders(const fs::path& dataFolder) {
 
 std::string WorkingFolder() {
     return gsWorkingFolder.empty() ? gsAppDataPath + "/Temp" : gsWorkingFolder;
+}
+
+void NoteOwnCopy(const std::string& sPath) {
+    if (const auto identity = IdentityOf(sPath)) {
+        OwnCopies()[CopyKey(sPath)] = *identity;
+    } else {
+        ForgetOwnCopy(sPath);
+    }
+}
+
+void ForgetOwnCopy(const std::string& sPath) { OwnCopies().erase(CopyKey(sPath)); }
+
+void ForgetOwnCopies() { OwnCopies().clear(); }
+
+bool IsOwnCopy(const std::string& sPath) {
+    const auto it = OwnCopies().find(CopyKey(sPath));
+    return it != OwnCopies().end() && IdentityOf(sPath) == it->second;
 }
 
 WorkingFolderClaim::WorkingFolderClaim() {

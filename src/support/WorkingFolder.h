@@ -13,6 +13,19 @@ namespace orv {
 // a private one. No trailing separator.
 std::string WorkingFolder();
 
+// The copies in the working folder that are this run's own: unpacked whole from the template
+// opened in this run, or written by this run. The template file is the source of truth for its
+// members; a file in the working folder that is not noted here (left by another countdown, or by
+// an unpack that failed) is never taken for one of them.
+// Notes the file at sPath, as it is now, as this run's own.
+void NoteOwnCopy(const std::string& sPath);
+// Forgets one file, or every file (a new template is unpacked).
+void ForgetOwnCopy(const std::string& sPath);
+void ForgetOwnCopies();
+// Whether the file at sPath was noted and is still the file noted (the same file, size and
+// modification time): a file replaced since is no longer this run's own.
+bool IsOwnCopy(const std::string& sPath);
+
 // Claims a working folder for the life of the object. The per-user data folder (gsAppDataPath)
 // must be set and exist. Folders left behind by programs that are gone are removed first.
 class WorkingFolderClaim {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/qt/ScreenShowing.h"
 #include "platform/qt/Twips.h"
 
 namespace orv::dialoglayout {
@@ -59,7 +60,7 @@ void FixAndCentre(QWidget& window, double width, double height) {
     window.setFixedSize(Px(window, width * factor), Px(window, height));
     // On the screen that shows the window's opener, when it has one.
     const QWidget* opener = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-    const QScreen* screen = opener && opener->screen() ? opener->screen() : window.screen();
+    const QScreen* screen = opener ? platform::ScreenShowing(*opener) : window.screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();

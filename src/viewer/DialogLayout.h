@@ -10,7 +10,7 @@ int Px(const QWidget& widget, double twips);
 void Place(QWidget& control, double left, double top, double width, double height);
 // Gives a window a fixed client area (twips), wider where the texts of its buttons and labels
 // need it (the controls placed with Place spread out alike), and centres it on its screen: the
-// screen of the window that opened it, when it has a parent.
+// screen that shows the window that opened it, when it has a parent (platform::ScreenShowing).
 void FixAndCentre(QWidget& window, double width, double height);
 
 // How many times wider and taller than their design the controls placed with Place must be for

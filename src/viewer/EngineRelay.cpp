@@ -36,7 +36,7 @@ void ExportStatus(CountdownHostForm& frm) {
     ExportStatusOnTick(frm.Countdown(), ExportQuestion::AskOnce, frm.c1eImage().Caption());
 }
 
-void StopExportingStatus() { ExportNothingFromNowOn(ExportQuestion::AskOnce); }
+void StopExportingStatus() { ReleaseExportFile(ExportQuestion::AskOnce); }
 
 void SetFormTopMost(QWidget& window) { modForm::SetFormTopMost(window); }
 void UnSetFormTopMost(QWidget& window) { modForm::UnSetFormTopMost(window); }

@@ -1,6 +1,7 @@
 #include "viewer/WindowGeometry.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -27,8 +28,11 @@ int ToPixels(std::int32_t twips, double dpi) {
     return static_cast<int>(std::clamp(p, -1e7, 1e7));
 }
 
-bool OnSomeScreen(const QPoint& point, const std::vector<ScreenArea>& screens) {
-    return std::any_of(screens.begin(), screens.end(), [&](const ScreenArea& s) { return s.whole.contains(point); });
+// Whether the whole of `rect` lies on the screens (on one, or spread over several).
+bool WholeOnScreens(const QRect& rect, const std::vector<ScreenArea>& screens) {
+    QRegion shown;
+    for (const ScreenArea& s : screens) shown += s.whole;
+    return QRegion(rect).subtracted(shown).isEmpty();
 }
 
 long long Area(const QRect& r) { return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
@@ -90,7 +94,7 @@ QRect PlaceOnScreens(const QRect& requested, const std::vector<ScreenArea>& scre
                      std::max(1, work.height() - frame.top() - frame.bottom()));
     const bool fits = (window.width() <= room.width() && window.height() <= room.height()) ||
                       CornersInWorkAreas(window.marginsAdded(frame), screens);
-    if (fits && OnSomeScreen(window.topLeft(), screens) && OnSomeScreen(window.topRight(), screens)) return window;
+    if (fits && WholeOnScreens(window.marginsAdded(frame), screens)) return window;
     QRect placed = QRect(window.topLeft(), QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())))
                        .marginsAdded(frame);
     // A frame wider or taller than the work area cannot lie in it whole: its left and top edges

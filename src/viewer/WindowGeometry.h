@@ -43,12 +43,13 @@ inline constexpr double kNewWindowShare = 0.6;
 // Where a window (client area, pixels, with the window manager's `frame` around it) is placed on
 // these screens. First a side shorter than kLeastSide (a record may hold 0 or a negative size)
 // takes that side of a new countdown's window on the nearest screen. The screen the window belongs
-// to is the one it overlaps most, else the one whose centre is closest. A window whose top edge
-// (where its title bar hangs) lies on the screens, from its left corner to its right, and which fits
-// with its frame (in that screen's work area, or spread over the work areas of several screens)
-// keeps its place exactly. Any other comes onto its screen whole, frame and all: inside the work
-// area, made smaller only where it is larger than that area. With no screens the window stays as it
-// is.
+// to is the one it overlaps most, else the one whose centre is closest. A window that lies whole on
+// the screens, frame and all (on one, or spread over several), and which fits with its frame (in
+// that screen's work area, or spread over the work areas of several screens) keeps its place
+// exactly. Any other (its title bar off the screens, or a part below or beside them, as a place
+// kept from a larger screen or a smaller DPI leaves it) comes onto its screen whole, frame and
+// all: inside the work area, made smaller only where it is larger than that area. With no screens
+// the window stays as it is.
 QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens, const QMargins& frame = {});
 
 class WindowGeometry {
@@ -59,9 +60,9 @@ public:
     TwipsRect Read() const;
     // Moves and sizes the window so that its client area is the rectangle.
     void Apply(const TwipsRect& rect);
-    // As Apply, for a stored place: a place that is off every screen of this desktop, or a size
-    // that does not fit its screen with the window manager's frame, is moved onto the nearest
-    // screen and made to fit it (PlaceOnScreens).
+    // As Apply, for a stored place: a window that would not lie whole on the screens of this
+    // desktop with the window manager's frame, or whose size does not fit its screen, is moved
+    // onto the nearest screen and made to fit it (PlaceOnScreens).
     void ApplyOnScreen(const TwipsRect& rect);
 
 private:

@@ -1,11 +1,11 @@
 #include "viewer/clsHelp.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <algorithm>
 
 #include "platform/Notifier.h"
+#include "platform/qt/ScreenShowing.h"
 #include "platform/qt/WindowOwner.h"
 #include "support/Globals.h"
 #include "support/clsZTFileUtilities.h"
@@ -20,8 +20,7 @@ namespace {
 // shows the opener.
 void PlaceBeside(QWidget& help, const QWidget& opener) {
     const QRect frame = opener.frameGeometry();
-    QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (screen == nullptr) screen = opener.screen();
+    const QScreen* screen = platform::ScreenShowing(opener);
     if (screen == nullptr) return;
     const QRect area = screen->availableGeometry();
     const QMargins margins(opener.geometry().left() - frame.left(), opener.geometry().top() - frame.top(),

@@ -504,7 +504,7 @@ void frmCountdownViewer::Timer1_Timer() {
         // A running timer's end follows a step of the wall clock: it counts elapsed time.
         step([&] { Countdown().FollowClockSteps(); });
         // The alarm rings from here, before this tick's numbers are shown.
-        step([&] { Countdown().Counter().setCurrentDate(platform::ReadWallClock()); });
+        step([&] { Countdown().Counter().setCurrentDateFromClock(platform::ReadWallClock()); });
         step([&] { Countdown().Counter().Refresh(); });
         step([&] { mc::UpdateIntervals(*this); });
     }

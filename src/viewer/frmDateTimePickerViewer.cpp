@@ -194,10 +194,12 @@ void frmDateTimePickerViewer::cmdOk_Click() {
     if (timerMode) {
         // The whole span to the new moment becomes the timer amount, days taking what months
         // and years would hold.
-        const platform::Date now = platform::Now();
-        step([&] { c.Counter().setCurrentDate(now); });
+        // A reading of the clock, with its zone's offset: a fall-back of the zone right after
+        // still puts an event taken as passed ahead again.
+        const platform::Clock::WallTime now = platform::ReadWallClock();
+        step([&] { c.Counter().setCurrentDateFromClock(now); });
         step([&] { c.Counter().Refresh(); });
-        step([&] { c.Timer().ApplyString(TimerCommandForSpan(now, picked)); });
+        step([&] { c.Timer().ApplyString(TimerCommandForSpan(now.date, picked)); });
     }
     step([&] { owner->Timer1_Timer(); });
     step([&] { c.Template().setDirty(true); });

@@ -1,6 +1,7 @@
 // orvane-viewer: shows one countdown in a window of its own.
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -41,9 +42,10 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const viewer::StartResult start = viewer::Main(viewer::CommandLineOf(arguments));
-    if (start == viewer::StartResult::EndProgram) {
+    if (start == viewer::StartResult::EndProgram || start == viewer::StartResult::CannotStart) {
         viewer::ReleaseWorkingFolder();
-        return 0;
+        // A start that cannot go on (its box has said why) ends with a failure status.
+        return start == viewer::StartResult::CannotStart ? EXIT_FAILURE : EXIT_SUCCESS;
     }
 
     std::unique_ptr<orv::frmCountdownViewer> window;
@@ -65,6 +67,9 @@ int main(int argc, char* argv[]) {
     window->Form_Load();
     window->show();
     onTerminate = [&window] { window->CloseProgram(); };
+    // The questions of the start that can wait come once the window shows, from the event loop:
+    // its ticks, and so its alarm, run on while they wait for an answer.
+    QTimer::singleShot(0, window.get(), [&window] { viewer::AskStartupQuestions(window.get()); });
     const int result = QApplication::exec();
     orv::setEndProgram({});
     window.reset();

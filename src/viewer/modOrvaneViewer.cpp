@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 #include <optional>
+#include <utility>
 
 #include "platform/AppInfo.h"
 #include "platform/Convert.h"
@@ -88,9 +89,20 @@ void ColourDepthWarning(clsState& state) {
     }
 }
 
+// The questions the start leaves for after the countdown window shows (AskStartupQuestions).
+struct LaterQuestions {
+    bool colourDepth = false;
+    bool firstStartAbout = false;
+};
+
+LaterQuestions& Later() {
+    static LaterQuestions later;
+    return later;
+}
+
 // The about box of a first start: shown while "Show Startup Wizard" reads 0 (a value that is no
 // number counts as 0), then the value becomes 1.
-void StartupWizard() {
+void StartupWizard(frmCountdownViewer* window) {
     std::int16_t wizard = 0;
     Step([&] {
         const std::string value =
@@ -98,7 +110,7 @@ void StartupWizard() {
         wizard = platform::TextToInt16(value);
     });
     if (wizard != 0) return;
-    Step([&] { viewerdialogs::ShowAbout(nullptr); });
+    Step([&] { viewerdialogs::ShowAbout(window); });
     Step([&] { platform::userSettings().Save(kApplicationName, "Options", "Show Startup Wizard", "1"); });
 }
 
@@ -205,8 +217,8 @@ std::string UserTemplate(const std::string& path) {
 }
 
 // The template chosen from the command line, the default template or the open dialog, unpacked;
-// nullopt when the program is to end.
-std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
+// nullopt when the program is to end, as `end` says: the user chose none, or none can be read.
+std::optional<std::string> ChooseTemplate(const std::string& sCommandLine, StartResult& end) {
     if (!sCommandLine.empty()) {
         std::string candidate = sCommandLine;
         if (candidate.front() == '"') std::erase(candidate, '"');
@@ -214,7 +226,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
         if (FileExists(candidate)) {
             candidate = UserTemplate(candidate);
             gsCommandFileName = candidate;
-            StartupWizard();
+            Later().firstStartAbout = true;
             if (Unpack(candidate)) return candidate;
         } else {
             ShowMessage(NoTemplateAt(candidate), platform::MsgIcon::Exclamation);
@@ -226,7 +238,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
     if (FileExists(shippedDefault)) {
         const std::string defaultTemplate = UserTemplate(shippedDefault);
         gsCommandFileName = defaultTemplate;
-        StartupWizard();
+        Later().firstStartAbout = true;
         if (Unpack(defaultTemplate)) return defaultTemplate;
     }
 
@@ -243,6 +255,7 @@ std::optional<std::string> ChooseTemplate(const std::string& sCommandLine) {
     if (FileExists(gsTemplateFileName) && Unpack(gsTemplateFileName)) return gsTemplateFileName;
     ShowMessage(T("Cannot locate a Countdown. Please contact Orvane Rudedezezoz, LLC. This program cannot continue."),
                 platform::MsgIcon::None);
+    end = StartResult::CannotStart;
     return std::nullopt;
 }
 
@@ -256,7 +269,7 @@ StartResult Main(const std::string& sCommandLine) {
     // Without a per-user data folder that takes files there is nowhere to work: one box has said
     // which folder and why, and nothing is written anywhere.
     gsAppDataPath = UsableDataFolder();
-    if (gsAppDataPath.empty()) return StartResult::EndProgram;
+    if (gsAppDataPath.empty()) return StartResult::CannotStart;
     // From here on a text that the language lacks asks the user for it.
     InstallTranslationPrompt();
     gsTemplateFileName.clear();
@@ -283,10 +296,19 @@ StartResult Main(const std::string& sCommandLine) {
         Step([&] { state.Update(); });
     }
 
-    ColourDepthWarning(state);
+    // Asked once the countdown window shows: a question waiting for its answer at the start
+    // (with Launch at Start-Up, while nobody is there) holds back neither the countdown nor its
+    // alarm.
+    Later() = {};
+    Later().colourDepth = true;
 
-    const std::optional<std::string> chosen = ChooseTemplate(sCommandLine);
-    if (!chosen) return StartResult::EndProgram;
+    StartResult end = StartResult::EndProgram;
+    const std::optional<std::string> chosen = ChooseTemplate(sCommandLine, end);
+    if (!chosen) {
+        // No countdown to show: they are asked before the program ends.
+        AskStartupQuestions(nullptr);
+        return end;
+    }
     gsTemplateFileName = *chosen;
 
     if (Check([&] { return state.LastOpenTemplate() != gsTemplateFileName; })) {
@@ -300,6 +322,15 @@ StartResult Main(const std::string& sCommandLine) {
     bool bordered = true;
     Step([&] { bordered = state.ShowBorder(); });
     return bordered ? StartResult::ShowBordered : StartResult::ShowBorderless;
+}
+
+void AskStartupQuestions(frmCountdownViewer* window) {
+    const LaterQuestions later = std::exchange(Later(), LaterQuestions{});
+    if (later.colourDepth) {
+        clsState state;
+        ColourDepthWarning(state);
+    }
+    if (later.firstStartAbout) StartupWizard(window);
 }
 
 std::string CommandLineOf(const std::vector<std::string>& arguments) {

@@ -1,8 +1,9 @@
 #pragma once
 // The viewer's start: sets the program's globals, makes its folders, loads the language, records
-// the program folder in the settings, may warn about a low colour depth, chooses the template
-// file (command line, default template, open dialog), unpacks it and says which viewer window
-// to show. The program's main shows that window; from there on the window drives the program.
+// the program folder in the settings, chooses the template file (command line, default template,
+// open dialog), unpacks it and says which viewer window to show. The program's main shows that
+// window, and then asks the questions of the start that can wait (AskStartupQuestions); from there
+// on the window drives the program.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 namespace orv {
 
 class WorkingFolderClaim;
+class frmCountdownViewer;
 
 // The template path that Main works with; nothing outside Main reads it.
 extern std::string gsCommandFileName;
@@ -24,12 +26,20 @@ inline constexpr const char* kApplicationName = "orvane-viewer";
 enum class StartResult {
     ShowBordered,    // show frmCountdownViewer
     ShowBorderless,  // show frmCountdownViewerBorderless
-    EndProgram,      // end at once: no template was chosen, or the chosen one is missing
+    EndProgram,      // end at once: the user chose no template
+    CannotStart,     // end at once with a failure status: no data folder to work in, or no
+                     // template that can be read (a box has said why)
 };
 
 // The start. gsAppPath comes from platform::ProgramFolder(), gsAppDataPath from the XDG data
 // folder. sCommandLine is the program's argument text (CommandLineOf).
 StartResult Main(const std::string& sCommandLine);
+
+// The questions of a start that do not decide what is shown: the warning about a low colour depth
+// and the about box of a first start (over `window`). Main leaves them for the program to ask once
+// its countdown window shows, from the event loop, so that the window's ticks and its alarm run
+// while they wait; it asks them itself when no window is to show. Each is asked once per Main.
+void AskStartupQuestions(frmCountdownViewer* window);
 
 // The argument text of a command line: the arguments after the program's own name joined by
 // single blanks, so that a path with blanks typed without quotes is whole again.

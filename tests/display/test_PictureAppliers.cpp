@@ -452,11 +452,12 @@ TEST_F(PictureBudgetTest, AColourProfileKeepsNoMorePartsThanAProfileCanHave) {
     const QColorSpace p3(QColorSpace::DisplayP3);
     const QByteArray profile = p3.iccProfile();
     ASSERT_GT(profile.size(), 3);
-    // The profile in three parts, then 1,027 parts of 64 kB numbered 1 to 3 again.
-    std::string again;
+    // The profile in three parts; then 1,027 parts of 64 kB numbered 1 to 3 again.
+    std::string parts;
     const qsizetype third = (profile.size() + 2) / 3;
     for (int part = 0; part < 3; ++part)
-        again += crafted::IccProfilePart(part + 1, 3, profile.mid(part * third, third).toStdString());
+        parts += crafted::IccProfilePart(part + 1, 3, profile.mid(part * third, third).toStdString());
+    std::string again = parts;
     for (int i = 0; i < 1027; ++i) again += crafted::IccProfilePart(i % 3 + 1, 3, std::string(65519, 'x'));
     struct Case {
         const char* name;
@@ -470,6 +471,9 @@ TEST_F(PictureBudgetTest, AColourProfileKeepsNoMorePartsThanAProfileCanHave) {
         {"1,000 parts of 64 kB, all numbered 1",
          crafted::WithJpegSegments(jpeg, 0xE2, 1000, 65533, std::string("ICC_PROFILE\0\1\1", 14)), false, 16 * 1024},
         {"a profile in 3 parts, then 1,027 parts numbered again", crafted::WithSegments(jpeg, again), true, 16 * 1024},
+        // No profile has a part 0: one kept would be joined into the profile and spoil it.
+        {"a part numbered 0, then a profile in 3 parts",
+         crafted::WithSegments(jpeg, crafted::IccProfilePart(0, 3, std::string(4096, 'x')) + parts), true, 16 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

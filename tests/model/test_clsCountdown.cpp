@@ -646,7 +646,7 @@ namespace {
 void TickAfterASecond(fakes::FakeClock& clock, clsCountdown& c) {
     clock.Advance(1);
     c.FollowClockSteps();
-    c.Counter().setCurrentDate(platform::ReadWallClock());
+    c.Counter().setCurrentDateFromClock(platform::ReadWallClock());
     c.Counter().Refresh();
 }
 
@@ -765,15 +765,24 @@ TEST_F(CountdownTest, LeavingTimerModeGivesTheDateBackWithoutANewAlarm) {
 
 // A date given back on leaving timer mode that was reached meanwhile is taken as rung: its alarm
 // never rang. When summer time ends and the local time goes back before it, it rings once it is
-// reached again. One whose alarm rang before timer mode does not ring again.
+// reached again. One whose alarm rang before timer mode does not ring again. The first look at
+// the clock after the fall may be a change of the units shown, which reads the clock as a tick.
 TEST_F(CountdownTest, ADateGivenBackRingsAfterTheAutumnFallOnlyIfItsAlarmNeverRang) {
+    const auto tick = [](fakes::FakeClock& clock, clsCountdown& c) { TickAfterASecond(clock, c); };
+    const auto unitChange = [](fakes::FakeClock& clock, clsCountdown& c) {
+        clock.Advance(1);
+        c.Interval().setDaysVisible(!c.Interval().DaysVisible());
+    };
     const struct {
         const char* name;
         bool rangBefore;
+        std::function<void(fakes::FakeClock&, clsCountdown&)> firstLookAfterTheFall;
         int ringsAfterTheFall;
     } cases[] = {
-        {"reached while in timer mode", false, 1},
-        {"rang before timer mode", true, 0},
+        {"reached while in timer mode", false, tick, 1},
+        {"rang before timer mode", true, tick, 0},
+        {"reached while in timer mode, the units changed after the fall", false, unitChange, 1},
+        {"rang before timer mode, the units changed after the fall", true, unitChange, 0},
     };
     const Date event = platform::DateAdd(platform::DateUnit::Second, 5, kStart);
     for (const auto& k : cases) {
@@ -797,11 +806,34 @@ TEST_F(CountdownTest, ADateGivenBackRingsAfterTheAutumnFallOnlyIfItsAlarmNeverRa
         rings = 0;
         clock_.ChangeZone(-3600);
         clock_.FollowZoneChange();
-        TickAfterASecond(clock_, c);
+        k.firstLookAfterTheFall(clock_, c);
         clock_.Advance(3590);
         for (int i = 0; i < 20; ++i) TickAfterASecond(clock_, c);
         EXPECT_EQ(rings, k.ringsAfterTheFall);
     }
+}
+
+// The record's date read in timer mode is the date event, also while a timer runs: it is what
+// the record keeps and what leaving timer mode gives back, and it has not rung.
+TEST_F(CountdownTest, TheRecordsDateInTimerModeIsTheDateGivenBack) {
+    const Date before = platform::DateAdd(platform::DateUnit::Second, -60, kStart);
+    const Date read = platform::DateAdd(platform::DateUnit::Second, 30, kStart);
+    clsCountdown c;
+    int rings = 0;
+    c.events.RingAlarm.connect([&] { ++rings; });
+    c.Counter().setAlarmSound(true);
+    c.setDateModeEventDate(before);
+    c.setMode(orv::kTimerMode);
+    c.setTimerString("=0d0h5n0s");
+    c.SetTimer();
+    TickAfterASecond(clock_, c);
+    c.setDateModeEventDate(read);
+    EXPECT_EQ(c.DateModeEventDate(), read);
+    c.setMode(orv::kDateMode);
+    EXPECT_EQ(c.Counter().EventDate(), read);
+    rings = 0;
+    for (int i = 0; i < 40; ++i) TickAfterASecond(clock_, c);
+    EXPECT_EQ(rings, 1);
 }
 
 // A paused timer's count stands still: a change of the panels neither moves it nor rings the end

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,8 @@ TEST(Counter, WorkedExamples) {
         {D(2006, 1, 30, 10), D(2006, 3, 1, 9), H, {0, 0, 0, 719, 0, 0}},
         {D(2006, 1, 30, 10), D(2006, 3, 1, 9), ALL6 | WD, {0, 0, 21, 23, 0, 0}},
         {D(2006, 3, 1, 9), D(2006, 1, 30, 10), ALL6, {0, 1, 0, 23, 0, 0}},  // event passed: time since
-        {D(2006, 1, 31, 10), D(2006, 4, 30, 9), ALL6, {0, 2, 30, 23, 0, 0}},
+        // 2 months reach 31 March; 29 days and 23 hours reach the event.
+        {D(2006, 1, 31, 10), D(2006, 4, 30, 9), ALL6, {0, 2, 29, 23, 0, 0}},
         {D(2006, 2, 4, 10), D(2006, 2, 5, 10), ALL6 | WD, {0, 0, -1, 0, 0, 0}},  // Saturday to Sunday
         {D(2006, 1, 1, 10, 30), D(2006, 1, 1, 11, 20), ALL6, {0, 0, 0, 0, 50, 0}},
         // Years off: months carry the whole span.
@@ -100,8 +102,9 @@ TEST(Counter, WorkedExamples) {
         {D(2005, 1, 15), D(2006, 3, 20, 12, 30, 15), ALL6, {1, 2, 5, 12, 30, 15}},
         // Years and months off: days carry them.
         {D(2005, 1, 15), D(2006, 3, 20, 12, 30, 15), DY | H | MI | S, {0, 0, 429, 12, 30, 15}},
-        // February 29 plus a year is February 28.
-        {D(2004, 2, 29, 12), D(2005, 2, 28, 11), ALL6, {0, 11, 30, 23, 0, 0}},
+        // February 29 plus a year is February 28 (12:00 there is past the event); 11 months from
+        // February 29 reach 29 January.
+        {D(2004, 2, 29, 12), D(2005, 2, 28, 11), ALL6, {0, 11, 29, 23, 0, 0}},
         {D(2006, 1, 1), D(2007, 1, 1), ALL6 & ~WD, {1, 0, 0, 0, 0, 0}},
         {D(2006, 1, 1), D(2006, 1, 1), ALL6, {0, 0, 0, 0, 0, 0}},
         {D(2006, 1, 1), D(2036, 5, 7, 8, 9, 10), 0, {0, 0, 0, 0, 0, 0}},  // every flag off
@@ -116,6 +119,132 @@ TEST(Counter, WorkedExamples) {
                                              << platform::ToIsoText(row.event) << " flags " << row.flags;
         c.Refresh();  // a second refresh without a new current date gives the same
         EXPECT_EQ(ResultsOf(c), row.results) << "refreshed again";
+    }
+}
+
+// Month ends, leap days and their anniversaries. Years and months count together from the
+// earlier date, its day cut to a shorter month's end once, so the units shown, added to the
+// earlier date (years and months at once, then days, hours, minutes and seconds), reach the later
+// one. Stepping back a month from a date already cut would lose a day (31 March plus a month is
+// 30 April, a month before that 30 March) and show a day too many.
+TEST(Counter, MonthEndsAndLeapDays) {
+    struct Row {
+        Date current;
+        Date event;
+        unsigned flags;
+        Results results;
+    };
+    const unsigned NO_MONTHS = ALL6 & ~MO;
+    const unsigned NO_YEARS = ALL6 & ~Y;
+    const Row rows[] = {
+        // A countdown on the 31st to early next month.
+        {D(2027, 3, 31, 12, 0, 2), D(2027, 4, 1, 12), ALL6, {0, 0, 0, 23, 59, 58}},
+        {D(2027, 1, 31, 10), D(2027, 2, 1, 9), ALL6, {0, 0, 0, 23, 0, 0}},
+        {D(2027, 1, 31), D(2027, 2, 1, 23, 59, 59), ALL6, {0, 0, 1, 23, 59, 59}},
+        {D(2027, 5, 31), D(2027, 6, 15), ALL6, {0, 0, 15, 0, 0, 0}},
+        {D(2028, 1, 31, 12), D(2028, 2, 29, 11), ALL6, {0, 0, 28, 23, 0, 0}},
+        // A unit that is off hands its time on: with days off, hours carry them.
+        {D(2027, 1, 31, 10), D(2027, 2, 1, 9), MO | H, {0, 0, 0, 23, 0, 0}},
+        // Counting up after an event on the 31st, through the next month (the dates are swapped).
+        {D(2027, 4, 15, 12), D(2027, 3, 31), ALL6, {0, 0, 15, 12, 0, 0}},
+        {D(2027, 4, 29, 12), D(2027, 3, 31), ALL6, {0, 0, 29, 12, 0, 0}},
+        {D(2027, 4, 30, 23, 59, 59), D(2027, 3, 31), ALL6, {0, 1, 0, 23, 59, 59}},
+        // Month ends where the months land on a shorter month's end, or exactly on the event.
+        {D(2027, 8, 31, 8), D(2027, 10, 1, 7), ALL6, {0, 1, 0, 23, 0, 0}},
+        {D(2027, 10, 31), D(2027, 12, 1), ALL6, {0, 1, 1, 0, 0, 0}},
+        {D(2028, 1, 30), D(2028, 3, 1), ALL6, {0, 1, 1, 0, 0, 0}},
+        {D(2027, 1, 31), D(2027, 4, 30), ALL6, {0, 3, 0, 0, 0, 0}},
+        {D(2027, 12, 31, 12), D(2028, 1, 1), ALL6, {0, 0, 0, 12, 0, 0}},
+        // A leap day and its anniversaries.
+        {D(2024, 2, 29), D(2025, 2, 28), ALL6, {1, 0, 0, 0, 0, 0}},
+        {D(2024, 2, 29), D(2025, 3, 1), ALL6, {1, 0, 1, 0, 0, 0}},
+        {D(2024, 2, 29), D(2025, 3, 29), ALL6, {1, 1, 0, 0, 0, 0}},  // 13 months from 29 February
+        {D(2024, 2, 29), D(2025, 3, 29), NO_YEARS, {0, 13, 0, 0, 0, 0}},
+        {D(2024, 2, 29), D(2025, 3, 29), NO_MONTHS, {1, 0, 29, 0, 0, 0}},  // a year reaches 28 February
+        {D(2024, 2, 29, 12), D(2025, 2, 28, 11), NO_MONTHS, {0, 0, 364, 23, 0, 0}},
+        {D(2024, 2, 29, 12), D(2025, 2, 28, 11), NO_YEARS, {0, 11, 29, 23, 0, 0}},
+        {D(2024, 2, 29, 12), D(2028, 2, 29, 12), ALL6, {4, 0, 0, 0, 0, 0}},
+        {D(2024, 2, 29, 12), D(2028, 2, 29, 11), ALL6, {3, 11, 30, 23, 0, 0}},
+        {D(2024, 2, 29, 12), D(2028, 2, 29, 11), NO_MONTHS, {3, 0, 365, 23, 0, 0}},
+        {D(2023, 2, 28, 12), D(2024, 2, 29, 11), ALL6, {1, 0, 0, 23, 0, 0}},
+        {D(2027, 1, 31), D(2028, 2, 29, 10), ALL6, {1, 1, 0, 10, 0, 0}},
+        {D(2027, 1, 31), D(2028, 2, 29, 10), NO_YEARS, {0, 13, 0, 10, 0, 0}},
+        // Days off as well: hours carry the days.
+        {D(2024, 2, 29, 12), D(2025, 2, 28, 11), Y | MO | H, {0, 11, 0, 719, 0, 0}},
+        // Work days: four Sundays move the earlier date from Tuesday 23 March to Wednesday 31
+        // March, and the count goes on from the 31st (both ways).
+        {D(2027, 3, 23, 12), D(2027, 4, 20, 11), ALL6 | WD, {0, 0, 19, 23, 0, 0}},
+        {D(2027, 4, 20, 11), D(2027, 3, 23, 12), ALL6 | WD, {0, 0, 19, 23, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        clsCounter c;
+        SetFlags(c, row.flags);
+        c.setCurrentDate(row.current);
+        c.setEventDate(row.event);
+        EXPECT_EQ(ResultsOf(c), row.results) << platform::ToIsoText(row.current) << " -> "
+                                             << platform::ToIsoText(row.event) << " flags " << row.flags;
+    }
+}
+
+// The results, added to the earlier date in order (years and months together, as a calendar
+// difference is added), land exactly on the later date, and each is whole: one unit more would
+// pass it. A fixed-seed sweep over pairs of dates, many of them near month ends and leap days,
+// with every combination of years, months and days on or off.
+TEST(Counter, UnitsAddedInOrderLandOnTheLaterDate) {
+    using platform::DateAdd;
+    using platform::DateUnit;
+    std::mt19937_64 random(20270331);
+    const auto pick = [&random](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    const std::int64_t kDay = 86400;
+    const Date low = D(1995, 1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        Date a;
+        if (i % 2 == 0) {
+            // Anywhere in four decades.
+            a = Date::FromSeconds(low.Seconds() + pick(0, 40 * 365 * kDay));
+        } else {
+            // One of the last three days of a month (or the leap day) at any time of day.
+            const int year = static_cast<int>(pick(1995, 2034));
+            const int month = static_cast<int>(pick(1, 12));
+            const Date last = DateAdd(DateUnit::Day, -1, DateAdd(DateUnit::Month, 1, D(year, month, 1)));
+            a = Date::FromSeconds(last.Seconds() - pick(0, 2) * kDay + pick(0, kDay - 1));
+        }
+        // The other date from a second to a few years away, mostly within a few months.
+        const std::int64_t span = i % 3 == 0 ? pick(0, 5 * 366 * kDay) : pick(0, 100 * kDay);
+        const Date b = Date::FromSeconds(a.Seconds() + span);
+        const unsigned flags = (static_cast<unsigned>(i) % 8) | H | MI | S;  // years, months, days on or off
+        clsCounter c;
+        SetFlags(c, flags);
+        if (i % 2 == 0) {
+            c.setCurrentDate(a);
+            c.setEventDate(b);
+        } else {
+            c.setCurrentDate(b);  // the event has passed: the time since is counted
+            c.setEventDate(a);
+        }
+        const Results r = ResultsOf(c);
+        const std::string where = platform::ToIsoText(a) + " -> " + platform::ToIsoText(b) + " flags " +
+                                  std::to_string(flags);
+        for (const std::int64_t n : r) ASSERT_GE(n, 0) << where;
+        const std::int64_t months = 12 * r[0] + r[1];
+        Date reached = DateAdd(DateUnit::Month, months, a);
+        if (flags & Y) {
+            ASSERT_GT(DateAdd(DateUnit::Month, months + 12, a), b) << where << ": a year more fits";
+        }
+        if (flags & MO) {
+            ASSERT_GT(DateAdd(DateUnit::Month, months + 1, a), b) << where << ": a month more fits";
+        }
+        // Days (when on), hours and minutes: one more would pass the later date.
+        const std::int64_t steps[] = {kDay, 3600, 60, 1};
+        for (std::size_t u = 0; u < 4; ++u) {
+            reached = Date::FromSeconds(reached.Seconds() + r[u + 2] * steps[u]);
+            if (u < 3 && (u > 0 || (flags & DY))) {
+                ASSERT_GT(Date::FromSeconds(reached.Seconds() + steps[u]), b) << where << ": unit " << u;
+            }
+        }
+        ASSERT_EQ(reached, b) << where;
     }
 }
 
@@ -194,7 +323,7 @@ TEST(Counter, AlarmRingsOnceUntilTheEventDateIsAssignedAgain) {
 void Tick(clsCounter& c, fakes::FakeClock& clock, int seconds = 1) {
     for (int i = 0; i < seconds; ++i) {
         clock.Advance(1);
-        c.setCurrentDate(clock.ReadWallClock());
+        c.setCurrentDateFromClock(clock.ReadWallClock());
     }
 }
 
@@ -207,16 +336,19 @@ void EndSummerTime(fakes::FakeClock& clock) {
 // The local clock falls back an hour at the end of summer time (03:00 becomes 02:00 again): an
 // event in the repeated hour, taken as past before the fall without ringing (the countdown was
 // opened after it: it was reached while the record loaded), lies ahead again and rings when the
-// clock reaches it; one before the repeated hour stays behind and does not ring.
+// clock reaches it; one before the repeated hour stays behind and does not ring. The reading
+// after the fall may come within the same second of UTC as the one before it.
 TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
     const struct {
         const char* name;
         Date event;
+        int secondsToTheFall;  // from the last reading in summer time
         bool ringsAgain;
     } cases[] = {
-        {"in the repeated hour", D(2027, 10, 31, 2, 9, 30), true},
-        {"at the first repeated second", D(2027, 10, 31, 2, 0, 0), true},
-        {"before the repeated hour", D(2027, 10, 31, 1, 59, 59), false},
+        {"in the repeated hour", D(2027, 10, 31, 2, 9, 30), 1, true},
+        {"at the first repeated second", D(2027, 10, 31, 2, 0, 0), 1, true},
+        {"before the repeated hour", D(2027, 10, 31, 1, 59, 59), 1, false},
+        {"in the repeated hour, read again within the same second", D(2027, 10, 31, 2, 9, 30), 0, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -229,16 +361,16 @@ TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
         c.events.RingAlarm.connect([&] { rangAt.push_back(c.CurrentDate()); });
         // Opened after the event, in summer time: it is past, and its alarm is taken as rung.
         c.setLoading(true);
-        c.setCurrentDate(clock.ReadWallClock());
+        c.setCurrentDateFromClock(clock.ReadWallClock());
         c.setLoading(false);
         Tick(c, clock, 59);
         ASSERT_EQ(rangAt.size(), 1u);
         rangAt.clear();
         // The clock falls back to 02:00:00 and goes on through the repeated hour.
-        clock.Advance(1);
+        clock.Advance(k.secondsToTheFall);
         EndSummerTime(clock);
-        ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 0, 0));
-        c.setCurrentDate(clock.ReadWallClock());
+        ASSERT_EQ(clock.Now(), Date::FromSeconds(D(2027, 10, 31, 2, 0, 0).Seconds() - 1 + k.secondsToTheFall));
+        c.setCurrentDateFromClock(clock.ReadWallClock());
         Tick(c, clock, 3599);
         EXPECT_EQ(rangAt, k.ringsAgain ? std::vector<Date>{k.event} : std::vector<Date>{});
     }
@@ -250,29 +382,40 @@ TEST(Counter, AnEventAheadAgainAfterTheClockFellBackRingsWhenReached) {
 // countdown opened after it) rings when the local time goes back before it only with the zone's
 // offset, never when the clock itself was set back.
 TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
-    using Move = std::function<void(fakes::FakeClock&, const std::function<void(int)>& tick)>;
-    const Move twoSecondsBack = [](fakes::FakeClock& clock, const auto& tick) {
+    using Move = std::function<void(fakes::FakeClock&, clsCounter&, const std::function<void(int)>& tick)>;
+    const Move twoSecondsBack = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         clock.Step(-2);
         tick(10);
     };
-    const Move aYearBackAndRight = [](fakes::FakeClock& clock, const auto& tick) {
+    const Move aYearBackAndRight = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         clock.Step(-365 * 86400);
         tick(10);
         clock.Step(365 * 86400);
         tick(10);
     };
-    const Move autumn = [](fakes::FakeClock& clock, const auto& tick) {
+    const Move autumn = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         tick(50 * 60 + 26);  // to 02:59:59 summer time
         clock.Advance(1);
         EndSummerTime(clock);
         tick(3600);
     };
-    const Move autumnAndSetBack = [](fakes::FakeClock& clock, const auto& tick) {
+    const Move autumnAndSetBack = [](fakes::FakeClock& clock, clsCounter&, const auto& tick) {
         tick(50 * 60 + 26);
         clock.Advance(1);
         EndSummerTime(clock);
         clock.Step(-5);  // more than the two seconds that pass before the next tick
         tick(3600);
+    };
+    // A timer started while the counter waited paused over the fall (its pause restarted at the
+    // new end's start, a date without an offset), then the clock set back 20 minutes.
+    const Move pausedOverTheFallThenSetBack = [](fakes::FakeClock& clock, clsCounter& c, const auto& tick) {
+        c.Pause();
+        clock.Advance(1);
+        EndSummerTime(clock);
+        c.RestartPause(clock.Now());
+        c.Pause();
+        clock.Step(-20 * 60);
+        tick(2 * 3600);
     };
     const struct {
         const char* name;
@@ -287,6 +430,7 @@ TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
         {"opened after, a year back and put right", true, aYearBackAndRight, 0},
         {"opened after, the autumn hour", true, autumn, 1},
         {"opened after, the autumn hour with the clock set back too", true, autumnAndSetBack, 0},
+        {"opened after, paused over the autumn fall, then the clock set back", true, pausedOverTheFallThenSetBack, 0},
     };
     const Date event = D(2027, 10, 31, 2, 9, 30);
     for (const auto& k : cases) {
@@ -302,16 +446,16 @@ TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
         if (k.openedAfter) {
             clock.Advance(3);
             c.setLoading(true);
-            c.setCurrentDate(clock.ReadWallClock());
+            c.setCurrentDateFromClock(clock.ReadWallClock());
             c.setLoading(false);
         } else {
-            c.setCurrentDate(clock.ReadWallClock());
+            c.setCurrentDateFromClock(clock.ReadWallClock());
             Tick(c, clock, 3);
         }
         ASSERT_EQ(rings, 1);
         ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 9, 31));
         rings = 0;
-        k.move(clock, [&](int seconds) { Tick(c, clock, seconds); });
+        k.move(clock, c, [&](int seconds) { Tick(c, clock, seconds); });
         EXPECT_EQ(rings, k.ringsAfter);
     }
 }
@@ -326,7 +470,7 @@ TEST(Counter, ADateWithoutItsOffsetArmsNoAlarmAgain) {
     int rings = 0;
     c.events.RingAlarm.connect([&] { ++rings; });
     c.setLoading(true);
-    c.setCurrentDate(clock.ReadWallClock());
+    c.setCurrentDateFromClock(clock.ReadWallClock());
     c.setLoading(false);
     c.setCurrentDate(D(2027, 10, 31, 2, 0, 0));
     c.setCurrentDate(D(2027, 10, 31, 2, 9, 30));

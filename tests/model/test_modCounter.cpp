@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/FakeClock.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
+#include "model/CountdownMode.h"
 #include "model/clsCountdown.h"
 #include "model/modCounter.h"
 #include "platform/Date.h"
@@ -215,6 +217,37 @@ TEST_F(ExportTest, DateTextAndNumbers) {
     // A picture file name that is empty still writes the picture line, ending in the Temp folder.
     cd_->EventImage().setFileName("");
     EXPECT_NE(Bytes("1").find("src=\"/home/ann/.local/share/Orvane Chronelle/Temp/\" width"), std::string::npos);
+}
+
+// A timer waiting for Start names the end it has if started now, at every tick of the wait, in the
+// sentence and both HTML formats; started, the end it runs to; paused after a while, the end it has
+// if the pause ends now (the time left then runs from now).
+TEST_F(ExportTest, AWaitingTimerNamesTheEndItHasIfStartedNow) {
+    fakes::FakeClock clock(Date::FromParts(2027, 3, 1, 2, 59, 22));
+    cd_->setMode(orv::kTimerMode);
+    cd_->setTimerString("=0d0h1n0s");
+    cd_->SetTimer();
+    cd_->Counter().Pause();  // the wait for Start of a countdown opened in timer mode
+    const auto names = [&](const std::string& date) {
+        EXPECT_EQ(Bytes("3").rfind("New Year " + date + " in ", 0), 0u) << Bytes("3");
+        EXPECT_NE(Bytes("1").find(">" + date + "<"), std::string::npos) << Bytes("1");
+        EXPECT_NE(Bytes("2").find(">" + date + "<"), std::string::npos) << Bytes("2");
+    };
+    names("3/1/2027 3:00:22 AM");
+    clock.Advance(15);
+    names("3/1/2027 3:00:37 AM");
+    clock.Advance(30);
+    names("3/1/2027 3:01:07 AM");
+    // Start, as the timer bar's button does it: the amounts set run from now.
+    cd_->SetTimer();
+    cd_->Counter().Pause();
+    ASSERT_FALSE(cd_->TimerHeld());
+    clock.Advance(20);
+    names("3/1/2027 3:01:07 AM");
+    // Paused with 40 s left; 30 s later those 40 s run from now.
+    cd_->Counter().Pause();
+    clock.Advance(30);
+    names("3/1/2027 3:01:37 AM");
 }
 
 // Splits one CSV line by the usual rules: quoted fields, "" inside quotes for a quote.

@@ -40,11 +40,11 @@ TEST_F(HeldLockFileTest, AHolderGivesTheLockBackAndRemovesItsFile) {
     HeldLockFile first;
     HeldLockFile second;
     ASSERT_EQ(first.TryTake(lock_), Take::Taken);
-    EXPECT_TRUE(first.StillHeld());
+    EXPECT_TRUE(first.KeepIfStillNamed());
     EXPECT_EQ(second.TryTake(lock_), Take::HeldElsewhere);
     first.Release();
     EXPECT_FALSE(fs::exists(lock_));
-    EXPECT_FALSE(first.StillHeld());
+    EXPECT_FALSE(first.KeepIfStillNamed());
     EXPECT_EQ(second.TryTake(lock_), Take::Taken);
 }
 
@@ -69,12 +69,12 @@ TEST_F(HeldLockFileTest, AHolderWhoseFileLostItsNameLetsGoAndLeavesTheNewFile) {
             HeldLockFile second;
             ASSERT_EQ(second.TryTake(lock_), Take::Taken);
             if (looksFirst) {
-                EXPECT_FALSE(first->StillHeld());
+                EXPECT_FALSE(first->KeepIfStillNamed());
                 EXPECT_FALSE(first->Held());
             }
             first.reset();
             EXPECT_TRUE(fs::exists(lock_)) << "the first holder removed the second's lock file";
-            EXPECT_TRUE(second.StillHeld());
+            EXPECT_TRUE(second.KeepIfStillNamed());
             HeldLockFile third;
             EXPECT_EQ(third.TryTake(lock_), Take::HeldElsewhere);
             second.Release();
@@ -138,7 +138,7 @@ void Work(int me, const fs::path& lock, const fs::path& refereeFile, Board& boar
         ++board.takes;
         for (int step = 0; step < 2; ++step) {
             referee.Do([&] {
-                if (!held.StillHeld()) {
+                if (!held.KeepIfStillNamed()) {
                     ++board.lost;
                     return;
                 }

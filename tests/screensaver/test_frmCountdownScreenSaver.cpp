@@ -360,7 +360,7 @@ TEST_F(WindowTest, TheExportShowsAWaitingTimerAndIsGivenBackWhenTheTicksStop) {
     ASSERT_FALSE(frm->Timer1().isActive());
     otherProgram.Tick(other);
     EXPECT_EQ(written().rfind("Other,", 0), 0u) << "the frozen screen saver kept the file from another program";
-    otherProgram.Stop();
+    otherProgram.ReleaseFile();
 
     clock.Set(kNow);
     Load(exporting(Direction(1, Date::FromSeconds(kNow.Seconds() + 3600))));

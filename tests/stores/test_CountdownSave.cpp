@@ -1,8 +1,13 @@
 // The save-on-close sequence, with a window that is only its geometry and its countdown.
 #include "stores/modCountdown.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "model/clsCountdown.h"
 #include "platform/RunTimeError.h"
@@ -30,8 +35,21 @@ public:
         stateSets.push_back(iNewValue);
     }
     orv::clsCountdown& Countdown() override { return countdown; }
+    // The save dialog: records the file it was given and answers the next scripted file
+    // (nullopt: cancelled).
+    std::optional<std::string> AskOtherTemplateFile(const std::string& sTemplateFileName) override {
+        ++asked;
+        askedOther.push_back(sTemplateFileName);
+        if (otherFiles.empty()) return std::nullopt;
+        std::optional<std::string> answer = otherFiles.front();
+        otherFiles.erase(otherFiles.begin());
+        return answer;
+    }
 
     orv::clsCountdown& countdown;
+    int asked = 0;
+    std::vector<std::string> askedOther;  // the save dialog's calls, with the template file given
+    std::vector<std::optional<std::string>> otherFiles;
     double top = 1200, left = 2400, width = 9000, height = 6000;
     std::int16_t state = 0;
     std::vector<std::int16_t> stateSets;
@@ -43,13 +61,14 @@ protected:
         TemplateFolder::SetUp();
         file = templates / "Party.QC6";
         // A template as it was opened: its members unpacked into the Temp folder.
-        Put(temp / "beach.jpg", Noise(5000, 1));
-        Put(temp / "bell.wav", Noise(3000, 2));
-        Put(temp / "logo.gif", Noise(1000, 3));
         Crafted opened;
         opened.record = "an old record";
+        opened.image = Noise(5000, 1);
+        opened.alarm = Noise(3000, 2);
+        opened.logo = Noise(1000, 3);
         Put(file, opened.Bytes());
         oldTemplate = Get(file);
+        ASSERT_TRUE(mjs::SplitTemplateFile(file.string(), false));
 
         countdown = std::make_unique<orv::clsCountdown>();
         countdown->setCountdownFileName("Party.QCD");
@@ -171,19 +190,52 @@ TEST_F(SaveOnClose, AnEmptyRecordNameWritesNothingButStillRemembersTheTemplate) 
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(SaveOnClose, ARecordThatCannotBeWrittenStopsBeforeTheTemplateIsReportedOnceAndStillRemembersIt) {
-    fs::create_directory(temp / "Party.QCD");  // the record's place is taken by a folder
-    {
-        orv::clsState state;
-        state.setLastOpenTemplate("Earlier.QC6");
+// The record is packed from memory: a working folder that cannot take its copy (a full disk, a
+// folder in its place) costs the save nothing, and says nothing.
+TEST_F(SaveOnClose, ARecordThatCannotBeWrittenToTheWorkingFolderIsStillSavedInTheTemplate) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"a folder in the record's place",
+         [&] {
+             fs::remove(temp / "Party.QCD");
+             fs::create_directory(temp / "Party.QCD");
+         }},
+        {"a full disk under the working folder",
+         [&] {
+             platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+                 if (target.parent_path() == temp) throw platform::RunTimeError(platform::err::DiskFull);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(file, oldTemplate);
+        // As the viewer opens it: the file put back is not another program's change.
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+        {
+            orv::clsState state;
+            state.setLastOpenTemplate("Earlier.QC6");
+        }
+        boxes.clear();
+        c.spoil();
+        CountdownSave(*countdown, *window, true);
+        platform::testing::setWriteStepHook(nullptr);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        EXPECT_EQ(window->asked, 0);
+        EXPECT_EQ(LastOpenTemplate(), file.string());
+        EXPECT_TRUE(Leftovers(templates).empty());
+        EXPECT_TRUE(Leftovers(temp).empty());
+        // The template carries the record as the countdown holds it, and the members it had.
+        fs::remove_all(temp / "Party.QCD");
+        const auto back = Reopen();
+        EXPECT_EQ(back->Form().Top(), 1200);
+        EXPECT_EQ(back->Form().Left(), 2400);
+        EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1));
+        EXPECT_EQ(Get(temp / "logo.gif"), Noise(1000, 3));
     }
-    CountdownSave(*countdown, *window, true);
-    EXPECT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(Get(file), oldTemplate);
-    EXPECT_TRUE(services.progress.captions.empty());
-    // The template that was opened is still the last one opened, whatever became of the record.
-    EXPECT_EQ(LastOpenTemplate(), file.string());
-    EXPECT_TRUE(Leftovers(templates).empty());
 }
 
 TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) {
@@ -213,14 +265,385 @@ TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) 
         EXPECT_EQ(Get(file), oldTemplate) << "step " << failAt;
         EXPECT_TRUE(Leftovers(templates).empty()) << "step " << failAt;
         ASSERT_EQ(boxes.boxes.size(), 1u) << "step " << failAt;
-        EXPECT_NE(boxes.boxes[0].text.find("You are not allowed to update or create this Countdown Template."),
-                  std::string::npos);
+        // The box says in words which file, that the disk of its folder is full, and that the
+        // changes are not saved yet; the run time's error text follows.
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_EQ(text.rfind("This countdown could not be saved in its file:\r\n" + file.string() + "\r\n", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("The disk that holds this folder is full:\r\n" + templates.string() + "\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("The changes to this countdown are not saved yet."), std::string::npos) << text;
+        EXPECT_NE(text.find("61\r\nDisk full\r\n"), std::string::npos) << text;
+        EXPECT_EQ(window->asked, failAt) << "the user was not offered another file";
         // The record was written, and the template is still remembered.
         EXPECT_EQ(LastOpenTemplate(), file.string()) << "step " << failAt;
     }
     platform::testing::setWriteStepHook(nullptr);
     CountdownSave(*countdown, *window, true);
     EXPECT_EQ(Get(file), made);
+}
+
+// ---- the file the template's name leads to, against the one that was opened ----------------
+
+// A countdown opened through a link ("current.QC6" -> "Party.QC6") whose link another program
+// points at another countdown while it is open.
+class SaveThroughALink : public SaveOnClose {
+protected:
+    void SetUp() override {
+        SaveOnClose::SetUp();
+        link = templates / "current.QC6";
+        fs::create_symlink("Party.QC6", link);
+        countdown->Template().setFileName(link.string());
+        orv::modCountdown::RememberOpenedTemplate(link.string());
+        Crafted other;
+        other.record = "the other countdown's record";
+        other.image = "THE OTHER PICTURE";
+        theirs = other.Bytes();
+        Put(templates / "b.QC6", theirs);
+    }
+    // Points the link at another file in one step, as "ln -sfn" does.
+    void PointLinkAt(const std::string& name) {
+        fs::create_symlink(name, templates / "link.tmp");
+        fs::rename(templates / "link.tmp", link);
+    }
+    // The record's window place as a fresh countdown reads it from the template file.
+    std::int32_t SavedLeft(const fs::path& templateFile) {
+        fs::remove_all(temp);
+        fs::create_directory(temp);
+        EXPECT_TRUE(mjs::SplitTemplateFile(templateFile.string(), false));
+        orv::clsCountdown c;
+        c.setCountdownFileName("Party.QCD");
+        c.Refresh();
+        return c.Form().Left();
+    }
+    fs::path link;
+    std::string theirs;
+};
+
+// No (the default) keeps the file the link leads to now and offers another file; Yes replaces
+// that file and the link stays a link. The file that was opened is never written.
+TEST_F(SaveThroughALink, ALinkPointedAtAnotherCountdownIsReplacedOnlyWhenTheUserSaysSo) {
+    PointLinkAt("b.QC6");
+    const fs::path b = templates / "b.QC6";
+    for (const auto answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
+        const bool keep = answer == platform::MsgResult::No;
+        SCOPED_TRACE(keep ? "No" : "Yes");
+        boxes.clear();
+        window->askedOther.clear();
+        boxes.answers = {answer};
+        CountdownSave(*countdown, *window, true);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << "no question before the other countdown is replaced";
+        const auto& box = boxes.boxes[0];
+        EXPECT_NE(box.text.find("now leads to another file"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(link.string()), std::string::npos) << "it names the name opened";
+        EXPECT_NE(box.text.find(fs::canonical(b).string()), std::string::npos) << "it names the file it leads to";
+        EXPECT_NE(box.text.find(fs::canonical(file).string()), std::string::npos) << "it names the file opened";
+        EXPECT_EQ(box.style.buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(box.style.defaultButton, 2) << "No is the default";
+        EXPECT_EQ(Get(file), oldTemplate) << "the file opened is never written through another name";
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), "b.QC6");
+        if (keep) {
+            EXPECT_EQ(Get(b), theirs);
+            EXPECT_EQ(window->askedOther, std::vector<std::string>{link.string()});
+        } else {
+            EXPECT_TRUE(window->askedOther.empty());
+            EXPECT_EQ(SavedLeft(b), 2400) << "the countdown went to the file the user agreed to replace";
+        }
+        EXPECT_EQ(LastOpenTemplate(), link.string());
+        EXPECT_TRUE(Leftovers(templates).empty());
+    }
+    // Saved now, the file is the one the name leads to: the next save asks nothing.
+    boxes.clear();
+    CountdownSave(*countdown, *window, true);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The members the working folder cannot give come from the file that was opened, never from the
+// other countdown the link leads to now, which the user agreed to replace.
+TEST_F(SaveThroughALink, AMemberNotInTheWorkingFolderComesFromTheFileOpenedNotTheOneTheLinkLeadsToNow) {
+    fs::remove(temp / "beach.jpg");
+    PointLinkAt("b.QC6");
+    boxes.answers = {platform::MsgResult::Yes};
+    CountdownSave(*countdown, *window, true);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(SavedLeft(templates / "b.QC6"), 2400);
+    EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1)) << "the other countdown's picture was packed";
+    EXPECT_EQ(Get(file), oldTemplate);
+}
+
+// The answer holds for the file the question named: a link pointed elsewhere again while the
+// question is open is asked about again, and a No then keeps both other files.
+TEST_F(SaveThroughALink, ALinkPointedElsewhereAgainDuringTheQuestionIsAskedAboutAgain) {
+    PointLinkAt("b.QC6");
+    Put(templates / "c.QC6", theirs + "C");
+    class Repointing : public fakes::RecordingNotifier {
+    public:
+        std::function<void()> duringFirstBox;
+        platform::MsgResult MsgBox(const std::string& text, platform::MsgStyle style, const std::string& title) override {
+            if (boxes.empty() && duringFirstBox) duringFirstBox();
+            return RecordingNotifier::MsgBox(text, style, title);
+        }
+    } asking;
+    asking.duringFirstBox = [&] { PointLinkAt("c.QC6"); };
+    asking.answers = {platform::MsgResult::Yes, platform::MsgResult::No};
+    CountdownSave(*countdown, *window, true);
+    ASSERT_EQ(asking.boxes.size(), 2u) << "the Yes given for b.QC6 was taken for c.QC6";
+    EXPECT_NE(asking.boxes[1].text.find(fs::canonical(templates / "c.QC6").string()), std::string::npos)
+        << asking.boxes[1].text;
+    EXPECT_EQ(Get(templates / "b.QC6"), theirs);
+    EXPECT_EQ(Get(templates / "c.QC6"), theirs + "C");
+    EXPECT_EQ(Get(file), oldTemplate);
+    EXPECT_EQ(window->askedOther.size(), 1u);
+}
+
+// What became of the file is said as it is: a file deleted (or moved away) has no "that file" to
+// keep, and Yes saves the countdown there again; a folder that is gone, or a folder in the file's
+// place, cannot take the file, and the window offers another one.
+TEST_F(SaveOnClose, AFileOrFolderThatIsGoneIsSaidSoAndNoFileIsOfferedToBeKept) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        platform::MsgResult answer;
+        const char* says;
+        platform::MsgButtons buttons;
+        bool savedThere;
+    };
+    const std::vector<Case> cases = {
+        {"deleted, saved there again", [&] { fs::remove(file); }, platform::MsgResult::Yes,
+         "is no longer there: it has been deleted or moved away", platform::MsgButtons::YesNo, true},
+        {"deleted, saved elsewhere", [&] { fs::remove(file); }, platform::MsgResult::No,
+         "is no longer there: it has been deleted or moved away", platform::MsgButtons::YesNo, false},
+        {"its folder removed", [&] { fs::remove_all(templates); }, platform::MsgResult::OK,
+         "The folder of the countdown file", platform::MsgButtons::OK, false},
+        {"a folder in its place",
+         [&] {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         platform::MsgResult::OK, "is no longer a file", platform::MsgButtons::OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(templates);
+        fs::create_directories(templates);
+        Put(file, oldTemplate);
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+        c.change();
+        boxes.clear();
+        window->askedOther.clear();
+        boxes.answers = {c.answer};
+        CountdownSave(*countdown, *window, true);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const auto& box = boxes.boxes[0];
+        EXPECT_NE(box.text.find(c.says), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(file.string()), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("keep that file"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("changed by another program"), std::string::npos) << box.text;
+        EXPECT_EQ(box.style.buttons, c.buttons);
+        if (c.savedThere) {
+            EXPECT_EQ(Reopen()->Form().Left(), 2400);
+            EXPECT_TRUE(window->askedOther.empty());
+        } else {
+            EXPECT_EQ(window->askedOther, std::vector<std::string>{file.string()});
+            EXPECT_FALSE(fs::is_regular_file(file));
+        }
+    }
+}
+
+// A member that could not be unpacked, or whose copy in the working folder is not this run's own
+// (another countdown's file of that name), is packed from the template file, never from the
+// working folder.
+TEST_F(SaveOnClose, AMemberWhoseCopyIsNotThisRunsOwnIsTakenFromTheTemplateFile) {
+    const std::string stranger = Noise(5000, 99);  // another countdown's picture of that name
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool pictureShown;  // the unpack left a picture in the working folder
+    };
+    const auto unpackFailingFor = [&](const fs::path& member) {
+        fs::remove_all(temp);
+        fs::create_directory(temp);
+        Put(temp / "beach.jpg", stranger);
+        platform::testing::setWriteStepHook([member](platform::WriteStep, const fs::path& target) {
+            if (target == member) throw platform::RunTimeError(platform::err::DiskFull);
+        });
+        EXPECT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+        platform::testing::setWriteStepHook(nullptr);
+    };
+    const Case cases[] = {
+        {"the picture could not be unpacked over another countdown's", [&] { unpackFailingFor(temp / "beach.jpg"); },
+         false},
+        {"another countdown's picture of that name but for letter case",
+         [&] {
+             fs::remove_all(temp);
+             fs::create_directory(temp);
+             Put(temp / "BEACH.JPG", stranger);
+             platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+                 if (target == temp / "beach.jpg") throw platform::RunTimeError(platform::err::DiskFull);
+             });
+             EXPECT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+             platform::testing::setWriteStepHook(nullptr);
+         },
+         false},
+        {"another countdown's picture put there after the unpack",
+         [&] {
+             fs::remove_all(temp);
+             fs::create_directory(temp);
+             EXPECT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+             Put(temp / "beach.jpg", stranger);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(file, oldTemplate);
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+        boxes.clear();
+        c.prepare();
+        // No file of another countdown stands in for a picture that could not be unpacked.
+        if (!c.pictureShown) {
+            EXPECT_FALSE(fs::exists(temp / "beach.jpg"));
+            EXPECT_FALSE(fs::exists(temp / "BEACH.JPG"));
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n61\r\nDisk full", 0), 0u) << boxes.boxes[0].text;
+        }
+        boxes.clear();
+        CountdownSave(*countdown, *window, true);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        EXPECT_EQ(window->asked, 0);
+        const auto back = Reopen();
+        EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1)) << "the template's own picture was not kept";
+        EXPECT_EQ(Get(temp / "bell.wav"), Noise(3000, 2));
+        EXPECT_EQ(back->Form().Left(), 2400);
+    }
+}
+
+// A member that is neither this run's own copy nor readable from the template file (deleted
+// since it was opened) cannot be kept: the save does not make the file anew without it, names
+// what could not be kept, and offers another file, where it saves the rest and says what is
+// missing.
+TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) {
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+        if (target == temp / "bell.wav") throw platform::RunTimeError(platform::err::DiskFull);
+    });
+    ASSERT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+    platform::testing::setWriteStepHook(nullptr);
+    fs::remove(file);
+    const fs::path other = templates / "Elsewhere.QC6";
+
+    for (const bool chooseAnother : {false, true}) {
+        SCOPED_TRACE(chooseAnother ? "another file chosen" : "the save dialog cancelled");
+        boxes.clear();
+        window->asked = 0;
+        if (chooseAnother) window->otherFiles = {other.string()};
+        CountdownSave(*countdown, *window, true);
+        EXPECT_FALSE(fs::exists(file)) << "the template was made anew without its sound";
+        EXPECT_EQ(window->asked, 1);
+        ASSERT_GE(boxes.boxes.size(), 1u);
+        const std::string& refusal = boxes.boxes[0].text;
+        EXPECT_NE(refusal.find(file.string()), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("the alarm sound \"bell.wav\""), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("the picture"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("The changes to this countdown are not saved yet."), std::string::npos) << refusal;
+        if (!chooseAnother) {
+            EXPECT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_FALSE(fs::exists(other));
+            EXPECT_EQ(LastOpenTemplate(), file.string());
+            continue;
+        }
+        // Saved elsewhere, with what could be kept; the box after it says what is missing.
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_NE(boxes.boxes[1].text.find(other.string()), std::string::npos) << boxes.boxes[1].text;
+        EXPECT_NE(boxes.boxes[1].text.find("the alarm sound \"bell.wav\""), std::string::npos) << boxes.boxes[1].text;
+        EXPECT_EQ(LastOpenTemplate(), other.string());
+        file = other;
+        const auto back = Reopen();
+        EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1));
+        EXPECT_EQ(Get(temp / "bell.wav"), "");
+        EXPECT_EQ(back->Form().Left(), 2400);
+    }
+}
+
+// The whole closing save (the record's copy in the working folder, the template file, the
+// settings) fails, and is killed, at each of its write steps in turn: the template file is always
+// the old one or the new one, whole, and the changes are either in it or the user was offered
+// another file for them (and the file chosen holds them).
+TEST_F(SaveOnClose, AFailureOrKillAtAnyStepOfTheWholeSaveKeepsTheTemplateWholeAndTheChangesOrAsks) {
+    // The picture could not be unpacked: the save copies it from the template file too.
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+        if (target == temp / "beach.jpg") throw platform::RunTimeError(platform::err::DiskFull);
+    });
+    ASSERT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+    boxes.clear();
+    std::vector<fs::path> steps;
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) { steps.push_back(target); });
+    CountdownSave(*countdown, *window, true);
+    platform::testing::setWriteStepHook(nullptr);
+    const std::string made = Get(file);
+    ASSERT_NE(made, oldTemplate);
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    // The record's copy, the template file and State.ini are each written.
+    const auto wrote = [&](const fs::path& p) { return std::find(steps.begin(), steps.end(), p) != steps.end(); };
+    ASSERT_TRUE(wrote(temp / "Party.QCD"));
+    ASSERT_TRUE(wrote(file));
+    ASSERT_TRUE(wrote(data / "State.ini"));
+    const fs::path other = templates / "Other.QC6";
+
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        SCOPED_TRACE("step " + std::to_string(n) + " of " + std::to_string(steps.size()) + ", on " +
+                     steps[n - 1].filename().string());
+        // Failed at step n: another file is offered when the template could not be written.
+        Put(file, oldTemplate);
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+        fs::remove(other);
+        boxes.clear();
+        window->asked = 0;
+        window->otherFiles = {other.string()};
+        std::size_t seen = 0;
+        platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) {
+            if (++seen == n) throw platform::RunTimeError(platform::err::DiskFull);
+        });
+        CountdownSave(*countdown, *window, true);
+        platform::testing::setWriteStepHook(nullptr);
+        const std::string now = Get(file);
+        ASSERT_TRUE(now == oldTemplate || now == made) << "the template is neither the old nor the new one";
+        if (now == made) {
+            EXPECT_EQ(window->asked, 0);
+        } else {
+            EXPECT_EQ(window->asked, 1) << "the changes went without the user being asked";
+            EXPECT_EQ(Get(other), made) << "the file the user chose does not hold the changes";
+        }
+        EXPECT_TRUE(Leftovers(templates).empty());
+        EXPECT_TRUE(Leftovers(temp).empty());
+
+        // Killed at step n: the template is the old one or the new one, whole.
+        Put(file, oldTemplate);
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::size_t count = 0;
+            platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) {
+                if (++count == n) ::_exit(3);
+            });
+            CountdownSave(*countdown, *window, true);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string left = Get(file);
+        EXPECT_TRUE(left == oldTemplate || left == made) << "a killed save left a template cut short";
+        // What the killed writer left is removed by the next run's first save of the file.
+        for (const fs::path& folder : {temp, templates})
+            for (const std::string& name : Leftovers(folder)) fs::remove(folder / name);
+    }
 }
 
 }  // namespace

@@ -263,7 +263,9 @@ TEST_F(TemplateReader, TheRefusedFilesDifferFromAGoodFileOnlyWhereTheyShould) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesItsEarlierFileAndTheRestFollows) {
+// A member that cannot be written leaves no file of its name: the earlier file (another
+// countdown's, for all the reader knows) never stands in for it.
+TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesNoFileInItsPlaceAndTheRestFollows) {
     const Crafted c;
     Put(templates / "t.QC6", c.Bytes());
     Put(temp / "beach.jpg", "the picture of before");
@@ -275,7 +277,7 @@ TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesItsEarlierFileAndTheRestF
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 
-    EXPECT_EQ(Get(temp / "beach.jpg"), "the picture of before");
+    EXPECT_FALSE(fs::exists(temp / "beach.jpg"));
     EXPECT_EQ(Get(temp / "Party.QCD"), c.record);
     EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
     EXPECT_TRUE(fs::is_directory(temp / "bell.wav"));

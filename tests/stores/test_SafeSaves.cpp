@@ -1,6 +1,6 @@
 // Every store saves through the one safe write. One table fails, and kills, each store's save at
-// each step of that write: the file then holds the old bytes or the new ones, never a mixture,
-// and no temporary file stays (a killed writer's is removed by the next run's first save of the
+// each step of that write: the file then holds the old bytes or the new ones, never a mixture (a
+// failed unpack of a template member leaves no file), and no temporary file stays (a killed writer's is removed by the next run's first save of the
 // same file).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +62,9 @@ struct Store {
     const char* name;
     std::function<fs::path()> target;
     std::function<void(int version)> save;
+    // A failed write leaves no file rather than the old one: a template member that could not be
+    // unpacked leaves nothing to stand in for it.
+    bool failureLeavesNoFile = false;
 };
 
 class SafeSaves : public ::testing::Test {
@@ -136,7 +139,8 @@ protected:
                      header += fields[i] + std::string(static_cast<std::size_t>(widths[i]) - fields[i].size(), ' ');
                  Put(templates / "Source.QC6", header + "Party" + "Party.QCD" + record);
                  orv::ModJoinsSkins::SplitTemplateFile((templates / "Source.QC6").string(), false);
-             }},
+             },
+             true},
         };
     }
 
@@ -201,7 +205,11 @@ TEST_F(SafeSaves, AFailureAtAnyStepLeavesEveryStoresOldFileAndNoTemporary) {
             AtStep(target, n, [] { throw platform::RunTimeError(platform::err::DiskFull); });
             store.save(2);
             platform::testing::setWriteStepHook(nullptr);
-            EXPECT_EQ(Get(target), old) << store.name << ", failed at step " << n;
+            if (store.failureLeavesNoFile) {
+                EXPECT_FALSE(fs::exists(target)) << store.name << ", failed at step " << n;
+            } else {
+                EXPECT_EQ(Get(target), old) << store.name << ", failed at step " << n;
+            }
             EXPECT_TRUE(Temporaries(target.parent_path()).empty()) << store.name << ", failed at step " << n;
         }
         store.save(2);

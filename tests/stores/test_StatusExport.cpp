@@ -103,6 +103,41 @@ TEST_F(StatusExportTest, TheViewerAsksOnceAndNoHoldsUntilTheNextStart) {
     }
 }
 
+// The question does not hold the ticks back: they go on while it waits, write nothing to the
+// path and ask nothing more. The answer counts from the next tick: Yes writes and is kept; No
+// writes nothing and asks nothing more in this run. An answer that comes after the run's export
+// has gone is still kept.
+TEST_F(StatusExportTest, TheTicksGoOnWhileTheQuestionWaitsAndTheAnswerCountsFromTheNextTick) {
+    notes_.holdQuestions = true;
+    struct Case {
+        const char* name;
+        MsgResult answer;
+        bool written;
+    };
+    for (const Case& c : {Case{"Yes", MsgResult::Yes, true}, Case{"No", MsgResult::No, false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Ini());
+        fs::remove(Target());
+        notes_.clear();
+        StatusExport run(ExportQuestion::AskOnce, Ini());
+        for (int i = 0; i < 5; ++i) run.Tick(*cd_);
+        EXPECT_EQ(Questions(), 1u);
+        EXPECT_FALSE(fs::exists(Target())) << "written while the question waits";
+        ASSERT_TRUE(notes_.Answer(c.answer));
+        for (int i = 0; i < 3; ++i) run.Tick(*cd_);
+        EXPECT_EQ(fs::exists(Target()), c.written);
+        EXPECT_EQ(orv::ExportPathAllowance(Ini()).IsAllowed(orv::ExportFullPath(Target().string())), c.written);
+        EXPECT_EQ(Questions(), 1u);
+    }
+    fs::remove(Ini());
+    {
+        StatusExport gone(ExportQuestion::AskOnce, Ini());
+        gone.Tick(*cd_);
+    }
+    ASSERT_TRUE(notes_.Answer(MsgResult::Yes));
+    EXPECT_TRUE(orv::ExportPathAllowance(Ini()).IsAllowed(orv::ExportFullPath(Target().string())));
+}
+
 TEST_F(StatusExportTest, TheScreenSaverNeverAsksAndWritesOnlyAllowedPaths) {
     StatusExport saver(ExportQuestion::NeverAsk, Ini());
     for (int i = 0; i < 5; ++i) saver.Tick(*cd_);

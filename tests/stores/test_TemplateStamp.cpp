@@ -127,6 +127,91 @@ TEST_F(TemplateStamp, AFileThatIsNoLongerThereOrNoFileHasNoStamp) {
     EXPECT_TRUE(mc::ChangedSinceOpened(file.string()));
 }
 
+// A file is known by what it is, not only by the name that leads to it: the name a template was
+// opened by is compared, at the save, with the file it led to then. A link pointed elsewhere is
+// another file even when that one holds the same bytes with the same time; another name of the
+// same file is the same file.
+TEST_F(TemplateStamp, ANameThatNowLeadsToAnotherFileIsAnotherFile) {
+    using Change = mc::TemplateChange;
+    const fs::path docs = templates / "docs";
+    const fs::path a = docs / "a.QC6";
+    const fs::path b = docs / "b.QC6";
+    const fs::path link = docs / "current.QC6";
+    // Points a link at a target in one step, as "ln -sfn" leaves it.
+    const auto point = [](const fs::path& at, const fs::path& target) {
+        const fs::path next = at.string() + ".next";
+        fs::create_symlink(target, next);
+        fs::rename(next, at);
+    };
+    // A copy of a.QC6 with its bytes and its time.
+    const auto copyOfA = [&](const fs::path& to) {
+        fs::copy_file(a, to, fs::copy_options::overwrite_existing);
+        fs::last_write_time(to, fs::last_write_time(a));
+    };
+    struct Case {
+        const char* name;
+        fs::path opened;  // the name the template is opened by
+        std::function<void()> change;
+        Change expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing happens", link, [] {}, Change::None},
+        {"the link pointed at another countdown", link,
+         [&] {
+             Put(b, Noise(300, 4));
+             point(link, "b.QC6");
+         },
+         Change::OtherFile},
+        {"the link pointed at a copy with the same bytes and time", link,
+         [&] {
+             copyOfA(b);
+             point(link, "b.QC6");
+         },
+         Change::OtherFile},
+        {"the link pointed at another name of the same file", link,
+         [&] {
+             fs::create_hard_link(a, b);
+             point(link, "b.QC6");
+         },
+         Change::None},
+        {"a folder on the way pointed elsewhere", templates / "place" / "a.QC6",
+         [&] {
+             fs::create_directories(templates / "other");
+             copyOfA(templates / "other" / "a.QC6");
+             point(templates / "place", "other");
+         },
+         Change::OtherFile},
+        {"the file replaced by a copy with the same bytes and time", a,
+         [&] {
+             copyOfA(b);
+             fs::rename(b, a);
+         },
+         Change::Changed},
+        {"the file the link leads to rewritten", link, [&] { Put(a, "other bytes"); }, Change::Changed},
+        {"the file deleted", a, [&] { fs::remove(a); }, Change::Removed},
+        {"the file the link leads to deleted", link, [&] { fs::remove(a); }, Change::Removed},
+        {"the folder removed", a, [&] { fs::remove_all(docs); }, Change::FolderRemoved},
+        {"a folder in the file's place", a,
+         [&] {
+             fs::remove(a);
+             fs::create_directory(a);
+         },
+         Change::NotAFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(templates);
+        fs::create_directories(docs);
+        Put(a, Noise(300, 3));
+        fs::create_symlink("a.QC6", link);
+        fs::create_symlink("docs", templates / "place");
+        mc::RememberOpenedTemplate(c.opened.string());
+        c.change();
+        EXPECT_EQ(mc::ChangeSinceOpened(c.opened.string()), c.expected);
+        EXPECT_EQ(mc::ChangedSinceOpened(c.opened.string()), c.expected != Change::None);
+    }
+}
+
 // The digest reads the file in pieces of a fixed size: the memory it takes does not grow with
 // the file. A file of 256 MiB (sparse, so it costs the disk nothing) must not raise the
 // program's peak memory by anything near its size.

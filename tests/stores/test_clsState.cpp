@@ -9,14 +9,17 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
 #include "stores/IniFile.h"
+#include "stores/StatusExport.h"
 #include "stores/clsStateDb.h"
 #include "support/Globals.h"
 
@@ -188,15 +191,56 @@ TEST_F(StateTest, MaintainStateReadsWritesOrDoesNothing) {
     EXPECT_EQ(db.sAppPath(), "");
 }
 
-TEST_F(StateTest, FailedWriteIsNotReported) {
-    orv::gsAppDataPath = (dir_ / "missing").string();
-    orv::clsState state;
-    state.setStayOnTop("y");
-    orv::clsStateDb db;
-    EXPECT_EQ(db.sMaintainState(0, "StayOnTop", "y"), "True");
-    EXPECT_EQ(state.StayOnTop(), "no");
-    EXPECT_TRUE(notifier_.boxes.empty());
+// A settings file that takes no value (its folder gone, a folder in its place) keeps nothing of
+// what is set, and says so once per run and file: the box names the file and the system's
+// reason. A value refused for itself (a line break) is no fault of the file and says nothing.
+TEST_F(StateTest, AFailedWriteKeepsNothingAndIsToldOncePerRun) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> prepare;  // makes the fault; the folder the program is pointed at
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"the data folder is gone", [&] { return dir_ / "missing"; }, "No such file or directory"},
+        {"a folder in the place of State.ini",
+         [&] {
+             fs::create_directories(dir_ / "folder" / "State.ini");
+             return dir_ / "folder";
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier_.clear();
+        const fs::path data = c.prepare();
+        orv::gsAppDataPath = data.string();
+        const std::string file = (data / "State.ini").string();
+        orv::clsState state;
+        state.setStayOnTop("y");
+        state.setLastOpenTemplate("/home/u/Party.QC6");
+        orv::clsStateDb db;
+        EXPECT_EQ(db.sMaintainState(0, "StayOnTop", "y"), "True");
+        EXPECT_EQ(state.StayOnTop(), "no");
+        EXPECT_EQ(state.LastOpenTemplate(), "Default");
+        ASSERT_EQ(notifier_.boxes.size(), 1u) << "told once, not at every write";
+        const std::string& text = notifier_.boxes[0].text;
+        EXPECT_EQ(text, orv::SettingsNotKeptText(file, c.reason));
+        EXPECT_NE(text.find("settings cannot be kept"), std::string::npos) << text;
+        EXPECT_NE(text.find(file), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(notifier_.boxes[0].style.icon, platform::MsgIcon::Exclamation);
+        // The allowed export paths live in the same file: their write is told by the same box.
+        EXPECT_FALSE(orv::ExportPathAllowance().Allow("/tmp/status.txt"));
+        EXPECT_EQ(notifier_.boxes.size(), 1u);
+    }
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder" / "State.ini"));
+
+    notifier_.clear();
+    orv::gsAppDataPath = dir_.string();
+    orv::clsState state;
+    state.setLastOpenTemplate("two\nlines");
+    EXPECT_TRUE(notifier_.boxes.empty()) << notifier_.boxes[0].text;
 }
 
 TEST_F(StateTest, OtherKeysAndSectionsOfTheFileSurviveASet) {

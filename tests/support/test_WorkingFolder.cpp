@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,51 @@ TEST_F(WorkingFolderTest, APrivateFolderLeftByAProgramThatDiedGoesAtTheNextStart
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(making));
     EXPECT_TRUE(next.IsPrivate());
+}
+
+// A copy noted as this run's own stays so only while it is the same file: one written again, put
+// in its place (renamed over it, as a safe write does), made a link, removed or forgotten is not.
+TEST_F(WorkingFolderTest, ACopyIsThisRunsOwnOnlyWhileItIsTheFileNoted) {
+    const fs::path folder = temp.path() / "Temp";
+    fs::create_directories(folder);
+    const fs::path copy = folder / "picture.png";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool own;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, true},
+        {"written again, longer", [&] { std::ofstream(copy, std::ios::app) << "more"; }, false},
+        {"replaced by another file of the same bytes",
+         [&] {
+             std::ofstream(folder / "other.png") << "picture";
+             fs::rename(folder / "other.png", copy);
+         },
+         false},
+        {"a link in its place",
+         [&] {
+             std::ofstream(folder / "elsewhere.png") << "picture";
+             fs::remove(copy);
+             fs::create_symlink(folder / "elsewhere.png", copy);
+         },
+         false},
+        {"removed", [&] { fs::remove(copy); }, false},
+        {"forgotten", [&] { orv::ForgetOwnCopy(copy.string()); }, false},
+        {"every copy forgotten", [] { orv::ForgetOwnCopies(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(copy, ec);
+        std::ofstream(copy) << "picture";
+        EXPECT_FALSE(orv::IsOwnCopy(copy.string())) << "not noted yet";
+        orv::NoteOwnCopy(copy.string());
+        EXPECT_TRUE(orv::IsOwnCopy((folder / "." / "picture.png").string())) << "the same file named another way";
+        c.change();
+        EXPECT_EQ(orv::IsOwnCopy(copy.string()), c.own);
+        orv::ForgetOwnCopies();
+    }
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "CommandsFixture.h"
 #include "display/ElasticPanel.h"
+#include "display/StatusBarPanels.h"
+#include "display/frmAlarm.h"
 #include "model/clsCounter.h"
 #include "model/clsEvent.h"
 #include "model/clsTimer.h"
@@ -214,6 +218,76 @@ TEST_F(DateDialogTest, DoubleClicksPickTodayAndMidnight) {
     frmDateTimePickerViewer::Loaded()->dteEventDate_DblClick();
     Ok();
     EXPECT_EQ(Countdown().Counter().EventDate(), Date::FromParts(2026, 6, 1, 17, 45, 30)) << "today, the time kept";
+}
+
+// Days of a countdown to dates set through the dialog, in Berlin across the end of summer time
+// and a month end, each alarm answered by Enter 3 s after it opened: every event rings once, on
+// time, and the ring at midnight on the first of the month changes nothing that follows. The
+// event set after it counts from now (not from when the program started), rings when reached,
+// and the status bar's clock goes on.
+TEST_F(DateDialogTest, DaysOfEventsSetThroughTheDialogAcrossAMonthEndRingEachOnTime) {
+    clock.Set(Date::FromParts(2027, 10, 29, 20, 0, 0));
+    clock.SetUtcOffset(2 * 3600);
+    templatebuilder::TemplateSpec spec;
+    spec.eventDate = Date::FromParts(2027, 10, 30, 6, 0, 0);
+    spec.sound = SourceAssets() / "Alarm.wav";
+    spec.customize = [](orv::clsCountdown& c) { c.StatusBar().setCurrentTimeVisible(true); };
+    Open(spec);
+    std::vector<Date> rings;
+    Countdown().events.RingAlarm.connect([&] { rings.push_back(platform::Now()); });
+    const auto tick = [&](std::int64_t seconds) {
+        clock.Advance(seconds);
+        window->Timer1_Timer();
+        orv::RefreshStatusBar(window->StatusBar1());
+        // An alarm that opened is answered by Enter 3 s later, the ticks going on meanwhile.
+        if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) {
+            for (int i = 0; i < 3; ++i) {
+                clock.Advance(1);
+                window->Timer1_Timer();
+            }
+            QTest::keyClick(alarm, Qt::Key_Return);
+            ASSERT_EQ(orv::frmAlarm::Loaded(), nullptr);
+        }
+    };
+    // Time passes, a tick a minute, until the clock shows `until` (a tick at that very second).
+    const auto runTo = [&](const Date& until) {
+        while (platform::Now() < until) tick(std::min<std::int64_t>(60, until.Seconds() - platform::Now().Seconds()));
+    };
+    const auto set = [&](const Date& event) {
+        Pick(event);
+        Ok();
+        EXPECT_EQ(Countdown().Counter().EventDate(), event);
+        tick(0);  // an alarm that rang at once is answered
+    };
+    runTo(Date::FromParts(2027, 10, 30, 7, 28, 0));
+    set(Date::FromParts(2027, 10, 30, 7, 0, 0));  // already past: it rings at once
+    runTo(Date::FromParts(2027, 10, 30, 8, 2, 0));
+    set(Date::FromParts(2027, 10, 31, 2, 30, 0));
+    // Summer time ends at 03:00: the clock shows 02:00 again, and 02:30 comes twice.
+    runTo(Date::FromParts(2027, 10, 31, 2, 59, 0));
+    clock.ChangeZone(-3600);
+    tick(60);
+    EXPECT_EQ(platform::Now(), Date::FromParts(2027, 10, 31, 2, 0, 0));
+    runTo(Date::FromParts(2027, 10, 31, 4, 0, 0));
+    set(Date::FromParts(2027, 11, 1, 0, 0, 0));
+    runTo(Date::FromParts(2027, 11, 1, 1, 0, 0));
+    set(Date::FromParts(2027, 11, 1, 23, 0, 0));
+    // 22 hours to go, counted from now.
+    EXPECT_EQ(window->C1EIntervalsLeft(3).Caption(), "0");
+    EXPECT_EQ(window->C1EIntervalsLeft(4).Caption(), "22");
+    EXPECT_EQ(window->C1EIntervalsLeft(5).Caption(), "0");
+    EXPECT_EQ(window->C1EIntervalsLeft(6).Caption(), "0");
+    EXPECT_EQ(orv::StatusBarPanelAt(window->StatusBar1(), 5).Text(), platform::locale().LongTime(platform::Now()));
+    EXPECT_EQ(orv::StatusBarPanelAt(window->StatusBar1(), 5).Text(), "1:00:00 AM");
+    runTo(Date::FromParts(2027, 11, 1, 23, 0, 0));
+    tick(60);
+    const std::vector<Date> expected = {
+        Date::FromParts(2027, 10, 30, 6, 0, 0),  Date::FromParts(2027, 10, 30, 7, 28, 0),
+        Date::FromParts(2027, 10, 31, 2, 30, 0), Date::FromParts(2027, 11, 1, 0, 0, 0),
+        Date::FromParts(2027, 11, 1, 23, 0, 0),
+    };
+    ASSERT_EQ(rings.size(), expected.size());
+    for (std::size_t i = 0; i < rings.size(); ++i) EXPECT_EQ(platform::ToIsoText(rings[i]), platform::ToIsoText(expected[i]));
 }
 
 TEST_F(DateDialogTest, InTimerModeTheSpanBecomesTheTimerAmount) {

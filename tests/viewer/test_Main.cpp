@@ -1,5 +1,5 @@
-// The viewer's start: the choice of the template, the colour-depth question, the about box of a
-// first start and the choice of the window, each as one table.
+// The viewer's start: the choice of the template, the colour-depth question and the about box of
+// a first start (asked once the window shows), and the choice of the window, each as one table.
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,7 +73,8 @@ TEST_F(MainTest, TheTemplateComesFromTheCommandLineTheDefaultOrTheDialog) {
         {"empty without default, dialog chooses", "", false, "$", StartResult::ShowBordered, "$", nullptr, false},
         {"empty without default, dialog cancelled", "", false, std::nullopt, StartResult::EndProgram, "", kDemoMode,
          false},
-        {"dialog names a missing file", "", false, "/nowhere/Typed.QC6", StartResult::EndProgram, "", kCannotLocate,
+        // No template to go on with: the program ends with a failure status.
+        {"dialog names a missing file", "", false, "/nowhere/Typed.QC6", StartResult::CannotStart, "", kCannotLocate,
          false},
     };
     for (const ChoiceCase& c : cases) {
@@ -92,7 +93,7 @@ TEST_F(MainTest, TheTemplateComesFromTheCommandLineTheDefaultOrTheDialog) {
         const std::string expected = c.shown == "$" ? named.string()
                                      : c.shown == "default" ? UserDefault().string()
                                                             : std::string();
-        if (c.result == StartResult::EndProgram) {
+        if (c.result == StartResult::EndProgram || c.result == StartResult::CannotStart) {
             // Nothing to show: the last template stays what it was.
             EXPECT_EQ(State().LastOpenTemplate(), "earlier");
         } else {
@@ -137,7 +138,8 @@ TEST_F(MainTest, ADataFolderThatCannotBeWrittenIsToldOnceAndTheProgramEndsWritin
     notifier.clear();
     const StartResult result = Main("");
     platform::testing::setWriteStepHook(nullptr);
-    EXPECT_EQ(result, StartResult::EndProgram);
+    // A start that cannot go on ends with a failure status.
+    EXPECT_EQ(result, StartResult::CannotStart);
     ASSERT_EQ(notifier.boxes.size(), 1u) << ::testing::PrintToString(notifier.texts());
     EXPECT_NE(notifier.boxes[0].text.find(dataFolder.string()), std::string::npos) << notifier.boxes[0].text;
     EXPECT_NE(notifier.boxes[0].text.find("Read-only file system"), std::string::npos) << notifier.boxes[0].text;
@@ -225,7 +227,10 @@ TEST_F(MainTest, TheColourDepthQuestionComesBelow32BitsWhenTheSettingIsExactlyY)
         services.screen.depth = c.depth;
         notifier.clear();
         notifier.inputAnswers = {c.answer};
-        Main("");
+        ASSERT_EQ(Main(""), StartResult::ShowBordered);
+        // Asked once the window shows, not before: the countdown does not wait for the answer.
+        EXPECT_TRUE(notifier.inputs.empty()) << "asked before the countdown window shows";
+        orv::modOrvaneViewer::AskStartupQuestions(nullptr);
         ASSERT_EQ(notifier.inputs.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             const std::string& prompt = notifier.inputs.front().text;
@@ -256,6 +261,10 @@ TEST_F(MainTest, TheAboutBoxOfAFirstStartShowsWhileTheWizardSettingReadsZero) {
         dialogs.clear();
         notifier.clear();
         EXPECT_EQ(Main("\"" + named.string() + "\""), StartResult::ShowBordered);
+        // Shown once the window shows, not before: the countdown does not wait for it.
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), Dialog::About), 0) << "shown before the countdown window";
+        orv::modOrvaneViewer::AskStartupQuestions(nullptr);
+        orv::modOrvaneViewer::AskStartupQuestions(nullptr);
         EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), Dialog::About), c.about ? 1 : 0);
         EXPECT_EQ(BoxShown("Main() 13"), c.errorBox);
         if (c.about) {

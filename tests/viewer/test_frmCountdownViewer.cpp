@@ -857,6 +857,42 @@ TEST(PlaceOnScreens, ASizeThatDoesNotFitWithItsFrameShrinksAndTheWholeFrameComes
     }
 }
 
+// A place kept from a larger screen (or from a smaller DPI, which makes Qt's pixels fewer) leaves
+// a window whose top edge lies on the screen with the rest below or beside it: it comes back whole
+// on its screen, frame and all. A window that lies whole on the screens keeps its place, also over
+// a panel, and spread over two screens.
+TEST(PlaceOnScreens, AWindowPartlyOffTheScreensComesBackWholeAndAWholeOneStays) {
+    using orv::ScreenArea;
+    // 1920 by 1080 at 144 dots per inch is 1280 by 720 of Qt's pixels, as a screen of that size is.
+    const std::vector<ScreenArea> small = {{QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 720)}};
+    const std::vector<ScreenArea> panel = {{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740)}};
+    // A short screen beside a tall one: below the short one's bottom edge lies no screen.
+    const std::vector<ScreenArea> two = {{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768)},
+                                         {QRect(1024, 0, 1280, 1024), QRect(1024, 0, 1280, 1000)}};
+    const QMargins frame(1, 20, 1, 5);
+    struct Case {
+        const char* name;
+        std::vector<ScreenArea> screens;
+        QMargins frame;
+        QRect window, placed;
+    };
+    const std::vector<Case> cases = {
+        {"closed at 300, 600 on a larger screen", small, {}, QRect(300, 600, 601, 417), QRect(300, 303, 601, 417)},
+        {"the same with a frame", small, frame, QRect(300, 600, 601, 417), QRect(300, 298, 601, 417)},
+        {"only the frame's bottom edge below the screen", panel, frame, QRect(100, 360, 600, 405),
+         QRect(100, 330, 600, 405)},
+        {"only the frame's left edge beside the screen", panel, frame, QRect(0, 100, 600, 400), QRect(1, 100, 600, 400)},
+        {"across both, below the short screen", two, {}, QRect(800, 600, 600, 300), QRect(1024, 600, 600, 300)},
+        {"whole on the smaller screen", small, frame, QRect(300, 200, 601, 417), QRect(300, 200, 601, 417)},
+        {"whole on the screen, over the panel", panel, frame, QRect(100, 320, 600, 440), QRect(100, 320, 600, 440)},
+        {"whole over both screens", two, frame, QRect(800, 300, 600, 400), QRect(800, 300, 600, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(orv::PlaceOnScreens(c.window, c.screens, c.frame), c.placed);
+    }
+}
+
 // ---- menu commands ----------------------------------------------------------------------------
 
 TEST_F(WindowTest, ChangeLayoutAndChangeIntervalCycle) {
@@ -1044,7 +1080,7 @@ TEST_F(WindowTest, ADamagedCopyOfAShippedTemplateIsMadeAgainAndTheDamagedOneKept
     const std::string firstCut = damage(150);
     notifier.answers = {platform::MsgResult::No, platform::MsgResult::OK, platform::MsgResult::No};
     dialogAnswer = shipped.string();
-    ASSERT_EQ(orv::modOrvaneViewer::Main(""), orv::modOrvaneViewer::StartResult::EndProgram);
+    ASSERT_EQ(orv::modOrvaneViewer::Main(""), orv::modOrvaneViewer::StartResult::CannotStart);
     EXPECT_EQ(platform::ReadFileBytes(copy), firstCut);
     EXPECT_FALSE(fs::exists(copy.parent_path() / "Default (damaged).QC6"));
     orv::modOrvaneViewer::ReleaseWorkingFolder();

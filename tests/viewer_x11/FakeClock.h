@@ -3,6 +3,9 @@
 // program's wall clock and leaves its monotonic clocks alone, as a correction of the clock does.
 // The offset lives in a file that the program reads again at every look at the clock.
 #include <QProcessEnvironment>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -33,6 +36,15 @@ public:
         next += ".new";
         std::ofstream(next) << offset << "\n";
         std::filesystem::rename(next, file_);
+    }
+
+    // The program's wall clock shows `utc` (seconds since 1970) now, and runs on from there.
+    void SetTo(std::int64_t utc) const {
+        const auto now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const std::int64_t ms = utc * 1000 - now;
+        SetOffset((ms < 0 ? "-" : "+") + std::to_string(std::llabs(ms) / 1000) + "." +
+                  std::to_string(1000 + std::llabs(ms) % 1000).substr(1));
     }
 
     // The variables that put a program started with them on this clock.

@@ -34,7 +34,8 @@ inline bool HaveTool(const char* name) { return !QStandardPaths::findExecutable(
 
 class XServer {
 public:
-    XServer() {
+    // A screen of this size (WIDTHxHEIGHTxDEPTH).
+    explicit XServer(const QString& screen = "1024x768x24") {
         // Numbers from a random start far above the usual displays. Xvfb refuses a number whose
         // lock file a live server holds, so ours is the one whose lock file names our process;
         // a client's answer then shows the server is ready.
@@ -46,7 +47,7 @@ public:
             // connects during that reset (right after the readiness check below) is refused.
             // -r: no key repeats. On a busy machine a key a test presses can stay down past the
             // repeat delay, and its repeats then answer the next box or dialog as well.
-            server_.start("Xvfb", {QString::fromStdString(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", "-r"});
+            server_.start("Xvfb", {QString::fromStdString(display), "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-r"});
             if (!server_.waitForStarted(5000)) return;
             const fs::path lock = "/tmp/.X" + std::to_string(n) + "-lock";
             const bool ours = WaitFor([&] { return server_.state() != QProcess::Running || LockHolder(lock) == server_.processId(); }, 10s) &&
@@ -275,6 +276,14 @@ public:
         return process_.waitForFinished(static_cast<int>(bound.count())) && process_.exitStatus() == QProcess::NormalExit &&
                process_.exitCode() == 0;
     }
+    // The program's exit status once it has ended normally (by itself) within `bound`; nullopt
+    // while it runs, or when it was killed by a signal.
+    std::optional<int> ExitStatusWithin(std::chrono::milliseconds bound) {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(static_cast<int>(bound.count())))
+            return std::nullopt;
+        if (process_.exitStatus() != QProcess::NormalExit) return std::nullopt;
+        return process_.exitCode();
+    }
     // Asks the viewer to end as a log-out does, without waiting: its closing may ask questions.
     void RequestEnd() { process_.terminate(); }
 
@@ -307,6 +316,21 @@ inline std::optional<Geometry> WindowGeometry(const XServer& x, const std::strin
     }
     if (found != 4) return std::nullopt;
     return g;
+}
+
+// The frame a window manager put around a window (none without one): left, right, top, bottom,
+// as _NET_FRAME_EXTENTS gives it.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+inline Frame FrameExtents(const XServer& x, const std::string& id) {
+    Frame f;
+    const QString line = QString::fromStdString(x.Tool("xprop", {"-id", QString::fromStdString(id), "_NET_FRAME_EXTENTS"}).value_or(""));
+    const auto equals = line.indexOf('=');
+    if (equals < 0) return f;
+    const QStringList v = line.mid(equals + 1).split(',');
+    if (v.size() == 4) f = {v[0].trimmed().toInt(), v[1].trimmed().toInt(), v[2].trimmed().toInt(), v[3].trimmed().toInt()};
+    return f;
 }
 
 // Moves a window `pixels` to the right and waits until the window has taken the new place and its

@@ -2,7 +2,7 @@
 // program's wall clock and leaves its monotonic clocks alone, as a correction of the clock does):
 // a running timer keeps its time, the tick (seen in the status export's write times) stays on the
 // second, and an event in the hour the clock repeats in autumn rings once, not again when the clock
-// reaches it the second time.
+// reaches it the second time, also when the timer tool bar was shown and hidden in between.
 // Also, on the bare X server and under openbox, with the ticks seen in the export: the alarm
 // rings once for an event whatever the menu changes, and a paused timer runs the amounts set.
 #include <gtest/gtest.h>
@@ -332,6 +332,52 @@ TEST_P(ClockDesktopTest, TheAlarmRingsOnceWhateverTheMenuChanges) {
     ASSERT_TRUE(NextWrite());
     EXPECT_TRUE(viewer.WaitForWindow(kAlarmTitle, 0ms).empty()) << "the alarm rang again";
     ASSERT_TRUE(viewer.Terminate());
+}
+
+// TZ=Europe/Berlin, as above: the event at 02:30 rings in summer time and is answered. After the
+// clock fell back, at 02:20 winter time, the timer tool bar is shown and hidden again (the counter
+// waits paused from the load, so no timer runs): the date comes back as the event that rang, and
+// the clock reaching 02:30 a second time opens no alarm.
+TEST_P(ClockDesktopTest, AnEventThatRangRingsNotAgainAfterTheFallAndTheTimerBarShownAndHidden) {
+    const fs::path file = MakeTemplate("Autumn Bar", [](orv::clsCountdown& c) {
+        c.Counter().setEventDate(platform::Date::FromParts(2027, 10, 31, 2, 30, 0));
+        c.Counter().setAlarmSound(true);
+    });
+    // 2027-10-31 00:29:55 UTC is 02:29:55 summer time, 5 s before the event.
+    constexpr std::int64_t kFirst = 1824942595;
+    SetOffset(OffsetTo(kFirst));
+    QProcessEnvironment env = FakeTime();
+    env.insert("TZ", "Europe/Berlin");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, env);
+    const std::string id = viewer.WaitForWindow("Autumn Bar Check");
+    ASSERT_FALSE(id.empty());
+    const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+    ASSERT_FALSE(alarm.empty()) << "no alarm in summer time";
+    ASSERT_TRUE(CloseAlarm(viewer, alarm));
+    // 02:20:00 winter time (01:20 UTC): the event lies ahead again, ten minutes on.
+    SetOffset(OffsetTo(kFirst + 50 * 60 + 5));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto w = NextWrite();
+        const auto left = w ? TimeLeft(w->text) : std::nullopt;
+        return left && *left <= 10 * 60 && *left > 9 * 60;
+    })) << "the clock did not fall back";
+    // Show Timer Toolbar, the fourth item from the bottom of the menu: shown, then hidden.
+    for (const char* change : {"the timer tool bar shown", "the timer tool bar hidden"}) {
+        SCOPED_TRACE(change);
+        ASSERT_TRUE(Menu(viewer, id, {"Up", "Up", "Up", "Up", "Return"}));
+    }
+    // 02:29:55 winter time: the export counts down to the event and then up from it; the tick
+    // that reaches it would have opened the alarm before writing.
+    SetOffset(OffsetTo(kFirst + 3600));
+    bool reached = false;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto w = NextWrite();
+        const auto left = w ? TimeLeft(w->text) : std::nullopt;
+        if (left && *left <= 1) reached = true;
+        return reached && left && *left >= 3;
+    })) << "the event was not reached again";
+    ASSERT_TRUE(NextWrite());
+    EXPECT_TRUE(viewer.WaitForWindow(kAlarmTitle, 0ms).empty()) << "the alarm rang again in winter time";
 }
 
 // A 5-minute timer started and cleared: the pause lasts a minute (the clock is set a minute on),

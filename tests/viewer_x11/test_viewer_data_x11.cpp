@@ -1,16 +1,24 @@
 // The real programs on an Xvfb server of their own, on the bare server and under openbox, with
 // data and settings that a new user's machine may hold: a per-user data folder that an ordinary
-// user cannot write (the programs run as the user "nobody", since root may write anywhere), and a
-// template whose file name is not UTF-8 text.
+// user cannot write (the programs run as the user "nobody", since root may write anywhere), a
+// data folder on a small disk that is full or fills while the viewer runs, and a template whose
+// file name is not UTF-8 text.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 
+#include "TemplateFiles.h"
 #include "X11Session.h"
 #include "X11Test.h"
+#include "model/clsForm.h"
+#include "platform/Text.h"
 #include "stores/IniFile.h"
 
 namespace {
@@ -21,6 +29,8 @@ constexpr const char* kViewerBoxTitle = "Orvane Chronelle (Viewer)";
 constexpr const char* kSaverBoxTitle = "SCRNSAVE: Orvane Chronelle Scree";
 constexpr auto kEndBound = std::chrono::seconds(30);
 constexpr uid_t kNobody = 65534;
+// The exit status of a viewer whose start cannot go on.
+constexpr int kFailureStatus = 1;
 constexpr gid_t kNoGroup = 65534;
 
 class DataX11Test : public DesktopTest {
@@ -38,21 +48,44 @@ protected:
         return WaitFor([&] { return x->Tool("xwininfo", {"-id", id}).value_or("").find("IsViewable") == std::string::npos; });
     }
     // Answers the program's one box, then expects the program to end with no other window of its
-    // own in between.
-    void AnswerTheBoxAndExpectTheEnd(Viewer& started, const char* boxTitle) {
+    // own in between, with the exit status `status`.
+    void AnswerTheBoxAndExpectTheEnd(Viewer& started, const char* boxTitle, int status) {
         const std::string box = started.WaitForWindow(boxTitle);
         ASSERT_FALSE(box.empty()) << "no box";
         ASSERT_TRUE(Press(box, "Return"));
         QString other;
-        bool ended = false;
+        std::optional<int> ended;
         WaitFor([&] {
-            ended = started.EndsWithin(std::chrono::milliseconds(0));
+            ended = started.ExitStatusWithin(std::chrono::milliseconds(0));
             for (const QString& w : Windows(started.Pid()))
                 if (w.toStdString() != box) other = w;
             return ended || !other.isEmpty();
         });
         EXPECT_TRUE(other.isEmpty()) << "a second window came after the box";
-        EXPECT_TRUE(ended || started.EndsWithin(kEndBound)) << "the program did not end";
+        if (!ended) ended = started.ExitStatusWithin(kEndBound);
+        ASSERT_TRUE(ended.has_value()) << "the program did not end";
+        EXPECT_EQ(*ended, status) << "the program ended with another status";
+    }
+    // Answers each box of the program with Enter until its window titled `title` shows; the
+    // number of boxes answered, and the window in `window` (empty when neither came).
+    int AnswerBoxesUntilWindow(Viewer& started, const char* title, std::string& window) {
+        int boxes = 0;
+        for (;;) {
+            std::string box;
+            const bool came = WaitFor([&] {
+                window = started.WaitForWindow(title, 0s);
+                if (!window.empty()) return true;
+                box = started.WaitForWindow(kViewerBoxTitle, 0s);
+                return !box.empty();
+            });
+            EXPECT_TRUE(came) << "neither a box nor the countdown window";
+            if (!came || !window.empty()) return boxes;
+            ++boxes;
+            if (!Press(box, "Return")) {
+                ADD_FAILURE() << "the box did not close";
+                return boxes;
+            }
+        }
     }
     // Every path under a folder with its size (0 for a folder).
     static std::map<std::string, std::uintmax_t> Tree(const fs::path& folder) {
@@ -87,8 +120,8 @@ protected:
 
     // Each program, started as nobody, once with a data folder of root's (as a run as root left
     // it) and once with none that nobody could make: one box, then the program ends at once with
-    // no other window, and nothing is written in the home.
-    void ExpectOneBoxAndTheEnd(const char* program, const QStringList& args, const char* boxTitle) {
+    // no other window and the exit status `status`, and nothing is written in the home.
+    void ExpectOneBoxAndTheEnd(const char* program, const QStringList& args, const char* boxTitle, int status) {
         const fs::path data = home / "data" / "Orvane Chronelle";
         for (const bool exists : {true, false}) {
             SCOPED_TRACE(exists ? "a data folder of root's" : "no data folder, and none can be made");
@@ -102,7 +135,7 @@ protected:
             Viewer started(*x, home, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program} + args,
                            "setpriv");
             // After the one box the program ends, with no window of its own in between.
-            AnswerTheBoxAndExpectTheEnd(started, boxTitle);
+            AnswerTheBoxAndExpectTheEnd(started, boxTitle, status);
             if (HasFatalFailure()) return;
             EXPECT_EQ(Tree(home), before) << "something was written in the home";
         }
@@ -112,10 +145,13 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Desktops, UnwritableDataFolderTest,
                          ::testing::Values(Desktop::NoWindowManager, Desktop::Openbox), DesktopName);
 
-TEST_P(UnwritableDataFolderTest, TheViewerSaysSoOnceAndEnds) { ExpectOneBoxAndTheEnd(ORV_VIEWER, {}, kViewerBoxTitle); }
+// The viewer cannot go on: it ends with a failure status.
+TEST_P(UnwritableDataFolderTest, TheViewerSaysSoOnceAndEnds) {
+    ExpectOneBoxAndTheEnd(ORV_VIEWER, {}, kViewerBoxTitle, kFailureStatus);
+}
 
 TEST_P(UnwritableDataFolderTest, TheScreenSaverSaysSoOnceAndEnds) {
-    ExpectOneBoxAndTheEnd(ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle);
+    ExpectOneBoxAndTheEnd(ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle, 0);
 }
 
 // ---- a data folder on a full or read-only disk ---------------------------------------------
@@ -137,7 +173,7 @@ protected:
                                  QString::fromStdString((root / "mount-check").string())}))
             GTEST_SKIP() << "no disk of its own can be mounted for the program here";
     }
-    void Run(Disk disk, const char* program, const QStringList& args, const char* boxTitle) {
+    void Run(Disk disk, const char* program, const QStringList& args, const char* boxTitle, int status) {
         fs::create_directories(home / "data");
         const char* script =
             "set -e; data=$1; mode=$2; shift 2; mount -t tmpfs -o size=256k tmpfs \"$data\"; "
@@ -151,7 +187,7 @@ protected:
                                    program} +
                            args,
                        "unshare");
-        AnswerTheBoxAndExpectTheEnd(started, boxTitle);
+        AnswerTheBoxAndExpectTheEnd(started, boxTitle, status);
     }
 };
 
@@ -162,11 +198,11 @@ TEST_P(DiskTest, EachProgramSaysSoOnceAndEnds) {
         SCOPED_TRACE(disk == Disk::ReadOnly ? "read-only disk" : "full disk");
         {
             SCOPED_TRACE("viewer");
-            Run(disk, ORV_VIEWER, {}, kViewerBoxTitle);
+            Run(disk, ORV_VIEWER, {}, kViewerBoxTitle, kFailureStatus);
         }
         {
             SCOPED_TRACE("screen saver");
-            Run(disk, ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle);
+            Run(disk, ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle, 0);
         }
     }
 }
@@ -199,23 +235,179 @@ TEST_P(NotTextNameTest, TheRefusalIsToldOnceAndTheLastOpenedTemplateStays) {
                   {"-c", QString::fromStdString("exec \"$0\" \"$(printf '%s/Caf\\377.QC6' \"$1\")\""), ORV_VIEWER,
                    QString::fromStdString(built.parent_path().string())},
                   "sh");
-    int boxes = 0;
     std::string window;
-    for (;;) {
-        std::string box;
-        ASSERT_TRUE(WaitFor([&] {
-            window = viewer.WaitForWindow("Raw Bytes", 0s);
-            if (!window.empty()) return true;
-            box = viewer.WaitForWindow(kViewerBoxTitle, 0s);
-            return !box.empty();
-        })) << "neither a box nor the countdown window";
-        if (!window.empty()) break;
-        ++boxes;
-        ASSERT_TRUE(Press(box, "Return"));
-    }
+    const int boxes = AnswerBoxesUntilWindow(viewer, "Raw Bytes", window);
+    ASSERT_FALSE(window.empty());
     EXPECT_EQ(boxes, 1) << "the refusal was told more than once";
     ASSERT_TRUE(viewer.Terminate());
     EXPECT_EQ(orv::IniFile::GetPrivateProfileString("Orvane", "LastOpenTemplate", "", 4096, data / "State.ini"), earlier);
+}
+
+// ---- a small disk under the data folder, while the viewer runs ------------------------------
+
+// The XDG data folder is a tmpfs of 2 MB of its own (only root may mount one), unmounted however
+// the test ends. The templates lie elsewhere unless a test puts one on the small disk.
+class SmallDataDiskTest : public DataX11Test {
+protected:
+    void SetUp() override {
+        DataX11Test::SetUp();
+        if (IsSkipped()) return;
+        if (::geteuid() != 0) GTEST_SKIP() << "the tests do not run as root: no small disk can be mounted for the data folder";
+        fs::create_directories(home / "data");
+        if (::mount("tmpfs", (home / "data").c_str(), "tmpfs", 0, "size=2m") != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted for the data folder here: " << std::strerror(errno);
+        mounted_ = home / "data";
+        fs::create_directories(DataFolder());
+    }
+    void TearDown() override {
+        Unmount();
+        DataX11Test::TearDown();
+    }
+    ~SmallDataDiskTest() override { Unmount(); }
+
+    fs::path DataFolder() const { return home / "data" / "Orvane Chronelle"; }
+
+    // Another program fills the disk: a file takes every byte left.
+    void FillTheDisk() {
+        std::ofstream out(DataFolder() / "filler", std::ios::binary);
+        const std::string block(64 * 1024, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+        out.close();
+        ASSERT_LT(fs::space(DataFolder()).available, 4096u) << "the disk is not full";
+    }
+
+    // Waits until the program ends or one of its boxes shows: the box's id, or empty when the
+    // program ended (its exit status in `status`).
+    std::string EndOrBox(Viewer& viewer, std::optional<int>& status) {
+        std::string box;
+        EXPECT_TRUE(WaitFor([&] {
+            status = viewer.ExitStatusWithin(std::chrono::milliseconds(0));
+            if (status) return true;
+            box = viewer.WaitForWindow(kViewerBoxTitle, 0s);
+            return !box.empty();
+        }, kEndBound)) << "the program neither ended nor showed a box";
+        return box;
+    }
+
+    // A template with a picture member bigger than the whole disk: the demo picture with 3.6 MB
+    // of noise after its end.
+    fs::path BigPictureTemplate(std::string& pictureBytes) {
+        pictureBytes = platform::ReadFileBytes(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Demo.png");
+        std::mt19937 noise(7);
+        std::string tail(3'600'000, '\0');
+        for (char& c : tail) c = static_cast<char>(noise() & 0xFF);
+        pictureBytes += tail;
+        const fs::path picture = root / "big" / "bigpic.png";
+        fs::create_directories(picture.parent_path());
+        std::ofstream(picture, std::ios::binary) << pictureBytes;
+        return BuildFixtureTemplate("Big", WindowSpec("Big Check", 1500, 1500, 9000, 6000),
+                                    [&](templatebuilder::TemplateSpec& s) { s.picture = picture; });
+    }
+
+    // What the template file holds, unpacked on the test's own disk.
+    std::unique_ptr<orv::clsCountdown> Read(const fs::path& file) {
+        return ReadCountdown(file, root / ("unpacked-" + std::to_string(++unpacks_)));
+    }
+    fs::path UnpackedFolder() const { return root / ("unpacked-" + std::to_string(unpacks_)) / "Temp"; }
+
+private:
+    void Unmount() {
+        if (mounted_.empty()) return;
+        ::umount2(mounted_.c_str(), MNT_DETACH);
+        mounted_.clear();
+    }
+    fs::path mounted_;
+    int unpacks_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SmallDataDiskTest, ::testing::Values(Desktop::Openbox), DesktopName);
+
+// The template's picture does not fit on the disk of the working folder, where another
+// countdown's picture of the same name lies: the unpack's box names the failure, the other
+// countdown's picture is not shown in its place, and the closing save keeps the template's own
+// picture, byte for byte, with the window's new place.
+TEST_P(SmallDataDiskTest, APictureThatCouldNotBeUnpackedIsNeitherReplacedNorLost) {
+    std::string pictureBytes;
+    const fs::path file = BigPictureTemplate(pictureBytes);
+    fs::create_directories(DataFolder() / "Temp");
+    fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Logo.png", DataFolder() / "Temp" / "bigpic.png");
+
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    std::string id;
+    const int boxes = AnswerBoxesUntilWindow(viewer, "Big Check", id);
+    ASSERT_FALSE(id.empty());
+    // The unpack's box, and no other.
+    EXPECT_EQ(boxes, 1);
+    // Nothing of the other countdown stands in for the picture.
+    EXPECT_FALSE(fs::exists(DataFolder() / "Temp" / "bigpic.png"));
+
+    ASSERT_TRUE(MoveRight(*x, id, 9));
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(id)}));
+    std::optional<int> status;
+    const std::string box = EndOrBox(viewer, status);
+    EXPECT_TRUE(box.empty()) << "a box at closing";
+    if (!box.empty()) return;
+    EXPECT_EQ(status, 0);
+    const auto back = Read(file);
+    EXPECT_EQ(platform::ReadFileBytes(UnpackedFolder() / "bigpic.png"), pictureBytes) << "the picture was not kept";
+    EXPECT_NE(back->Form().Left(), 1500) << "the move was not saved";
+}
+
+// The data folder fills while the countdown runs: the closing save does not need it, and the
+// template (on another disk) holds the change, with no box.
+TEST_P(SmallDataDiskTest, ADataFolderThatFillsDuringTheRunCostsTheSaveNothing) {
+    const fs::path file = BuildFixtureTemplate("Fills", WindowSpec("Fills Check", 1500, 1500, 9000, 6000), {});
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Fills Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(MoveRight(*x, id, 9));
+    FillTheDisk();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(id)}));
+    std::optional<int> status;
+    const std::string box = EndOrBox(viewer, status);
+    EXPECT_TRUE(box.empty()) << "a box at closing";
+    if (!box.empty()) return;
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(Read(file)->Form().Left(), 1500) << "the move was not saved";
+}
+
+// The template itself lies on the data folder's disk, which fills while the countdown runs: the
+// closing save's box says so (it names the folder whose disk is full and says that the changes
+// are not saved); then the save dialog offers another file, and cancelling it asks before the changes go. The
+// template stays as it was.
+TEST_P(SmallDataDiskTest, ATemplateOnTheDiskThatFillsIsNamedAndTheChangesAreOfferedElsewhere) {
+    const fs::path built = BuildFixtureTemplate("Full", WindowSpec("Full Check", 1500, 1500, 9000, 6000), {});
+    const fs::path file = DataFolder() / "Countdowns" / "Full.QC6";
+    fs::create_directories(file.parent_path());
+    fs::copy_file(built, file);
+    const std::string before = platform::ReadFileBytes(file);
+
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Full Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(MoveRight(*x, id, 9));
+    FillTheDisk();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(id)}));
+
+    std::optional<int> status;
+    const std::string box = EndOrBox(viewer, status);
+    // (What the box says is checked where the save runs in-process, with its words.)
+    ASSERT_FALSE(box.empty()) << "the program ended without a word";
+    ASSERT_TRUE(Press(box, "Return"));
+    // Waits for the window of this title, gives it the keyboard, presses the key and waits until
+    // the window has gone.
+    const auto answer = [&](const char* title, const char* key) {
+        const std::string window = viewer.WaitForWindow(title);
+        if (window.empty()) return false;
+        return Focus(*x, window) && x->Tool("xdotool", {"key", key}).has_value() && viewer.WaitUntilGone(window);
+    };
+    ASSERT_TRUE(answer("Save the Countdown As", "Escape")) << "no save dialog";
+    ASSERT_TRUE(answer(kViewerBoxTitle, "alt+y")) << "no question whether to close without saving";
+    EXPECT_EQ(viewer.ExitStatusWithin(kEndBound), 0) << "the program did not end";
+    EXPECT_EQ(platform::ReadFileBytes(file), before);
 }
 
 }  // namespace

@@ -487,25 +487,12 @@ private:
     QByteArray old_;
 };
 
-// The frame a window manager put around a window (none without one): left, right, top, bottom.
-struct Frame {
-    int left = 0, right = 0, top = 0, bottom = 0;
-};
-
 class WindowsOnAnyScreenTest : public ViewerDesktopTest {
 protected:
     std::string Hex(const std::string& id) const {
         return QString("0x%1").arg(QString::fromStdString(id).toULong(), 0, 16).toStdString();
     }
-    Frame FrameOf(const std::string& id) {
-        Frame f;
-        const QString line = QString::fromStdString(Property(id, "_NET_FRAME_EXTENTS"));
-        const auto equals = line.indexOf('=');
-        if (equals < 0) return f;
-        const QStringList v = line.mid(equals + 1).split(',');
-        if (v.size() == 4) f = {v[0].trimmed().toInt(), v[1].trimmed().toInt(), v[2].trimmed().toInt(), v[3].trimmed().toInt()};
-        return f;
-    }
+    Frame FrameOf(const std::string& id) { return FrameExtents(*x, id); }
     // The viewer's visible window of this type (as _NET_WM_WINDOW_TYPE names it) that is
     // transient for the window `opener`, once it is there; empty when none came.
     std::string WaitForTransient(Viewer& viewer, const std::string& opener, const char* type) {

@@ -1,8 +1,10 @@
 #include "platform/qt/QtNotifier.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowOwner.h"
@@ -37,6 +39,20 @@ QMessageBox::Icon ToIcon(MsgIcon icon) {
 // Boxes open over the window the user works in, or over a window of the program that keeps
 // itself above the others and would cover them (the alarm window).
 QWidget* DefaultParent() { return OwnerWindow(nullptr); }
+
+// The window a question that does not wait opens from: the active window or, before a window
+// manager has activated one (the countdown window just shown at start-up), a shown window of the
+// program other than `except`.
+QWidget* QuestionOpener(const QWidget* except) {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == except || !window->isVisible() || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip)
+            continue;
+        return window;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -89,6 +105,25 @@ MsgResult QtNotifier::MsgBox(const std::string& text, MsgStyle style, const std:
     auto box = BuildMessageBox(text, style, title, DefaultParent());
     box->exec();
     return ResultOf(*box, style.buttons);
+}
+
+void QtNotifier::AskWithoutWaiting(const std::string& text, MsgStyle style, std::function<void(MsgResult)> answered,
+                                   const std::string& title) {
+    // Opened once the event loop runs: a question put while a window loads, before it shows,
+    // opens over it once it is shown.
+    const std::string shownTitle = title.empty() ? defaultTitle_ : title;
+    QTimer::singleShot(0, qApp, [this, text, style, shownTitle, answered = std::move(answered)] {
+        // No parent: a box is never deleted with the window it belongs to, unanswered. It is
+        // transient for that window, so a window manager keeps it above it.
+        QMessageBox* box = BuildMessageBox(text, style, shownTitle, nullptr).release();
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        SetOwner(*box, QuestionOpener(box));
+        QObject::connect(box, &QMessageBox::finished, box, [box, buttons = style.buttons, answered] {
+            if (answered) answered(ResultOf(*box, buttons));
+        });
+        box->show();
+    });
 }
 
 std::unique_ptr<QInputDialog> QtNotifier::BuildInputBox(const std::string& prompt, const std::string& title,

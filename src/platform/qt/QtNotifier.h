@@ -25,6 +25,12 @@ public:
     MsgResult MsgBox(const std::string& text, MsgStyle style = {}, const std::string& title = {}) override;
     std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
                                         const std::string& defaultText = {}) override;
+    // MsgBox's box, opened from the event loop and not modal: every window of the program takes
+    // input while it waits, and the ticks run. It belongs to the active window (or, before the
+    // window manager has activated one, to a shown window of the program) by the rules of
+    // OwnerWindow, and goes when it is answered.
+    void AskWithoutWaiting(const std::string& text, MsgStyle style, std::function<void(MsgResult)> answered,
+                           const std::string& title = {}) override;
 
     const std::string& DefaultTitle() const { return defaultTitle_; }
     void setDefaultTitle(std::string title) { defaultTitle_ = std::move(title); }

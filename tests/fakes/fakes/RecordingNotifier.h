@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,26 @@ public:
         return std::nullopt;
     }
 
+    // A question that does not wait is recorded as a box and answered as MsgBox answers, at once;
+    // while holdQuestions is true it waits instead, until Answer gives it its answer.
+    void AskWithoutWaiting(const std::string& text, platform::MsgStyle style,
+                           std::function<void(platform::MsgResult)> answered, const std::string& title) override {
+        if (!holdQuestions) {
+            platform::Notifier::AskWithoutWaiting(text, style, std::move(answered), title);
+            return;
+        }
+        boxes.push_back({text, style, title});
+        waiting.push_back(std::move(answered));
+    }
+    // Answers the oldest question still waiting; false when none waits.
+    bool Answer(platform::MsgResult answer) {
+        if (waiting.empty()) return false;
+        auto answered = std::move(waiting.front());
+        waiting.pop_front();
+        if (answered) answered(answer);
+        return true;
+    }
+
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
         for (const auto& b : boxes) out.push_back(b.text);
@@ -62,6 +83,8 @@ public:
     std::vector<Box> inputs;
     std::deque<platform::MsgResult> answers;
     std::deque<std::optional<std::string>> inputAnswers;
+    bool holdQuestions = false;
+    std::deque<std::function<void(platform::MsgResult)>> waiting;
 };
 
 }  // namespace fakes

@@ -23,7 +23,11 @@
 //   x11_test_window monitors WxH+X+Y ...
 //       Splits the screen into monitors (RandR 1.5), as a desktop with several monitors side by
 //       side shows it: the first is the primary one and takes over the screen's outputs, so the
-//       rectangles given are the only monitors. Exit status 0 once the server has them.
+//       rectangles given are the only monitors. The monitors an earlier call made go first, so a
+//       call again changes them while programs run: then every program is told, as a desktop
+//       tells them when its monitors change (the screen's size is set again, its width in
+//       millimetres one more or less than the last, which makes the server announce it). Exit
+//       status 0 once the server has them.
 #include <poll.h>
 #include <unistd.h>
 #include <sys/uio.h>
@@ -262,6 +266,8 @@ struct RandR {
     }
 };
 
+constexpr int kMaxMonitors = 8;
+
 int Monitors(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
     if (argc < 3) return 2;
     xcb_query_extension_reply_t* ext =
@@ -280,6 +286,12 @@ int Monitors(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
     std::vector<std::uint32_t> outputs(outputCount);
     std::memcpy(outputs.data(), resources + 32 + 4 * crtcs, 4 * outputCount);
     std::free(resources);
+    // DeleteMonitor: the monitors of an earlier call (one that is not there is refused; no matter).
+    for (int i = 1; i <= kMaxMonitors; ++i) {
+        const std::string name = "ORV-" + std::to_string(i);
+        randr.Request(44, {screen->root, Atom(c, name.c_str())}, false);
+    }
+    if (argc - 2 > kMaxMonitors) return 2;
     for (int i = 2; i < argc; ++i) {
         unsigned w = 0, h = 0;
         int x = 0, y = 0;
@@ -296,6 +308,14 @@ int Monitors(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
         body.insert(body.end(), own.begin(), own.end());
         if (randr.Request(43, body, false)) return 1;
     }
+    // SetScreenSize: the same size in pixels; a changed physical size makes the server tell its
+    // clients (a screen change, the root window configured), as a changed layout of monitors
+    // alone does not.
+    const std::uint32_t mmWidth = screen->width_in_pixels * 254u / 960u;
+    const std::uint32_t mmHeight = screen->height_in_pixels * 254u / 960u;
+    const std::uint32_t newWidth = screen->width_in_millimeters == mmWidth ? mmWidth + 1 : mmWidth;
+    const std::uint32_t size = screen->width_in_pixels | (static_cast<std::uint32_t>(screen->height_in_pixels) << 16);
+    if (randr.Request(7, {screen->root, size, newWidth, mmHeight}, false)) return 1;
     return 0;
 }
 
