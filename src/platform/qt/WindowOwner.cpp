@@ -244,14 +244,28 @@ public:
 
 protected:
     // A window kept reachable: the window that had the keyboard as it opens is the first it may go
-    // back to; as it closes with the keyboard, the latest of them still shown takes it back.
+    // back to; as it closes with the keyboard, the latest of them still shown takes it back. A
+    // window opened over it counts as the latest to have had the keyboard as soon as it shows: the
+    // window manager gives it the keyboard a moment later, and a window under the kept one that
+    // takes the keyboard meanwhile (the countdown window, as the menu that opened the dialog
+    // closes) hands it on to the new window, not back to the kept one under it.
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window manager's own showing and hiding (a change of desktop) leaves the keyboard be.
         if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous()) return false;
+        if (!watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow()) return false;
         for (Reachable& r : ReachableWindows()) {
-            if (r.window != watched) continue;
+            QWindow* own = r.window ? r.window->windowHandle() : nullptr;
+            if (!own) continue;
+            if (r.window != widget) {
+                QWindow* shown = widget->windowHandle();
+                if (event->type() == QEvent::Show && shown && !IsPopup(*shown) && r.window->isVisible() &&
+                    own->isAncestorOf(shown, QWindow::IncludeTransients))
+                    r.Record(shown);
+                continue;
+            }
             QWindow* focus = QGuiApplication::focusWindow();
-            QWindow* own = r.window->windowHandle();
             if (event->type() == QEvent::Show) {
                 r.had.clear();
                 // A menu belongs to the window it was opened from.
@@ -263,6 +277,10 @@ protected:
         }
         return false;
     }
+
+public:
+    // Whether the keeper watches every window's showing (it does once a window is kept reachable).
+    bool watchingAll = false;
 };
 
 }  // namespace
@@ -290,7 +308,10 @@ void KeepReachableByKeyboard(QWidget& window) {
     for (const Reachable& r : windows)
         if (r.window == &window) return;
     windows.push_back({&window, {}});
-    window.installEventFilter(keeper);
+    if (!keeper->watchingAll) {
+        qApp->installEventFilter(keeper);
+        keeper->watchingAll = true;
+    }
 }
 
 }  // namespace platform
