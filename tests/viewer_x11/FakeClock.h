@@ -54,6 +54,11 @@ public:
         env.insert("FAKETIME_TIMESTAMP_FILE", QString::fromStdString(file_.string()));
         env.insert("FAKETIME_NO_CACHE", "1");
         env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        // A step of the clock leaves the times the file system keeps as they are. By default the
+        // library moves the file times the program reads by the offset too, so a file would seem
+        // to change each time the offset does (the viewer would take its own template for one that
+        // another program changed while it was open).
+        env.insert("NO_FAKE_STAT", "1");
 #if defined(__SANITIZE_ADDRESS__)
         // The sanitizer's run time refuses to start behind a preloaded library unless told to.
         const QString options = qEnvironmentVariable("ASAN_OPTIONS");

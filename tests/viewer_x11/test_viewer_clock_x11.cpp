@@ -378,6 +378,7 @@ TEST_P(ClockDesktopTest, AnEventThatRangRingsNotAgainAfterTheFallAndTheTimerBarS
     })) << "the event was not reached again";
     ASSERT_TRUE(NextWrite());
     EXPECT_TRUE(viewer.WaitForWindow(kAlarmTitle, 0ms).empty()) << "the alarm rang again in winter time";
+    ASSERT_TRUE(viewer.Terminate());
 }
 
 // A 5-minute timer started and cleared: the pause lasts a minute (the clock is set a minute on),
