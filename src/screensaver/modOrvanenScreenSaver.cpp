@@ -140,8 +140,8 @@ void ClaimWorkingFolder() {
 }
 
 // The template unpacked into the working folder before any window reads it. False when the
-// program is to end: the template is missing (after the box that says so) or cannot be
-// unpacked (the unpacking showed why).
+// program cannot show it and ends with a failure: the template is missing (after the box that says
+// so) or cannot be unpacked (the unpacking showed why).
 bool UnpackTemplate() {
     if (gsTemplateFileName.empty() || !clsZTFileUtilities().FileExists(gsTemplateFileName)) {
         Box(kNoCountdownMessage);
@@ -162,7 +162,7 @@ void AskForMissingTexts(Branch branch) {
 }
 
 Outcome FullScreen() {
-    if (!UnpackTemplate()) return Outcome::End;
+    if (!UnpackTemplate()) return Outcome::Fail;
     Session& s = TheSession();
     s.window = std::make_unique<frmCountdownScreenSaver>();
     s.window->onEndProgram = QuitProgram;
@@ -183,7 +183,7 @@ Outcome Preview(std::optional<std::uint32_t> window) {
 Outcome HostWindow(std::optional<std::uint32_t> window) {
     if (!window || !x11windows::WindowSize(*window)) return Outcome::End;
     Session& s = TheSession();
-    if (!UnpackTemplate()) return Outcome::End;
+    if (!UnpackTemplate()) return Outcome::Fail;
     s.window = std::make_unique<frmCountdownScreenSaver>();
     s.window->onEndProgram = QuitProgram;
     s.window->setInputEnds(false);
@@ -320,9 +320,10 @@ Outcome Main(const std::vector<std::string>& arguments, const std::optional<std:
     gclsToken = std::make_shared<clsToken>();
     gsLanguageCode = modTranslation::GetLanguageCode();
     // Without a per-user data folder that takes files there is nothing to read and nowhere to
-    // work: one box has said which folder and why, and nothing is written anywhere.
+    // work: one box has said which folder and why, nothing is written anywhere, and the program
+    // ends with a failure.
     gsAppDataPath = UsableDataFolder();
-    if (gsAppDataPath.empty()) return Outcome::End;
+    if (gsAppDataPath.empty()) return Outcome::Fail;
 
     s.instance = std::make_unique<InstanceLock>();
     // The program folder is the viewer's, as the viewer recorded it; this program's own folder

@@ -84,7 +84,8 @@ enum class Outcome {
 
 // The start. gsAppDataPath comes from the XDG data folder, gsAppPath from State.ini (this
 // program's own folder until the viewer has recorded its own). Without a per-user data folder
-// the program says so and ends, writing nothing. A hosted start shows no box: its messages go to
+// the program says so and fails, writing nothing; so does a countdown to show that is missing or
+// cannot be unpacked. A hosted start shows no box: its messages go to
 // the error output. A preview or a host's window on a desktop that lets no program draw inside
 // another's says so and fails, before it reads or writes anything.
 Outcome Main(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow);

@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Stored, DemoNote,
                                            DemoCase{"OtherTemplate", std::string("ROOT/Party.QC6"), false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(MainTest, FullScreenWithoutAnyTemplateSaysSoAndEnds) {
+TEST_F(MainTest, FullScreenWithoutAnyTemplateSaysSoAndFails) {
     WriteState(std::nullopt);  // the viewer never chose one, and the demo template is missing too
-    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::End);
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Fail);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{saver::kDemoMessage, saver::kNoCountdownMessage}));
     EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
 }
@@ -109,9 +109,9 @@ TEST_F(MainTest, AFreshHomeShowsTheDemoCountdownOfTheProgramsOwnFolder) {
     platform::setProgramFolder({});
 }
 
-// Neither XDG_DATA_HOME nor HOME names a folder: one message, the end, nothing written (not
+// Neither XDG_DATA_HOME nor HOME names a folder: one message, the end with a failure, nothing written (not
 // State.ini or Temp in the folder the program was started in, nor /Temp).
-TEST_F(MainTest, WithoutAPerUserDataFolderOneMessageAndTheEnd) {
+TEST_F(MainTest, WithoutAPerUserDataFolderOneMessageAndAFailure) {
     const fs::path here = root / "started-here";
     fs::create_directories(here);
     const fs::path before = fs::current_path();
@@ -125,7 +125,7 @@ TEST_F(MainTest, WithoutAPerUserDataFolderOneMessageAndTheEnd) {
     const Outcome outcome = saver::Main({"/s"}, {});
     qputenv("HOME", savedHome);
     fs::current_path(before);
-    EXPECT_EQ(outcome, Outcome::End);
+    EXPECT_EQ(outcome, Outcome::Fail);
     ASSERT_EQ(notifier.boxes.size(), 1u) << ::testing::PrintToString(BoxTexts());
     EXPECT_NE(notifier.boxes.front().text.find("per-user data folder"), std::string::npos) << notifier.boxes.front().text;
     EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
@@ -134,9 +134,9 @@ TEST_F(MainTest, WithoutAPerUserDataFolderOneMessageAndTheEnd) {
 }
 
 // A per-user data folder that exists but cannot be written (a read-only home or disk) is
-// handled as a missing one: one box that names the folder and says why, the end, nothing
+// handled as a missing one: one box that names the folder and says why, a failure, nothing
 // written (no working folder claimed, nothing unpacked, no window).
-TEST_F(MainTest, ADataFolderThatCannotBeWrittenIsToldOnceAndTheEnd) {
+TEST_F(MainTest, ADataFolderThatCannotBeWrittenIsToldOnceAndFails) {
     const fs::path shown = MakeTemplate(root / "Shown.QC6");
     WriteState(shown.string());
     const auto tree = [&] {
@@ -151,7 +151,7 @@ TEST_F(MainTest, ADataFolderThatCannotBeWrittenIsToldOnceAndTheEnd) {
     });
     const Outcome outcome = saver::Main({"/s"}, {});
     platform::testing::setWriteStepHook(nullptr);
-    EXPECT_EQ(outcome, Outcome::End);
+    EXPECT_EQ(outcome, Outcome::Fail);
     ASSERT_EQ(notifier.boxes.size(), 1u) << ::testing::PrintToString(BoxTexts());
     EXPECT_NE(notifier.boxes[0].text.find(dataFolder.string()), std::string::npos) << notifier.boxes[0].text;
     EXPECT_NE(notifier.boxes[0].text.find("Read-only file system"), std::string::npos) << notifier.boxes[0].text;
@@ -196,7 +196,7 @@ TEST_F(MainTest, TheTemplateIsUnpackedBeforeTheWindowReadsIt) {
 
 // The viewer's last template can no longer be read: the demo countdown with its note, as for a
 // template that is gone. Only a demo template that cannot be read either is reported, and ends
-// the program.
+// the program with a failure.
 TEST_F(MainTest, AStoredTemplateThatCannotBeReadShowsTheDemoCountdown) {
     templatebuilder::TemplateSpec demo;
     demo.caption = "Demo Countdown";
@@ -210,7 +210,7 @@ TEST_F(MainTest, AStoredTemplateThatCannotBeReadShowsTheDemoCountdown) {
 
     notifier.clear();
     fs::resize_file(app / "Templates" / "Demo.QC6", 120);
-    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::End);
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Fail);
     EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{saver::kDemoMessage, orv::ModJoinsSkins::kUnreadableFileMessage}));
 }

@@ -92,9 +92,13 @@ public:
         return id;
     }
     // Waits for the end; true when the program ended normally with status 0.
-    bool WaitForExit(int ms = 60000) {
+    bool WaitForExit(int ms = 60000) { return ExitStatus(ms) == 0; }
+    // Waits for the end; the program's exit status once it ended normally, nullopt when it still
+    // runs or was killed by a signal.
+    std::optional<int> ExitStatus(int ms = 60000) {
         const bool ended = process_.state() == QProcess::NotRunning || process_.waitForFinished(ms);
-        return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+        if (!ended || process_.exitStatus() != QProcess::NormalExit) return std::nullopt;
+        return process_.exitCode();
     }
     bool Terminate() {
         process_.terminate();
@@ -776,8 +780,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, NoMessageListTest,
 
 // ---- starting anywhere, the demo, and the alarm --------------------------------------------
 
-// With no per-user data folder the program says so once, where a message can be seen, and ends;
-// it writes nothing (not into the folder it was started in, not into /Temp).
+// With no per-user data folder the program says so once, where a message can be seen, and ends
+// with a failure status; it writes nothing (not into the folder it was started in, not into /Temp).
 class NoDataFolderTest : public ScreenSaverX11Test, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NoDataFolderTest, SaysSoOnceEndsAndWritesNothing) {
@@ -794,7 +798,7 @@ TEST_P(NoDataFolderTest, SaysSoOnceEndsAndWritesNothing) {
     Saver saver(*x, home, hosted ? QStringList{"-window-id", parent.IdText()} : QStringList{"/s"}, noData, folder,
                 true);
     if (hosted) {
-        EXPECT_TRUE(saver.WaitForExit()) << "the program did not end";
+        EXPECT_EQ(saver.ExitStatus(), 1) << "the program did not end with a failure";
         const std::string errors = saver.ErrorOutput();
         EXPECT_NE(errors.find("per-user data folder"), std::string::npos) << errors;
         std::size_t messages = 0;
@@ -814,7 +818,7 @@ TEST_P(NoDataFolderTest, SaysSoOnceEndsAndWritesNothing) {
             return !other.isEmpty() || !saver.Running();
         });
         EXPECT_TRUE(other.isEmpty()) << "a second window came after the message";
-        EXPECT_TRUE(saver.WaitForExit()) << "the program did not end";
+        EXPECT_EQ(saver.ExitStatus(), 1) << "the program did not end with a failure";
     }
     EXPECT_TRUE(fs::is_empty(folder)) << "the program wrote into the folder it was started in";
     EXPECT_EQ(fs::exists("/Temp"), rootTempBefore) << "the program made /Temp";

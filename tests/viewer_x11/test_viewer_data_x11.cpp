@@ -145,13 +145,13 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Desktops, UnwritableDataFolderTest,
                          ::testing::Values(Desktop::NoWindowManager, Desktop::Openbox), DesktopName);
 
-// The viewer cannot go on: it ends with a failure status.
+// Neither program can go on: each ends with a failure status.
 TEST_P(UnwritableDataFolderTest, TheViewerSaysSoOnceAndEnds) {
     ExpectOneBoxAndTheEnd(ORV_VIEWER, {}, kViewerBoxTitle, kFailureStatus);
 }
 
 TEST_P(UnwritableDataFolderTest, TheScreenSaverSaysSoOnceAndEnds) {
-    ExpectOneBoxAndTheEnd(ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle, 0);
+    ExpectOneBoxAndTheEnd(ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle, kFailureStatus);
 }
 
 // ---- a data folder on a full or read-only disk ---------------------------------------------
@@ -202,7 +202,7 @@ TEST_P(DiskTest, EachProgramSaysSoOnceAndEnds) {
         }
         {
             SCOPED_TRACE("screen saver");
-            Run(disk, ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle, 0);
+            Run(disk, ORV_SCREENSAVER, {"/s"}, kSaverBoxTitle, kFailureStatus);
         }
     }
 }
