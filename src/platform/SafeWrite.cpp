@@ -215,6 +215,22 @@ fs::path TemporaryPathBeside(const fs::path& target) {
     return fs::path(std::move(name));
 }
 
+fs::path LinkTarget(const fs::path& path) {
+    // The kernel gives up on a chain of links this long too.
+    constexpr int kLongestChain = 40;
+    fs::path at = path;
+    std::error_code ec;
+    for (int hop = 0; hop < kLongestChain && fs::is_symlink(at, ec); ++hop) {
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    if (at == path) return path;
+    // The folders on the way may be links too; the name itself is kept as the chain ended.
+    const fs::path resolved = fs::weakly_canonical(at, ec);
+    return ec ? at.lexically_normal() : resolved;
+}
+
 SafeFile::SafeFile(const fs::path& given, bool followLink, Replaceable replaceable) {
     if (given.empty() || !given.has_filename()) throw FileError(err::BadFileName, 0);
     target_ = given;
@@ -222,10 +238,10 @@ SafeFile::SafeFile(const fs::path& given, bool followLink, Replaceable replaceab
     struct stat old {};
     bool known = ::lstat(target_.c_str(), &old) == 0;
     if (known && S_ISLNK(old.st_mode) && followLink) {
-        std::error_code ec;
-        const fs::path resolved = fs::weakly_canonical(given, ec);
-        if (!ec) target_ = resolved;
-        known = ::stat(target_.c_str(), &old) == 0;
+        target_ = LinkTarget(given);
+        known = ::lstat(target_.c_str(), &old) == 0;
+        // A chain that ends in a loop, or too long to follow, is no file to replace.
+        if (known && S_ISLNK(old.st_mode)) throw FileError(err::PathFileAccess, ELOOP);
     }
     // A target that was found shows its folder is there; only a missing one needs the folder looked at.
     if (!known) {

@@ -33,11 +33,17 @@ enum class Replaceable {
     OnlyARegularFile,  // a file; anything else of that name is refused with 75 and left alone
 };
 
+// The file a link leads to, followed link by link, also when that file is not there (a link whose
+// file was deleted leads to the name the file had, where a save makes it again). A path that is no
+// link comes back as it is; the folders on the way are resolved where they exist. A loop of links
+// (or a chain too long to be followed) ends at the last link reached.
+std::filesystem::path LinkTarget(const std::filesystem::path& path);
+
 class SafeFile {
 public:
     // Opens a fresh temporary file beside the target. A target that is a link is followed (the file
-    // it points at is replaced, the link stays) unless followLink is false (the link itself is
-    // replaced). Throws FileError: 52 for an empty name, 76 for a missing folder, 75 for a folder
+    // it points at is replaced or, gone, made again; the link stays) unless followLink is false
+    // (the link itself is replaced). Throws FileError: 52 for an empty name, 76 for a missing folder, 75 for a folder
     // (or, with OnlyARegularFile, anything but a file) in the target's place, and the mapped
     // number of a failed open.
     explicit SafeFile(const std::filesystem::path& target, bool followLink = true,

@@ -601,7 +601,8 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
 
             // The new file is written beside the old one and takes its place only when whole.
             std::error_code ec;
-            if (fs::is_symlink(path, ec)) path = fs::canonical(path);
+            // Through a link to the file it leads to; one that was deleted is made there again.
+            if (fs::is_symlink(path, ec)) path = platform::LinkTarget(path);
             const auto status = fs::status(path, ec);
             const bool replacing = fs::exists(status);
             if (fs::is_directory(status)) Fail(err::PathFileAccess);

@@ -244,6 +244,45 @@ TEST_F(SafeWrite, RefusalsCarryTheRunTimesNumbers) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "plain"}));
 }
 
+// A write through a link replaces the file the link leads to, through a chain of links and also
+// when that file was deleted (it is made again there); the links stay links. A loop of links is
+// refused and left as it is.
+TEST_F(SafeWrite, AWriteThroughALinkReachesTheFileItLeadsToAndTheLinksStay) {
+    fs::create_directory(dir / "real");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link name, what it points at
+        bool fileThere;
+    };
+    const std::vector<Case> cases = {
+        {"one relative link", {{"a.txt", "real/file.txt"}}, true},
+        {"an absolute link", {{"a.txt", (dir / "real" / "file.txt").string()}}, true},
+        {"a chain through a linked folder", {{"a.txt", "b.txt"}, {"b.txt", "folder/file.txt"}, {"folder", "real"}}, true},
+        {"a link whose file was deleted", {{"a.txt", "real/file.txt"}}, false},
+        {"a chain whose file was deleted", {{"a.txt", "b.txt"}, {"b.txt", "real/file.txt"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, to] : c.links) fs::create_symlink(to, dir / name);
+        if (c.fileThere) Put(dir / "real" / "file.txt", "old");
+        EXPECT_EQ(platform::LinkTarget(dir / "a.txt"), fs::weakly_canonical(dir / "real" / "file.txt"));
+        platform::WriteFileAtomic(dir / "a.txt", "new");
+        EXPECT_EQ(Get(dir / "real" / "file.txt"), "new");
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(dir / name)) << name << " is no longer a link";
+            EXPECT_EQ(fs::read_symlink(dir / name), to);
+        }
+        for (const auto& [name, to] : c.links) fs::remove(dir / name);
+        fs::remove(dir / "real" / "file.txt");
+    }
+    EXPECT_EQ(platform::LinkTarget(dir / "plain.txt"), dir / "plain.txt") << "a name that is no link stays";
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(dir / "loop1", "x"); }), 75);
+    EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"loop1", "loop2", "real"}));
+}
+
 TEST(ErrorNumbers, OneMappingFromSystemCodes) {
     const fakes::TempFolder temp{"orv_errno"};
     const struct {

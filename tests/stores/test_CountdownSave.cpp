@@ -373,6 +373,22 @@ TEST_F(SaveThroughALink, AMemberNotInTheWorkingFolderComesFromTheFileOpenedNotTh
     EXPECT_EQ(Get(file), oldTemplate);
 }
 
+// The file the link leads to was deleted while the countdown was open: Yes to saving it there
+// again makes that file again, and the link stays a link that leads to it.
+TEST_F(SaveThroughALink, AFileTheLinkLeadsToThatWasDeletedIsMadeThereAgain) {
+    fs::remove(file);
+    boxes.answers = {platform::MsgResult::Yes};
+    CountdownSave(*countdown, *window, true);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << ::testing::PrintToString(boxes.boxes.size());
+    EXPECT_NE(boxes.boxes[0].text.find("no longer there"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_TRUE(window->askedOther.empty()) << "another file was asked for";
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "Party.QC6");
+    ASSERT_TRUE(fs::is_regular_file(file)) << "the file was not made again";
+    EXPECT_EQ(SavedLeft(file), 2400);
+    EXPECT_TRUE(Leftovers(templates).empty());
+}
+
 // The answer holds for the file the question named: a link pointed elsewhere again while the
 // question is open is asked about again, and a No then keeps both other files.
 TEST_F(SaveThroughALink, ALinkPointedElsewhereAgainDuringTheQuestionIsAskedAboutAgain) {
