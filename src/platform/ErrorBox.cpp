@@ -55,6 +55,13 @@ void ShowStandardError(const ErrorLabel& label, long number, std::string_view de
     notifier().MsgBox(StandardErrorText(label, number, description), style);
 }
 
+void TellStandardErrorWithoutWaiting(const ErrorLabel& label, long number, std::string_view description) {
+    MsgStyle style;
+    style.buttons = MsgButtons::OK;
+    style.icon = MsgIcon::None;
+    notifier().AskWithoutWaiting(StandardErrorText(label, number, description), style, [](MsgResult) {});
+}
+
 CaughtError CurrentError() {
     try {
         throw;

@@ -29,6 +29,10 @@ std::string ShortErrorText(long number, std::string_view description);
 
 // Shows the standard error box through the notifier.
 void ShowStandardError(const ErrorLabel& label, long number, std::string_view description);
+// The same box, put without waiting for its Ok (Notifier::AskWithoutWaiting): for a failure the
+// program tells while it runs on (a tick's write), so that its ticks and alarm do not wait for the
+// user.
+void TellStandardErrorWithoutWaiting(const ErrorLabel& label, long number, std::string_view description);
 
 // A test under an error handler: a test that fails shows the box and counts as passed, so the
 // statements it guards still run.

@@ -161,9 +161,11 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
         const platform::CaughtError caught = platform::CurrentError();
         // Not written at this tick either: another program may write it in this one's place.
         ReleaseFile();
+        // Told once for the path, without waiting: the ticks and the alarm go on while it is open.
         if (m_failing.insert(fullPath).second) {
-            platform::ShowStandardError(platform::ErrorLabel::Line("This error occur while writing to \r\n" + fullPath),
-                                        caught.number, caught.description);
+            platform::TellStandardErrorWithoutWaiting(
+                platform::ErrorLabel::Line("This error occur while writing to \r\n" + fullPath), caught.number,
+                caught.description);
         }
     }
 }

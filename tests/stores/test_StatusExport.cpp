@@ -325,12 +325,16 @@ TEST_F(StatusExportTest, ARelativePathIsAskedAboutAndAllowedInFull) {
     EXPECT_TRUE(fs::exists(full));
 }
 
+// The box does not wait for its Ok: the ticks (and the alarm they ring) go on while it is open.
 TEST_F(StatusExportTest, AFailingPathIsReportedOnceUntilItHasWorkedAgain) {
     SetTarget(dir_.path() / "gone" / "status.csv");
     ASSERT_TRUE(orv::ExportPathAllowance(Ini()).Allow(Target().string()));
     StatusExport run(ExportQuestion::AskOnce, Ini());
+    notes_.holdQuestions = true;
     for (int i = 0; i < 100; ++i) run.Tick(*cd_);
     ASSERT_EQ(notes_.boxes.size(), 1u);
+    EXPECT_TRUE(notes_.Answer(MsgResult::OK)) << "the tick waited for the box's Ok";
+    notes_.holdQuestions = false;
     EXPECT_FALSE(fs::exists(orv::ExportLockPath(Target().string())))
         << "a tick that wrote nothing kept the file from another program";
     const std::string& box = notes_.boxes[0].text;

@@ -3,7 +3,8 @@
 // it may write it, and a screen of fewer than 32 bits a pixel (Xvfb's 24) brings the colour-depth
 // warning; while they wait, the window shows, its ticks run and the alarm rings when the event
 // comes (the wall clock set on with libfaketime), and nothing is written to the path. The answers
-// still count when they come: Yes allows the path and the file is written.
+// still count when they come: Yes allows the path and the file is written. The box that says an
+// allowed export path cannot be written holds back neither the ticks nor the alarm either.
 #include <gtest/gtest.h>
 
 #include <QProcessEnvironment>
@@ -102,6 +103,52 @@ TEST_F(StartupQuestionTest, TheCountdownShowsAndItsAlarmRingsWhileTheStartupQues
     EXPECT_TRUE(WaitFor([&] { return ExportText().find(" 6/1/2030 12:00:00 PM in ") != std::string::npos; }))
         << ExportText();
     EXPECT_TRUE(orv::ExportPathAllowance(state).IsAllowed(orv::ExportFullPath(path)));
+    ASSERT_TRUE(viewer.Terminate());
+}
+
+// The export's path is allowed but its folder is missing: the first tick's write fails and a box
+// says so. While the box waits, the ticks go on and the alarm rings when the event comes; the box
+// still waits for its Ok, and the folder made meanwhile is written at a tick without another box.
+TEST_F(StartupQuestionTest, TheAlarmRingsWhileTheBoxOfAFailedExportWaits) {
+    // The event: 2030-06-01 12:00:00 in UTC, the viewer's zone.
+    constexpr std::int64_t kEvent = 1906545600;
+    const fs::path target = root / "gone" / "status.txt";
+    const std::string path = target.string();
+    templatebuilder::TemplateSpec spec = WindowSpec("Fails Check", 600, 600, 9000, 6000);
+    spec.customize = [path](orv::clsCountdown& c) {
+        c.Counter().setEventDate(platform::Date::FromParts(2030, 6, 1, 12, 0, 0));
+        c.Counter().setAlarmSound(true);
+        c.Counter().setSaveToFile(true);
+        c.Counter().setSaveFileName(path);
+        c.Counter().setSaveFormat("3");
+    };
+    const fs::path file = BuildFixtureTemplate("Fails", spec, {});
+    const fs::path state = home / "data" / "Orvane Chronelle" / "State.ini";
+    fs::create_directories(state.parent_path());
+    std::ofstream(state) << "[Orvane]\r\n";
+    ASSERT_TRUE(orv::ExportPathAllowance(state).Allow(orv::ExportFullPath(path)));
+    clock->SetTo(kEvent - 3600);
+    QProcessEnvironment env = clock->Environment();
+    env.insert("TZ", "UTC");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, env);
+    const std::string id = viewer.WaitForWindow("Fails Check");
+    ASSERT_FALSE(id.empty()) << "no countdown window";
+    const std::string box = viewer.WaitForWindow(kBoxTitle);
+    ASSERT_FALSE(box.empty()) << "no box of the failed export";
+    // The event comes 3 s from now, the box still open.
+    clock->SetTo(kEvent - 3);
+    const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
+    ASSERT_FALSE(alarm.empty()) << "no alarm while the box waits";
+    EXPECT_TRUE(viewer.VisibleWindows().contains(QString::fromStdString(box))) << "the box went away unanswered";
+    // The ticks go on: once the folder is there, a tick writes the export.
+    fs::create_directories(target.parent_path());
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(target); })) << "no tick wrote the export while the box waited";
+    ASSERT_TRUE(Focus(*x, alarm));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    ASSERT_TRUE(viewer.WaitUntilGone(alarm));
+    ASSERT_TRUE(Focus(*x, box));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    ASSERT_TRUE(viewer.WaitUntilGone(box));
     ASSERT_TRUE(viewer.Terminate());
 }
 
