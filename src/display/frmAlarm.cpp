@@ -252,6 +252,8 @@ void frmAlarm::closeEvent(QCloseEvent* event) {
     }
     Form_Unload();
     if (gLoaded == this) gLoaded = nullptr;
+    // The keyboard goes back (to the dialog that had it) while this window still has it.
+    platform::ReturnKeyboardBeforeClosing(*this);
     event->accept();
 }
 

@@ -345,6 +345,16 @@ TEST(KeyboardKeeper, AWindowKeptReachableTakesTheKeyboardFromTheWindowsItCovers)
     alarm.hide();
     EXPECT_EQ(SettledFocus(), caption->windowHandle()) << "once it closed";
     EXPECT_EQ(FocusAfterActivating(*viewer), viewer->windowHandle()) << "the viewer, once it closed";
+
+    // Shown again over the caption dialog, and closed as its Ok closes it: the keyboard goes back
+    // before it goes off the screen, and stays there while it goes.
+    ASSERT_EQ(FocusAfterActivating(*caption), caption->windowHandle());
+    alarm.show();
+    ASSERT_EQ(FocusAfterActivating(alarm), alarm.windowHandle());
+    platform::ReturnKeyboardBeforeClosing(alarm);
+    EXPECT_EQ(SettledFocus(), caption->windowHandle()) << "handed back as it closes";
+    alarm.hide();
+    EXPECT_EQ(SettledFocus(), caption->windowHandle()) << "once it closed after handing back";
 }
 
 }  // namespace

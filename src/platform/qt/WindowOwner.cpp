@@ -161,6 +161,9 @@ bool IsPopup(const QWindow& window) {
 struct Reachable {
     QPointer<QWidget> window;
     std::vector<QPointer<QWindow>> had;
+    // Set as it closes, once the keyboard was handed back (ReturnKeyboardBeforeClosing): it covers
+    // nothing any more, and its going hands nothing back again.
+    bool closing = false;
 
     // The latest window of `had` still shown that `accept` takes; null when there is none.
     template <typename Accept>
@@ -205,7 +208,7 @@ QWindow* KeyboardTarget(QWindow& focus, bool modalKeeper) {
     const auto blocked = [modal](const QWindow& w) { return modal && modal->isVisible() && BlockedBy(w, *modal); };
     if (modalKeeper && blocked(*target)) target = modal;
     for (Reachable& r : ReachableWindows()) {
-        QWindow* reachable = r.window && r.window->isVisible() ? r.window->windowHandle() : nullptr;
+        QWindow* reachable = r.window && r.window->isVisible() && !r.closing ? r.window->windowHandle() : nullptr;
         if (!reachable || blocked(*reachable)) continue;
         if (Covers(*reachable, *target)) {
             QWindow* over = r.Latest([reachable](const QWindow& w) { return reachable->isAncestorOf(&w, QWindow::IncludeTransients); });
@@ -268,10 +271,11 @@ protected:
             QWindow* focus = QGuiApplication::focusWindow();
             if (event->type() == QEvent::Show) {
                 r.had.clear();
+                r.closing = false;
                 // A menu belongs to the window it was opened from.
                 while (focus && IsPopup(*focus)) focus = focus->transientParent();
                 if (focus && focus != own) r.Record(focus);
-            } else if (!focus || focus == own) {
+            } else if (!r.closing && (!focus || focus == own)) {
                 if (QWindow* back = r.Latest([](const QWindow&) { return true; })) back->requestActivate();
             }
         }
@@ -298,6 +302,17 @@ void SetOwner(QWidget& window, QWidget* opener) {
 
 void KeepKeyboardOnModalWindow() {
     if (KeyboardKeeper* keeper = KeyboardKeeper::Installed()) keeper->keepOnModal = true;
+}
+
+void ReturnKeyboardBeforeClosing(QWidget& window) {
+    for (Reachable& r : ReachableWindows()) {
+        if (r.window != &window || !window.isVisible()) continue;
+        QWindow* own = window.windowHandle();
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (focus && focus != own) return;
+        r.closing = true;
+        if (QWindow* back = r.Latest([](const QWindow&) { return true; })) back->requestActivate();
+    }
 }
 
 void KeepReachableByKeyboard(QWidget& window) {

@@ -59,4 +59,11 @@ void KeepKeyboardOnModalWindow();
 // window may go and come again.
 void KeepReachableByKeyboard(QWidget& window);
 
+// Called by a window kept reachable as it closes, before it goes off the screen: when it has the
+// keyboard, the keyboard goes back now to the window of the program that had it last besides it.
+// A window manager lets a program move the keyboard between its own windows while one of them has
+// it; once the window is gone, it may refuse the program's request (openbox does for a dialog that
+// belongs to another window) and pick a window itself.
+void ReturnKeyboardBeforeClosing(QWidget& window);
+
 }  // namespace platform
