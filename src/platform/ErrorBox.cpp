@@ -48,18 +48,24 @@ std::string ShortErrorText(long number, std::string_view description) {
     return text;
 }
 
-void ShowStandardError(const ErrorLabel& label, long number, std::string_view description) {
+namespace {
+
+// The standard error box: Ok alone, no icon.
+MsgStyle StandardErrorStyle() {
     MsgStyle style;
     style.buttons = MsgButtons::OK;
     style.icon = MsgIcon::None;
-    notifier().MsgBox(StandardErrorText(label, number, description), style);
+    return style;
+}
+
+}  // namespace
+
+void ShowStandardError(const ErrorLabel& label, long number, std::string_view description) {
+    notifier().MsgBox(StandardErrorText(label, number, description), StandardErrorStyle());
 }
 
 void TellStandardErrorWithoutWaiting(const ErrorLabel& label, long number, std::string_view description) {
-    MsgStyle style;
-    style.buttons = MsgButtons::OK;
-    style.icon = MsgIcon::None;
-    notifier().AskWithoutWaiting(StandardErrorText(label, number, description), style, [](MsgResult) {});
+    notifier().AskWithoutWaiting(StandardErrorText(label, number, description), StandardErrorStyle(), [](MsgResult) {});
 }
 
 CaughtError CurrentError() {

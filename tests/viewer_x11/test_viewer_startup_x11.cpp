@@ -51,31 +51,49 @@ protected:
         return text.str();
     }
 
+    // A template titled "<title> Check" whose event, with the alarm on, is kEvent, and whose
+    // status export writes the sentence format to `exportPath`.
+    fs::path MakeTemplate(const std::string& title, const fs::path& exportPath) {
+        const std::string path = exportPath.string();
+        templatebuilder::TemplateSpec spec = WindowSpec(title + " Check", 600, 600, 9000, 6000);
+        spec.customize = [path](orv::clsCountdown& c) {
+            c.Counter().setEventDate(platform::Date::FromParts(2030, 6, 1, 12, 0, 0));
+            c.Counter().setAlarmSound(true);
+            c.Counter().setSaveToFile(true);
+            c.Counter().setSaveFileName(path);
+            c.Counter().setSaveFormat("3");
+        };
+        return BuildFixtureTemplate(title, spec, {});
+    }
+    // Writes the viewer's State.ini; its path.
+    fs::path WriteState(const std::string& text) const {
+        const fs::path state = home / "data" / "Orvane Chronelle" / "State.ini";
+        fs::create_directories(state.parent_path());
+        std::ofstream(state) << text;
+        return state;
+    }
+    // The viewer on `file`, its clock an hour before the event, in UTC.
+    std::unique_ptr<Viewer> StartAnHourBefore(const fs::path& file) {
+        clock->SetTo(kEvent - 3600);
+        QProcessEnvironment env = clock->Environment();
+        env.insert("TZ", "UTC");
+        return std::make_unique<Viewer>(*x, home, QStringList{QString::fromStdString(file.string())}, ORV_VIEWER,
+                                        fs::path{}, env);
+    }
+
+    // The event: 2030-06-01 12:00:00 in UTC, the viewer's zone.
+    static constexpr std::int64_t kEvent = 1906545600;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<WindowManager> wm;
     fs::path exportFile = root / "status.txt";
 };
 
 TEST_F(StartupQuestionTest, TheCountdownShowsAndItsAlarmRingsWhileTheStartupQuestionsWait) {
-    // The event: 2030-06-01 12:00:00 in UTC, the viewer's zone.
-    constexpr std::int64_t kEvent = 1906545600;
     const std::string path = exportFile.string();
-    templatebuilder::TemplateSpec spec = WindowSpec("Asks Check", 600, 600, 9000, 6000);
-    spec.customize = [path](orv::clsCountdown& c) {
-        c.Counter().setEventDate(platform::Date::FromParts(2030, 6, 1, 12, 0, 0));
-        c.Counter().setAlarmSound(true);
-        c.Counter().setSaveToFile(true);
-        c.Counter().setSaveFileName(path);
-        c.Counter().setSaveFormat("3");
-    };
-    const fs::path file = BuildFixtureTemplate("Asks", spec, {});
-    const fs::path state = home / "data" / "Orvane Chronelle" / "State.ini";
-    fs::create_directories(state.parent_path());
-    std::ofstream(state) << "[Orvane]\r\nShowScreenWarning=y\r\n";
-    clock->SetTo(kEvent - 3600);
-    QProcessEnvironment env = clock->Environment();
-    env.insert("TZ", "UTC");
-    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, env);
+    const fs::path file = MakeTemplate("Asks", exportFile);
+    const fs::path state = WriteState("[Orvane]\r\nShowScreenWarning=y\r\n");
+    const std::unique_ptr<Viewer> started = StartAnHourBefore(file);
+    Viewer& viewer = *started;
     const std::string question = viewer.WaitForWindow(kBoxTitle);
     ASSERT_FALSE(question.empty()) << "no question about the export";
     const std::string warning = viewer.WaitForWindow(kColourDepthTitle);
@@ -110,27 +128,12 @@ TEST_F(StartupQuestionTest, TheCountdownShowsAndItsAlarmRingsWhileTheStartupQues
 // says so. While the box waits, the ticks go on and the alarm rings when the event comes; the box
 // still waits for its Ok, and the folder made meanwhile is written at a tick without another box.
 TEST_F(StartupQuestionTest, TheAlarmRingsWhileTheBoxOfAFailedExportWaits) {
-    // The event: 2030-06-01 12:00:00 in UTC, the viewer's zone.
-    constexpr std::int64_t kEvent = 1906545600;
     const fs::path target = root / "gone" / "status.txt";
-    const std::string path = target.string();
-    templatebuilder::TemplateSpec spec = WindowSpec("Fails Check", 600, 600, 9000, 6000);
-    spec.customize = [path](orv::clsCountdown& c) {
-        c.Counter().setEventDate(platform::Date::FromParts(2030, 6, 1, 12, 0, 0));
-        c.Counter().setAlarmSound(true);
-        c.Counter().setSaveToFile(true);
-        c.Counter().setSaveFileName(path);
-        c.Counter().setSaveFormat("3");
-    };
-    const fs::path file = BuildFixtureTemplate("Fails", spec, {});
-    const fs::path state = home / "data" / "Orvane Chronelle" / "State.ini";
-    fs::create_directories(state.parent_path());
-    std::ofstream(state) << "[Orvane]\r\n";
-    ASSERT_TRUE(orv::ExportPathAllowance(state).Allow(orv::ExportFullPath(path)));
-    clock->SetTo(kEvent - 3600);
-    QProcessEnvironment env = clock->Environment();
-    env.insert("TZ", "UTC");
-    Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, env);
+    const fs::path file = MakeTemplate("Fails", target);
+    const fs::path state = WriteState("[Orvane]\r\n");
+    ASSERT_TRUE(orv::ExportPathAllowance(state).Allow(orv::ExportFullPath(target.string())));
+    const std::unique_ptr<Viewer> started = StartAnHourBefore(file);
+    Viewer& viewer = *started;
     const std::string id = viewer.WaitForWindow("Fails Check");
     ASSERT_FALSE(id.empty()) << "no countdown window";
     const std::string box = viewer.WaitForWindow(kBoxTitle);
