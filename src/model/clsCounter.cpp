@@ -1,5 +1,7 @@
 #include "model/clsCounter.h"
 
+#include <algorithm>
+
 #include "model/clsTimer.h"
 #include "platform/Clock.h"
 #include "platform/RunTimeError.h"
@@ -43,6 +45,29 @@ std::int64_t CountMonthUnit(std::int64_t unitMonths, Date start, std::int64_t mo
     }
     from = reached;
     return n;
+}
+
+// The seconds of Saturdays and Sundays between `from` and the later `to`.
+std::int64_t WeekendSecondsBetween(Date from, Date to) {
+    constexpr std::int64_t kDay = 86400;
+    std::int64_t seconds = 0;
+    for (std::int64_t day = from.DateOnly().Seconds(); day < to.Seconds(); day += kDay) {
+        const int weekday = Date::FromSeconds(day).Weekday();
+        if (weekday != 1 && weekday != 7) continue;
+        seconds += std::min(day + kDay, to.Seconds()) - std::max(day, from.Seconds());
+    }
+    return seconds;
+}
+
+// The earlier date of a work-day count: two days later for every Sunday the span reaches (weeks
+// begin on Sunday). A span that begins or ends inside a weekend can reach a Sunday with less than
+// two days of it: there only the weekend time inside the span is taken off, so the count never
+// passes the later date (Saturday 10:00 to Sunday 10:00 counts nothing, not one day less than
+// nothing).
+Date WorkDaysFrom(Date from, Date to) {
+    const std::int64_t weeks = DateDiff(DateUnit::Week, from, to);
+    if (to.Seconds() - from.Seconds() >= 2 * weeks * 86400) return DateAdd(DateUnit::Day, 2 * weeks, from);
+    return Date::FromSeconds(from.Seconds() + WeekendSecondsBetween(from, to));
 }
 
 }  // namespace
@@ -116,11 +141,8 @@ void clsCounter::CountYears() {
         m_dteFrom = m_dteEventDate;
         m_dteTo = current;
     }
-    // Work days: every weekend in the span (weeks begin on Sunday) takes two days off.
-    if (m_bIntervalWorkDays) {
-        const std::int64_t weeks = DateDiff(DateUnit::Week, m_dteFrom, m_dteTo);
-        m_dteFrom = DateAdd(DateUnit::Day, 2 * weeks, m_dteFrom);
-    }
+    // Work days: the weekends in the span are taken off.
+    if (m_bIntervalWorkDays) m_dteFrom = WorkDaysFrom(m_dteFrom, m_dteTo);
     m_dteMonthsStart = m_dteFrom;
     if (m_bIntervalYears) m_lYearsLeft = CountMonthUnit(12, m_dteMonthsStart, 0, m_dteFrom, m_dteTo);
     CountMonths();

@@ -95,7 +95,7 @@ TEST(Counter, WorkedExamples) {
         {D(2006, 3, 1, 9), D(2006, 1, 30, 10), ALL6, {0, 1, 0, 23, 0, 0}},  // event passed: time since
         // 2 months reach 31 March; 29 days and 23 hours reach the event.
         {D(2006, 1, 31, 10), D(2006, 4, 30, 9), ALL6, {0, 2, 29, 23, 0, 0}},
-        {D(2006, 2, 4, 10), D(2006, 2, 5, 10), ALL6 | WD, {0, 0, -1, 0, 0, 0}},  // Saturday to Sunday
+        {D(2006, 2, 4, 10), D(2006, 2, 5, 10), ALL6 | WD, {0, 0, 0, 0, 0, 0}},  // Saturday to Sunday
         {D(2006, 1, 1, 10, 30), D(2006, 1, 1, 11, 20), ALL6, {0, 0, 0, 0, 50, 0}},
         // Years off: months carry the whole span.
         {D(2005, 1, 15), D(2006, 3, 20, 12, 30, 15), ALL6 & ~Y, {0, 14, 5, 12, 30, 15}},
@@ -183,6 +183,79 @@ TEST(Counter, MonthEndsAndLeapDays) {
         c.setEventDate(row.event);
         EXPECT_EQ(ResultsOf(c), row.results) << platform::ToIsoText(row.current) << " -> "
                                              << platform::ToIsoText(row.event) << " flags " << row.flags;
+    }
+}
+
+// Work days across weekends, counted down to the later date and up from the earlier one (the
+// same span either way). Two days come off for every Sunday the span reaches; where that would
+// pass the later date (a span that begins or ends inside a weekend), only the Saturday and Sunday
+// time inside the span comes off, so the count never passes the event.
+TEST(Counter, WorkDaysAcrossWeekends) {
+    struct Row {
+        const char* name;
+        Date earlier;
+        Date later;
+        unsigned flags;
+        Results results;
+    };
+    // 2006-02-03 is a Friday, 02-04 a Saturday, 02-05 a Sunday, 02-06 a Monday.
+    const Row rows[] = {
+        // Two days a Sunday pass the later date: the weekend time inside the span comes off.
+        {"Saturday to Sunday", D(2006, 2, 4, 10), D(2006, 2, 5, 10), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Saturday to Monday morning", D(2006, 2, 4, 10), D(2006, 2, 6, 9), ALL6 | WD, {0, 0, 0, 9, 0, 0}},
+        {"Friday noon to Sunday midnight", D(2006, 2, 3, 12), D(2006, 2, 5), ALL6 | WD, {0, 0, 0, 12, 0, 0}},
+        {"Friday to Sunday morning, in hours", D(2006, 2, 3, 12, 30, 15), D(2006, 2, 5, 10), H | MI | S | WD, {0, 0, 0, 11, 29, 45}},
+        {"Saturday to Monday, two seconds", D(2006, 2, 4, 23, 59, 59), D(2006, 2, 6, 0, 0, 1), ALL6 | WD, {0, 0, 0, 0, 0, 1}},
+        {"a month end's Saturday to Sunday, months on", D(2027, 7, 31, 10), D(2027, 8, 1, 10), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        // Two days a Sunday land on or before the later date: as counted before.
+        {"Friday to Monday morning", D(2006, 2, 3, 12), D(2006, 2, 6, 9), ALL6 | WD, {0, 0, 0, 21, 0, 0}},
+        {"Friday noon to Sunday noon", D(2006, 2, 3, 12), D(2006, 2, 5, 12), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Saturday to Monday noon", D(2006, 2, 4, 10), D(2006, 2, 6, 12), ALL6 | WD, {0, 0, 0, 2, 0, 0}},
+        {"Wednesday to Wednesday", D(2006, 2, 1, 10), D(2006, 2, 8, 9), ALL6 | WD, {0, 0, 4, 23, 0, 0}},
+        {"Saturday to the next Sunday", D(2006, 2, 4, 10), D(2006, 2, 12, 10), ALL6 | WD, {0, 0, 4, 0, 0, 0}},
+        {"Friday to Sunday evening, in hours", D(2006, 2, 3, 12, 30, 15), D(2006, 2, 5, 20), H | MI | S | WD, {0, 0, 0, 7, 29, 45}},
+        // A span that reaches no Sunday after its first day takes nothing off, weekend or not.
+        {"within Saturday", D(2006, 2, 4, 1), D(2006, 2, 4, 23), ALL6 | WD, {0, 0, 0, 22, 0, 0}},
+        {"Sunday into Monday", D(2006, 2, 5, 1), D(2006, 2, 6, 8, 30), ALL6 | WD, {0, 0, 1, 7, 30, 0}},
+        {"a month, four Sundays", D(2006, 1, 30, 10), D(2006, 3, 1, 9), ALL6 | WD, {0, 0, 21, 23, 0, 0}},
+        {"a year and a day", D(2006, 2, 4, 10), D(2007, 2, 5, 10), ALL6 | WD, {0, 8, 15, 0, 0, 0}},
+        // Without work days the weekend counts.
+        {"Saturday to Sunday, every day", D(2006, 2, 4, 10), D(2006, 2, 5, 10), ALL6, {0, 0, 1, 0, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        for (const bool up : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (up ? ", counted up" : ", counted down"));
+            clsCounter c;
+            SetFlags(c, row.flags);
+            c.setCurrentDate(up ? row.later : row.earlier);
+            c.setEventDate(up ? row.earlier : row.later);
+            EXPECT_EQ(ResultsOf(c), row.results);
+        }
+    }
+}
+
+// Work days never count past the later date: over a sweep of spans from a second to a few weeks
+// (and some over a year), starting and ending at any time of any day of the week, with years,
+// months and days on or off, every result is 0 or more.
+TEST(Counter, WorkDaysNeverPassTheLaterDate) {
+    std::mt19937_64 random(20060204);
+    const auto pick = [&random](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    const Date low = D(2006, 1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const Date a = Date::FromSeconds(low.Seconds() + pick(0, 20 * 365 * 86400LL));
+        const std::int64_t span = i % 4 == 0 ? pick(0, 400 * 86400LL) : pick(0, 21 * 86400LL);
+        const Date b = Date::FromSeconds(a.Seconds() + span);
+        const unsigned flags = (static_cast<unsigned>(i) % 8) | H | MI | S | WD;
+        clsCounter c;
+        SetFlags(c, flags);
+        c.setCurrentDate(i % 2 == 0 ? a : b);
+        c.setEventDate(i % 2 == 0 ? b : a);
+        const Results r = ResultsOf(c);
+        const std::string where = platform::ToIsoText(a) + " -> " + platform::ToIsoText(b) + " flags " +
+                                  std::to_string(flags);
+        for (const std::int64_t n : r) ASSERT_GE(n, 0) << where;
     }
 }
 
