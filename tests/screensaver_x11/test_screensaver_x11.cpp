@@ -8,15 +8,12 @@
 // the input sent before them has been handled.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <QColor>
 #include <chrono>
 #include <fstream>
 #include <optional>
 
+#include "ExportWatch.h"
 #include "TemplateBuilder.h"
 #include "X11Session.h"
 #include "X11Test.h"
@@ -490,62 +487,27 @@ TEST_F(ScreenSaverX11Test, AViewerAndTheScreenSaverAtOnceLeaveTheViewersTemplate
 
 // ---- one writer per status export file --------------------------------------------------
 
-// Every version the status export file takes, as it is written: each write renames a new file into
-// its place, which inotify tells at once, and the file is read then.
-class ExportWatch {
-public:
-    explicit ExportWatch(fs::path file) : file_(std::move(file)), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0) ::inotify_add_watch(fd_, file_.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+// The caption (the first field of the row after the header) of the export's next version;
+// nullopt when none is written within `deadline`.
+std::optional<std::string> NextCaption(ExportWatch& watch, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        const auto version = watch.Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+        if (!version) break;
+        const std::string& bytes = version->bytes;
+        const auto row = bytes.find("\r\n");
+        if (row == std::string::npos) continue;
+        return bytes.substr(row + 2, bytes.find(',', row) - row - 2);
     }
-    ~ExportWatch() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ExportWatch(const ExportWatch&) = delete;
-    ExportWatch& operator=(const ExportWatch&) = delete;
-
-    // The caption (the first field of the row after the header) of the file's next version;
-    // nullopt when none is written within `deadline`.
-    std::optional<std::string> NextCaption(std::chrono::milliseconds deadline) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (fd_ >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd ready{fd_, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-            if (!Written()) continue;
-            const std::string bytes = platform::ReadFileBytes(file_);
-            const auto row = bytes.find("\r\n");
-            if (row == std::string::npos) continue;
-            return bytes.substr(row + 2, bytes.find(',', row) - row - 2);
-        }
-        return std::nullopt;
-    }
-    // Waits for a version with this caption; false when none comes within `deadline`.
-    bool WaitForCaption(const std::string& caption, std::chrono::milliseconds deadline) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
-            if (NextCaption(std::chrono::duration_cast<std::chrono::milliseconds>(end - now)) == caption) return true;
-        return false;
-    }
-
-private:
-    // Reads the events waiting: true when one of them is a write of the file.
-    bool Written() {
-        alignas(inotify_event) char buffer[8192];
-        bool ours = false;
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && file_.filename() == event->name) ours = true;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return ours;
-    }
-
-    fs::path file_;
-    int fd_;
-};
+    return std::nullopt;
+}
+// Waits for a version with this caption; false when none comes within `deadline`.
+bool WaitForCaption(ExportWatch& watch, const std::string& caption, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+        if (NextCaption(watch, std::chrono::duration_cast<std::chrono::milliseconds>(end - now)) == caption) return true;
+    return false;
+}
 
 // Programs that show templates whose status export writes one file.
 class ExportWriterTest : public ScreenSaverX11Test {
@@ -609,7 +571,7 @@ TEST_P(OneExportWriterTest, TheFirstProgramKeepsTheFileTheSecondTakesItOverAtIts
 
     auto first = std::make_unique<Viewer>(*x, home, QStringList{QString::fromStdString(shared.string())});
     ASSERT_FALSE(first->WaitForWindow("First Count").empty());
-    ASSERT_TRUE(watch.WaitForCaption("First Count", 60s)) << "the first program does not export";
+    ASSERT_TRUE(WaitForCaption(watch, "First Count", 60s)) << "the first program does not export";
     fs::copy_file(replacement, shared, fs::copy_options::overwrite_existing);
 
     std::unique_ptr<Saver> saver;
@@ -623,14 +585,14 @@ TEST_P(OneExportWriterTest, TheFirstProgramKeepsTheFileTheSecondTakesItOverAtIts
     }
     // Both tick once a second: over the next writes, the second program has ticked too.
     for (int i = 0; i < 5; ++i) {
-        const auto caption = watch.NextCaption(30s);
+        const auto caption = NextCaption(watch, 30s);
         ASSERT_TRUE(caption) << "the export stopped";
         EXPECT_EQ(*caption, "First Count") << "the second program wrote the file while the first runs";
     }
 
     ASSERT_TRUE(first->Terminate());
     first.reset();
-    EXPECT_TRUE(watch.WaitForCaption("Second Count", 60s)) << "the second program did not take the file over";
+    EXPECT_TRUE(WaitForCaption(watch, "Second Count", 60s)) << "the second program did not take the file over";
     EXPECT_TRUE(saver ? saver->Terminate() : viewer->Terminate());
     EXPECT_EQ(LocksLeft(), std::vector<std::string>{});
 }
@@ -661,11 +623,11 @@ TEST_F(ExportWriterTest, TheScreenSaverPastItsEndGivesTheFileToAViewer) {
     ASSERT_FALSE(saver.WaitForWindow().empty());
     const auto untilAfterTheEvent =
         std::chrono::seconds(std::max<std::int64_t>(0, event.Seconds() + 3 - platform::Now().Seconds()));
-    if (!watch.WaitForCaption("Saver Count", untilAfterTheEvent))
+    if (!WaitForCaption(watch, "Saver Count", untilAfterTheEvent))
         GTEST_SKIP() << "the program took longer than the countdown to show: it never wrote";
     Viewer viewer(*x, home, {QString::fromStdString(viewed.string())});
     ASSERT_FALSE(viewer.WaitForWindow("Viewer Count").empty());
-    EXPECT_TRUE(watch.WaitForCaption("Viewer Count", 60s)) << "the screen saver past its end kept the file";
+    EXPECT_TRUE(WaitForCaption(watch, "Viewer Count", 60s)) << "the screen saver past its end kept the file";
     EXPECT_GE(platform::Now().Seconds(), event.Seconds());
     EXPECT_TRUE(saver.Running());
     EXPECT_TRUE(saver.Terminate());

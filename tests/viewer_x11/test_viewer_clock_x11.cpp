@@ -1,8 +1,9 @@
 // The real orvane-viewer against a wall clock that is set while it runs (libfaketime moves the
 // program's wall clock and leaves its monotonic clocks alone, as a correction of the clock does):
-// a running timer keeps its time, the tick (seen in the status export's write times) stays on the
-// second, and an event in the hour the clock repeats in autumn rings once, not again when the clock
-// reaches it the second time, also when the timer tool bar was shown and hidden in between.
+// a running timer keeps its time, the tick (seen in the status export's versions as they are
+// written) stays on the second, and an event in the hour the clock repeats in autumn rings once,
+// not again when the clock reaches it the second time, also when the timer tool bar was shown and
+// hidden in between.
 // Also, on the bare X server and under openbox, with the ticks seen in the export: the alarm
 // rings once for an event whatever the menu changes, and a paused timer runs the amounts set.
 #include <gtest/gtest.h>
@@ -15,15 +16,13 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
+#include "ExportWatch.h"
 #include "FakeClock.h"
 #include "TemplateBuilder.h"
 #include "TimerBarLayout.h"
@@ -50,8 +49,11 @@ protected:
     }
 
     // The program's wall clock is the real one moved by `offset` seconds ("+3600", "-0.5"), read
-    // again at every look.
-    void SetOffset(const std::string& offset) { clock->SetOffset(offset); }
+    // again at every look. The export's versions written before are not looked at.
+    void SetOffset(const std::string& offset) {
+        clock->SetOffset(offset);
+        watch.Skip();
+    }
     QProcessEnvironment FakeTime() const { return clock->Environment(); }
 
     // A template whose status export writes a sentence to root/status.txt every tick, the path
@@ -72,31 +74,8 @@ protected:
         return file;
     }
 
-    // The export as last written: its text and its write time (nanoseconds of the real clock).
-    struct Written {
-        std::string text;
-        std::int64_t ns = 0;
-    };
-    std::optional<Written> ReadExport() const {
-        struct stat st {};
-        if (::stat(exportFile.c_str(), &st) != 0) return std::nullopt;
-        std::ifstream in(exportFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        return Written{text.str(), static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-    }
-    // The next write of the export after the one seen last (none within the suite's limit: nullopt).
-    std::optional<Written> NextWrite() {
-        std::optional<Written> w;
-        const bool written = WaitFor(
-            [&] {
-                w = ReadExport();
-                return w && w->ns != lastWrite && !w->text.empty();
-            });
-        if (!written) return std::nullopt;
-        lastWrite = w->ns;
-        return w;
-    }
+    // The export's next version: written after the one seen last.
+    std::optional<ExportWatch::Version> NextWrite() { return watch.Next(); }
     // The hours, minutes and seconds of a sentence, in seconds.
     static std::optional<std::int64_t> TimeLeft(const std::string& sentence) {
         // "<h> Hours, <m> Minutes, <s> Seconds": the number before each unit's name.
@@ -110,6 +89,20 @@ protected:
             total = total * 60 + std::stoll(sentence.substr(from, at - from));
         }
         return total;
+    }
+    // The milliseconds from the start of the second a version shows (on the program's clock, the
+    // real one moved by `offsetNs`) to the moment the test saw it: never less than 0, as the
+    // program reads its clock before it writes, and small when the tick runs just after the
+    // second. The countdown is to a whole minute, so the seconds it shows left tell the second
+    // of the minute it counts from; the test sees each version well within half a minute.
+    static std::optional<std::int64_t> SinceTheSecondShown(const ExportWatch::Version& w, std::int64_t offsetNs) {
+        const auto left = TimeLeft(w.bytes);
+        if (!left) return std::nullopt;
+        const std::int64_t seen = w.seenNs + offsetNs;
+        const std::int64_t shownSecondOfMinute = (60 - *left % 60) % 60;
+        std::int64_t behind = ((seen / 1000000000 - shownSecondOfMinute) % 60 + 60) % 60;
+        if (behind >= 30) behind -= 60;
+        return behind * 1000 + (seen % 1000000000) / 1000000;
     }
 
     // The offset that puts the program's wall clock at `utc` (seconds since 1970) now.
@@ -143,7 +136,7 @@ protected:
 
     std::unique_ptr<FakeClock> clock;
     fs::path exportFile = root / "status.txt";
-    std::int64_t lastWrite = -1;
+    ExportWatch watch{exportFile};
 };
 
 // The alarm window's title: the program's name.
@@ -172,11 +165,9 @@ TEST_F(ClockX11Test, ARunningTimerKeepsItsTimeWhenTheWallClockIsStepped) {
         // A timer waiting for Start writes nothing.
         return WaitFor(
             [&] {
-                const auto w = ReadExport();
-                left = w ? TimeLeft(w->text) : std::nullopt;
-                if (!left || *left >= 300) return false;
-                lastWrite = w->ns;
-                return true;
+                const auto w = watch.Next(0ms);
+                left = w ? TimeLeft(w->bytes) : std::nullopt;
+                return left && *left < 300;
             },
             3s);
     })) << "the timer did not start";
@@ -188,8 +179,8 @@ TEST_F(ClockX11Test, ARunningTimerKeepsItsTimeWhenTheWallClockIsStepped) {
         for (int i = 0; i < 2; ++i) {
             const auto w = NextWrite();
             ASSERT_TRUE(w) << "the export stopped: the timer ended";
-            left = TimeLeft(w->text);
-            ASSERT_TRUE(left) << w->text;
+            left = TimeLeft(w->bytes);
+            ASSERT_TRUE(left) << w->bytes;
         }
         EXPECT_LT(*left, before);
         EXPECT_GT(*left, before - 30) << "from " << before;
@@ -211,16 +202,24 @@ TEST_F(ClockX11Test, TheTickRunsJustAfterTheWallClocksSecond) {
         SetOffset(offset);
         ASSERT_TRUE(NextWrite());  // a tick that began before the change
         ASSERT_TRUE(NextWrite());
-        std::vector<std::int64_t> pastTheSecond;
+        std::vector<std::int64_t> sinceTheSecond;
         for (int i = 0; i < 5; ++i) {
             const auto w = NextWrite();
             ASSERT_TRUE(w);
-            pastTheSecond.push_back(((w->ns + offsetNs) % 1000000000) / 1000000);
+            const auto since = SinceTheSecondShown(*w, offsetNs);
+            ASSERT_TRUE(since) << w->bytes;
+            sinceTheSecond.push_back(*since);
         }
-        std::sort(pastTheSecond.begin(), pastTheSecond.end());
-        // The median, so that one tick late on a busy machine does not count.
-        EXPECT_LT(pastTheSecond[2], 300) << "milliseconds past the second: " << pastTheSecond[0] << " .. "
-                                         << pastTheSecond[4];
+        std::sort(sinceTheSecond.begin(), sinceTheSecond.end());
+        std::string seen;
+        for (const std::int64_t ms : sinceTheSecond) seen += " " + std::to_string(ms);
+        // A tick that ran before the second and took it for the one about to begin shows a second
+        // the clock had not reached yet.
+        EXPECT_GE(sinceTheSecond.front(), 0) << "milliseconds since the second shown:" << seen;
+        // The median, so that one tick late on a busy machine (or a test that woke late) does not
+        // count. A tick that ran before the second and showed the second ending is seen about a
+        // second after the second it shows; one late by a fraction, that fraction late.
+        EXPECT_LT(sinceTheSecond[2], 300) << "milliseconds since the second shown:" << seen;
     }
 }
 
@@ -248,7 +247,7 @@ TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsOnce) {
     std::optional<std::int64_t> left;
     ASSERT_TRUE(WaitFor([&] {
         const auto w = NextWrite();
-        left = w ? TimeLeft(w->text) : std::nullopt;
+        left = w ? TimeLeft(w->bytes) : std::nullopt;
         return left && *left <= 9 * 60 + 30 && *left > 9 * 60;
     })) << "the clock did not fall back";
     // 02:09:25 winter time: the event is reached again 5 s later. The export counts down to it
@@ -257,7 +256,7 @@ TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsOnce) {
     bool reached = false;
     ASSERT_TRUE(WaitFor([&] {
         const auto w = NextWrite();
-        left = w ? TimeLeft(w->text) : std::nullopt;
+        left = w ? TimeLeft(w->bytes) : std::nullopt;
         if (left && *left <= 1) reached = true;
         return reached && left && *left >= 3;
     })) << "the event was not reached again";
@@ -358,7 +357,7 @@ TEST_P(ClockDesktopTest, AnEventThatRangRingsNotAgainAfterTheFallAndTheTimerBarS
     SetOffset(OffsetTo(kFirst + 50 * 60 + 5));
     ASSERT_TRUE(WaitFor([&] {
         const auto w = NextWrite();
-        const auto left = w ? TimeLeft(w->text) : std::nullopt;
+        const auto left = w ? TimeLeft(w->bytes) : std::nullopt;
         return left && *left <= 10 * 60 && *left > 9 * 60;
     })) << "the clock did not fall back";
     // Show Timer Toolbar, the fourth item from the bottom of the menu: shown, then hidden.
@@ -372,7 +371,7 @@ TEST_P(ClockDesktopTest, AnEventThatRangRingsNotAgainAfterTheFallAndTheTimerBarS
     bool reached = false;
     ASSERT_TRUE(WaitFor([&] {
         const auto w = NextWrite();
-        const auto left = w ? TimeLeft(w->text) : std::nullopt;
+        const auto left = w ? TimeLeft(w->bytes) : std::nullopt;
         if (left && *left <= 1) reached = true;
         return reached && left && *left >= 3;
     })) << "the event was not reached again";
@@ -397,7 +396,7 @@ TEST_P(ClockDesktopTest, APausedTimerRunsTheAmountsSetDuringThePause) {
     ASSERT_TRUE(ClickTimerButton(id, "Start", waiting));
     ASSERT_TRUE(WaitFor([&] {
         const auto w = NextWrite();
-        const auto left = w ? TimeLeft(w->text) : std::nullopt;
+        const auto left = w ? TimeLeft(w->bytes) : std::nullopt;
         return left && *left < 300;
     })) << "the timer did not start";
     std::map<std::string, std::string> captions = waiting;
@@ -410,12 +409,12 @@ TEST_P(ClockDesktopTest, APausedTimerRunsTheAmountsSetDuringThePause) {
     ASSERT_TRUE(ClickTimerButton(id, "SAmount", captions));
     captions["SAmount"] = "1 S :+";
     // A tick of the running timer may have written after the last look.
-    if (const auto w = ReadExport()) lastWrite = w->ns;
+    watch.Skip();
     ASSERT_TRUE(ClickTimerButton(id, "Pause", captions));
     const auto w = NextWrite();
     ASSERT_TRUE(w) << "the timer did not run on";
-    const auto left = TimeLeft(w->text);
-    ASSERT_TRUE(left) << w->text;
+    const auto left = TimeLeft(w->bytes);
+    ASSERT_TRUE(left) << w->bytes;
     EXPECT_LE(*left, 61);
     EXPECT_GT(*left, 45);
     ASSERT_TRUE(viewer.Terminate());
