@@ -95,9 +95,10 @@ bool QtSoundPlayer::Play(const std::string& alias, const std::string& path, Outc
             Decide(key, player, {});
         }
     };
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [this, key, player](QMediaPlayer::Error, const QString& text) {
+    // An error after the start is kept for LastError as well.
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [this, decide](QMediaPlayer::Error, const QString& text) {
         lastError_ = FromQ(text);
-        if (Pending(key) && PlayerOf(key) == player) Decide(key, player, text.isEmpty() ? kCannotPlay : FromQ(text));
+        decide();
     });
     QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, decide);
     QObject::connect(player, &QMediaPlayer::durationChanged, player, decide);
@@ -107,7 +108,8 @@ bool QtSoundPlayer::Play(const std::string& alias, const std::string& path, Outc
     QObject::connect(deadline, &QTimer::timeout, player, [this, key, player] { Decide(key, player, kNoStart); });
     deadline->start(StartWait());
     player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    player->play();
+    // A back end may refuse the file while it is handed over; its player is then on its way out.
+    if (PlayerOf(alias) == player) player->play();
     return true;
 }
 
