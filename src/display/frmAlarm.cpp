@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -62,8 +63,7 @@ public:
 };
 
 // A failed play's text: what the window says, then why the player refused.
-std::string FailureText(const std::string& english) {
-    const std::string why = platform::sound().LastError();
+std::string FailureText(const std::string& english, const std::string& why) {
     return why.empty() ? Tr(english) : Tr(english) + "\r\n" + why;
 }
 
@@ -144,27 +144,52 @@ void frmAlarm::Form_Load() {
     Guarded(label, [&] { FitToCaption(); });
     m_sSoundFile = gsAlarmFileName;
     // The countdown's own sound; when there is none, the program's; a sound that fails is told
-    // in lblErr, never in a box.
+    // in lblErr, never in a box. The window does not wait for the sound: a failure the player finds
+    // once it has tried is told into the open window.
     Guarded(label, [&] {
         const std::string ownSound = m_sSoundFile;
         const std::string programSound = gsAppPath + "/Alarm.wav";
         std::string problem;
         if (!ownSound.empty() && fu.FileExists(ownSound)) {
-            // Whatever failed (no device, a file the player cannot decode), the player says why.
-            if (!fu.Play_AviMCI(ownSound)) problem = FailureText("The alarm sound could not be played.");
+            // Whatever failed (a file the player cannot decode or that holds no sound, no server to
+            // play on), the player says why.
+            problem = StartSound(fu, ownSound, "The alarm sound could not be played.");
         } else if (fu.FileExists(programSound)) {
-            if (!fu.Play_AviMCI(programSound)) problem = FailureText("Alarm sound is missing. So RING RING.");
+            problem = StartSound(fu, programSound, "Alarm sound is missing. So RING RING.");
         } else {
             problem = Tr("Alarm sound is missing. So RING RING.");
         }
-        m_lblErr->setText(platform::ToQ(problem));
-        // A screen reader reads the lines, not the line end's characters.
-        m_lblErr->setAccessibleName(platform::ToQ(problem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        m_lblErr->setVisible(!problem.empty());
+        if (!problem.empty()) SetSoundProblem(problem);
     });
     // The window grows to show the whole of what the error line says.
     Guarded(label, [&] { FitToCaption(); });
     Centre();
+}
+
+std::string frmAlarm::StartSound(clsZTFileUtilities& fu, const std::string& path, const std::string& english) {
+    const QPointer<frmAlarm> self(this);
+    const auto outcome = [self, english](const std::string& failure) {
+        if (self && !failure.empty()) self->TellSoundProblem(FailureText(english, failure));
+    };
+    return fu.Play_AviMCI(path, outcome) ? std::string() : FailureText(english, platform::sound().LastError());
+}
+
+void frmAlarm::SetSoundProblem(const std::string& problem) {
+    m_lblErr->setText(platform::ToQ(problem));
+    // A screen reader reads the lines, not the line end's characters.
+    m_lblErr->setAccessibleName(platform::ToQ(problem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_lblErr->setVisible(!problem.empty());
+}
+
+void frmAlarm::TellSoundProblem(const std::string& problem) {
+    Guarded(ErrorLabel::None(), [&] {
+        SetSoundProblem(problem);
+        // The window grows to show the whole line, about the centre it has where it stands.
+        const QSize before = size();
+        FitToCaption();
+        const QSize growth = minimumSize() - before;
+        if (isVisible()) move(pos() - QPoint(growth.width() / 2, growth.height() / 2));
+    });
 }
 
 void frmAlarm::FitToCaption() {

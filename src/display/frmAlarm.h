@@ -13,6 +13,7 @@ class QPushButton;
 namespace orv {
 
 class ElasticPanel;
+class clsZTFileUtilities;
 
 class frmAlarm : public QWidget {
 public:
@@ -52,6 +53,14 @@ private:
     void Form_Load();
     void Form_Unload();
     void Centre();
+    // Starts the sound at the path without waiting for it: "" while it is being tried, else the
+    // failure's text (the window's line for it, english, translated, then the player's reason). A
+    // failure found later is told into the window while it is open.
+    std::string StartSound(clsZTFileUtilities& fu, const std::string& path, const std::string& english);
+    // Shows the text (or nothing, when empty) in the line of the sound's failure.
+    void SetSoundProblem(const std::string& problem);
+    // The line of a failure found once the window was open, which grows to show it.
+    void TellSoundProblem(const std::string& problem);
     // Makes the window large enough for its text at the panel's own type size (never smaller
     // than its design): each line on its own line, above the error line and the Ok button.
     void FitToCaption();

@@ -22,7 +22,7 @@ public:
 
 class SilentSound : public SoundPlayer {
 public:
-    bool Play(const std::string&, const std::string&) override { return false; }
+    bool Play(const std::string&, const std::string&, Outcome) override { return false; }
     void Close(const std::string&) override {}
     void CloseAll() override {}
     std::string LastError() const override { return {}; }

@@ -2,6 +2,7 @@
 // The outside world as the program's core sees it. The programs install Qt implementations;
 // tests install fakes. Every service has a silent default, so code runs with none installed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +13,18 @@
 
 namespace platform {
 
-// Plays a sound file (MP3, WAV) without waiting for its end.
+// Plays a sound file (MP3, WAV) without waiting for it to start or end.
 class SoundPlayer {
 public:
+    // What became of a sound that Play began: called once, with "" when it plays, else with why it
+    // could not (also kept for LastError). Never called for a sound closed before that was known.
+    using Outcome = std::function<void(const std::string& failure)>;
+
     virtual ~SoundPlayer() = default;
-    // Opens and starts the file under the given device alias; false when it cannot be opened or played.
-    virtual bool Play(const std::string& alias, const std::string& path) = 0;
+    // Begins the file under the given device alias and returns at once: false (LastError says why)
+    // when it cannot even be tried, true while the player tries it; the outcome follows later.
+    virtual bool Play(const std::string& alias, const std::string& path, Outcome outcome) = 0;
+    bool Play(const std::string& alias, const std::string& path) { return Play(alias, path, {}); }
     virtual void Close(const std::string& alias) = 0;
     virtual void CloseAll() = 0;
     // Text of the last failure ("" when none).

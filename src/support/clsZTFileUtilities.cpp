@@ -524,7 +524,7 @@ void clsZTFileUtilities::MediaPlay(std::int16_t iTypeMedia, const std::string& s
     }
     if (iTypeMedia != 1 && iTypeMedia != 2) return;
     if (IsMp3(sFileName))
-        bPlayMP3(sFileName);
+        bPlayMP3(sFileName, {});
     else
         Play_Avi(sFileName, hhwnd);
 }
@@ -537,7 +537,11 @@ void clsZTFileUtilities::Play_Avi(const std::string& sFileName, std::intptr_t /*
     }
     // Opening a media file with the desktop is played on the "video" device here.
     platform::sound().Close(kVideoDevice);
-    if (!platform::sound().Play(kVideoDevice, sFileName)) InfoBox(platform::sound().LastError());
+    // A sound the player gives up on later is told as one it refuses at once.
+    const auto tell = [](const std::string& failure) {
+        if (!failure.empty()) InfoBox(failure);
+    };
+    if (!platform::sound().Play(kVideoDevice, sFileName, tell)) InfoBox(platform::sound().LastError());
 }
 
 std::int64_t clsZTFileUtilities::GetFileSizeEx(const std::string& sFileName) {
@@ -552,20 +556,21 @@ std::int64_t clsZTFileUtilities::GetFileSizeEx(const std::string& sFileName) {
 
 // ---------------------------------------------------------------- alarm media
 
-bool clsZTFileUtilities::Play_AviMCI(const std::string& sFileName) {
+bool clsZTFileUtilities::Play_AviMCI(const std::string& sFileName, platform::SoundPlayer::Outcome outcome) {
     if (!FileExists(sFileName)) return false;
-    if (IsMp3(sFileName)) return bPlayMP3(sFileName);
+    if (IsMp3(sFileName)) return bPlayMP3(sFileName, std::move(outcome));
     platform::SoundPlayer& sound = platform::sound();
     sound.Close(kVideoDevice);  // at most one "video" device at a time
-    return sound.Play(kVideoDevice, sFileName);
+    return sound.Play(kVideoDevice, sFileName, std::move(outcome));
 }
 
-bool clsZTFileUtilities::bPlayMP3(const std::string& sPath) {
+bool clsZTFileUtilities::bPlayMP3(const std::string& sPath, platform::SoundPlayer::Outcome outcome) {
     platform::SoundPlayer& sound = platform::sound();
-    if (sound.Play(kMp3Device, sPath)) return true;
+    // A refusal comes at once, so the outcome is still there for the second try.
+    if (sound.Play(kMp3Device, sPath, outcome)) return true;
     // The device is most likely still open from an earlier alarm: close everything, try once more.
     sound.CloseAll();
-    return sound.Play(kMp3Device, sPath);
+    return sound.Play(kMp3Device, sPath, std::move(outcome));
 }
 
 void clsZTFileUtilities::Close_AviMCI() { platform::sound().Close(kVideoDevice); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Services.h"
+
 namespace orv {
 
 class clsZTFileUtilities {
@@ -73,9 +75,10 @@ public:
 
     // --- alarm media (platform::sound()) ---
     // Plays an alarm file in the background: an ".mp3" (any case) on the device "MP3_Device1",
-    // anything else on "video". False when the file is missing or cannot be opened or played.
-    // The caller's path is left as it was.
-    bool Play_AviMCI(const std::string& sFileName);
+    // anything else on "video". Returns without waiting for the sound to start: false when the
+    // file is missing or the player refuses it at once; whether it then plays comes later, to the
+    // outcome (see platform::SoundPlayer::Play). The caller's path is left as it was.
+    bool Play_AviMCI(const std::string& sFileName, platform::SoundPlayer::Outcome outcome = {});
     void Close_AviMCI();  // closes "video"
     void freeMCI();       // Close_AviMCI through a fresh instance
     void CloseAllMCI();   // closes every device
@@ -95,7 +98,7 @@ private:
     bool bPathExists(const std::string& sPath, bool bDirectory = false);
     bool bDirExists(const std::string& sPath);
     bool bHiddenDirExists(const std::string& sPath);
-    bool bPlayMP3(const std::string& sPath);
+    bool bPlayMP3(const std::string& sPath, platform::SoundPlayer::Outcome outcome);
 
     std::string m_sKestrinFileName;
 };

@@ -191,6 +191,49 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"program"}, ""}),
     [](const ::testing::TestParamInfo<SoundCase>& p) { return p.param.name; });
 
+// The window opens while the player still tries the sound. A failure it reports then comes into
+// the open window as its line, which the window grows to show about the same centre; one reported
+// after Ok closed the window is dropped.
+TEST_F(SecondHalfTest, ASoundFailingAfterTheWindowOpenedIsToldInIt) {
+    Attach();
+    countdown->Counter().setAlarmFileName("Own.mp3");
+    Write(Temp() / "Own.mp3", "own");
+    mc::RingAlarm(host);
+    orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+    ASSERT_NE(alarm, nullptr);
+    ASSERT_EQ(services.sound.outcomes.size(), 1u);
+    EXPECT_TRUE(alarm->isVisible());
+    EXPECT_FALSE(alarm->lblErr().isVisibleTo(alarm));
+    const QRect before = alarm->geometry();
+
+    services.sound.Tell("The sound file holds no sound.");
+    EXPECT_EQ(alarm->lblErr().text().toStdString(),
+              "The alarm sound could not be played.\r\nThe sound file holds no sound.");
+    EXPECT_TRUE(alarm->lblErr().isVisibleTo(alarm));
+    EXPECT_EQ(alarm->lblErr().accessibleName().toStdString(),
+              "The alarm sound could not be played.\nThe sound file holds no sound.");
+    EXPECT_LE(alarm->lblErr().heightForWidth(alarm->lblErr().width()), alarm->lblErr().height());
+    EXPECT_TRUE(alarm->rect().contains(alarm->lblErr().geometry()));
+    EXPECT_LE(std::abs(alarm->geometry().center().x() - before.center().x()), 1);
+    EXPECT_LE(std::abs(alarm->geometry().center().y() - before.center().y()), 1);
+    EXPECT_TRUE(notifier.boxes.empty());
+
+    // A sound that plays leaves the next window without a line; an outcome that comes after Ok
+    // closed the window finds none to tell.
+    alarm->Command1().click();
+    ASSERT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    mc::RingAlarm(host);
+    alarm = orv::frmAlarm::Loaded();
+    ASSERT_NE(alarm, nullptr);
+    ASSERT_EQ(services.sound.outcomes.size(), 1u);
+    const platform::SoundPlayer::Outcome late = services.sound.outcomes.back();
+    services.sound.Tell("");
+    EXPECT_FALSE(alarm->lblErr().isVisibleTo(alarm));
+    alarm->Command1().click();
+    late("too late");
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+}
+
 // The relative luminance of a colour (sRGB), and the contrast of two.
 double Luminance(QColor c) {
     const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };

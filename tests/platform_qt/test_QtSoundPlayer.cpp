@@ -1,9 +1,11 @@
 #include <QCoreApplication>
 #include <QMediaPlayer>
+#include <QTest>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "platform/qt/QtSoundPlayer.h"
@@ -46,13 +48,29 @@ TEST_F(SoundTest, RefusesAMissingFile) {
     EXPECT_FALSE(player_.Play("video", dir_.string()));  // a folder is no sound
 }
 
-TEST_F(SoundTest, WithoutASoundDeviceNothingPlays) {
-    const fs::path wav = Write("Alarm.wav", "RIFF....WAVEfmt ");
-    EXPECT_FALSE(player_.Play("video", wav.string()));
-    EXPECT_EQ(player_.LastError(), "There is no sound device to play on.");
+TEST_F(SoundTest, AnEmptyFileIsRefusedAtOnce) {
+    bool told = false;
+    EXPECT_FALSE(player_.Play("video", Write("Empty.wav", "").string(), [&](const std::string&) { told = true; }));
+    EXPECT_EQ(player_.LastError(), "The sound file holds no sound.");
     EXPECT_EQ(player_.PlayerOf("video"), nullptr);
+    EXPECT_FALSE(told);
     player_.Close("never opened");
     player_.CloseAll();
+}
+
+// Play does not wait for the back end: a file it cannot read is refused later, through the
+// outcome, and its player goes. The device list (empty here) is not what decides.
+TEST_F(SoundTest, AFileTheBackEndCannotReadFailsThroughTheOutcome) {
+    std::optional<std::string> told;
+    ASSERT_TRUE(player_.Play("video", Write("Alarm.wav", "RIFF....WAVEfmt ").string(),
+                             [&](const std::string& failure) { told = failure; }));
+    EXPECT_TRUE(player_.Pending("video"));
+    EXPECT_FALSE(told);
+    QTRY_VERIFY_WITH_TIMEOUT(told.has_value(), 20000);
+    EXPECT_NE(*told, "");
+    EXPECT_EQ(player_.LastError(), *told);
+    EXPECT_FALSE(player_.Pending("video"));
+    EXPECT_EQ(player_.PlayerOf("video"), nullptr);
 }
 
 }  // namespace

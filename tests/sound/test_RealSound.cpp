@@ -1,8 +1,6 @@
 // The program's sounds through the real Qt player on a real (null) sound device.
-#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,19 +54,37 @@ protected:
 
 soundtest::PrivatePulseAudio* RealSoundTest::pulse_ = nullptr;
 
+// What the player told of a sound it began.
+struct Told {
+    bool told = false;
+    std::string failure;
+};
+
+std::shared_ptr<Told> Recorder(platform::SoundPlayer::Outcome& outcome) {
+    auto told = std::make_shared<Told>();
+    outcome = [told](const std::string& failure) {
+        told->told = true;
+        told->failure = failure;
+    };
+    return told;
+}
+
 // Both sounds last two seconds. The device (a null sink) takes samples at the rate they play, so a
 // sound that really played to its end on it took at least about that long from the call to its
 // end; one that ended without playing (nothing decoded, no device) ends at once. The player's
 // position after the end is not looked at: a backend may report it reset to 0 by then.
 TEST_F(RealSoundTest, TheShippedSoundsPlayToTheirEndOnTheDevice) {
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    ASSERT_EQ(outputs.size(), 1);
     for (const char* name : {"Alarm.wav", "Bell.mp3"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::is_regular_file(Shipped(name)));
+        const int streams = pulse_->StreamsOpened();
+        platform::SoundPlayer::Outcome outcome;
+        const auto told = Recorder(outcome);
         QElapsedTimer playing;
         playing.start();
-        ASSERT_TRUE(player_.Play("alarm", Shipped(name).string())) << player_.LastError();
+        ASSERT_TRUE(player_.Play("alarm", Shipped(name).string(), outcome)) << player_.LastError();
+        QTRY_VERIFY_WITH_TIMEOUT(told->told, 20000);
+        EXPECT_EQ(told->failure, "");
         EXPECT_EQ(player_.LastError(), "");
         QMediaPlayer* player = player_.PlayerOf("alarm");
         ASSERT_NE(player, nullptr);
@@ -77,6 +93,8 @@ TEST_F(RealSoundTest, TheShippedSoundsPlayToTheirEndOnTheDevice) {
         EXPECT_GE(playing.elapsed(), 1500) << "ended before the sound could have played";
         EXPECT_EQ(player->error(), QMediaPlayer::NoError);
         EXPECT_EQ(player_.LastError(), "");
+        // The sound server itself was given the sound.
+        QTRY_VERIFY_WITH_TIMEOUT(pulse_->StreamsOpened() > streams, 10000);
     }
 }
 
@@ -86,12 +104,21 @@ TEST_F(RealSoundTest, ACorruptFileIsAFailureWithAText) {
         std::string noise(6000, '\0');
         for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u) % 251u);
         const fs::path bad = Write(name, noise);
-        EXPECT_FALSE(player_.Play("alarm", bad.string()));
-        EXPECT_NE(player_.LastError(), "");
+        platform::SoundPlayer::Outcome outcome;
+        const auto told = Recorder(outcome);
+        EXPECT_TRUE(player_.Play("alarm", bad.string(), outcome));  // tried, not waited for
+        QTRY_VERIFY_WITH_TIMEOUT(told->told, 20000);
+        EXPECT_NE(told->failure, "");
+        EXPECT_EQ(player_.LastError(), told->failure);
+        EXPECT_FALSE(player_.Pending("alarm"));
         EXPECT_EQ(player_.PlayerOf("alarm"), nullptr);
     }
     // The file utilities pass the failure on.
-    EXPECT_FALSE(orv::clsZTFileUtilities().Play_AviMCI(Write("again.mp3", std::string(3000, 'x')).string()));
+    platform::SoundPlayer::Outcome outcome;
+    const auto told = Recorder(outcome);
+    EXPECT_TRUE(orv::clsZTFileUtilities().Play_AviMCI(Write("again.mp3", std::string(3000, 'x')).string(), outcome));
+    QTRY_VERIFY_WITH_TIMEOUT(told->told, 20000);
+    EXPECT_NE(told->failure, "");
 }
 
 TEST_F(RealSoundTest, CloseStopsTheSound) {
@@ -104,25 +131,104 @@ TEST_F(RealSoundTest, CloseStopsTheSound) {
     EXPECT_EQ(player_.PlayerOf("mp3"), nullptr);
 }
 
-// The alarm window tells a sound that fails in its text, without a box: a sound that cannot be
-// decoded on a device that is there is no missing device.
-TEST_F(RealSoundTest, TheAlarmWindowShowsWhyTheSoundFailed) {
-    fakes::RecordingNotifier notifier;
-    fakes::FakeClock clock;
-    const std::string savedAlarm = orv::gsAlarmFileName, savedLanguage = orv::gsLanguageCode;
-    orv::gsLanguageCode = "EN";
-    orv::gsAlarmFileName = Write("Own.mp3", std::string(4000, 'z')).string();
-    orv::frmAlarm& alarm = orv::frmAlarm::Default();
-    const std::string text = alarm.lblErr().text().toStdString();
+class AlarmWindowSoundTest : public RealSoundTest {
+protected:
+    void SetUp() override {
+        RealSoundTest::SetUp();
+        orv::gsLanguageCode = "EN";
+    }
+    void TearDown() override {
+        if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1_Click();
+        orv::gsAlarmFileName = savedAlarm_;
+        orv::gsLanguageCode = savedLanguage_;
+        RealSoundTest::TearDown();
+    }
+    // The alarm window as the alarm opens it, with the sound file given.
+    orv::frmAlarm& Ring(const fs::path& sound) {
+        orv::gsAlarmFileName = sound.string();
+        orv::frmAlarm& alarm = orv::frmAlarm::Default();
+        alarm.show();
+        return alarm;
+    }
+
+    fakes::RecordingNotifier notifier_;
+    fakes::FakeClock clock_;
+    const std::string savedAlarm_ = orv::gsAlarmFileName, savedLanguage_ = orv::gsLanguageCode;
+};
+
+// The window is open while the player still tries a file it cannot decode; the player's verdict
+// then comes into it as its line, and the window grows to show it. A sound that cannot be decoded
+// on a device that is there is no missing device, and no box is shown.
+TEST_F(AlarmWindowSoundTest, TheWindowOpensWhileTheSoundIsTriedAndThenTellsWhyItFailed) {
+    orv::frmAlarm& alarm = Ring(Write("Own.mp3", "This is a letter, not a sound.\n"));
+    EXPECT_TRUE(alarm.isVisible());
+    EXPECT_TRUE(player_.Pending("MP3_Device1")) << "the window waited for the player's verdict";
+    EXPECT_FALSE(alarm.lblErr().isVisibleTo(&alarm));
+    const int height = alarm.height();
+
+    QTRY_VERIFY_WITH_TIMEOUT(alarm.lblErr().isVisibleTo(&alarm), 20000);
     const std::string why = player_.LastError();
     EXPECT_NE(why, "");
     EXPECT_NE(why, "There is no sound device to play on.");
-    EXPECT_EQ(text, "The alarm sound could not be played.\r\n" + why);
-    EXPECT_TRUE(notifier.boxes.empty()) << notifier.boxes.front().text;
+    EXPECT_EQ(alarm.lblErr().text().toStdString(), "The alarm sound could not be played.\r\n" + why);
+    EXPECT_GE(alarm.height(), height);
+    EXPECT_LE(alarm.lblErr().heightForWidth(alarm.lblErr().width()), alarm.lblErr().height());
+    EXPECT_TRUE(notifier_.boxes.empty()) << notifier_.boxes.front().text;
     alarm.Command1_Click();
     EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
-    orv::gsAlarmFileName = savedAlarm;
-    orv::gsLanguageCode = savedLanguage;
+}
+
+// A file with nothing to play is told as any sound that cannot play: one of no bytes at once, a
+// WAV of headers alone once the player has read it.
+TEST_F(AlarmWindowSoundTest, ASoundFileWithoutSoundIsToldInTheWindow) {
+    std::string header = "RIFF";
+    const auto le = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) header += static_cast<char>((v >> (8 * i)) & 0xffu);
+    };
+    le(36, 4);
+    header += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(16000, 4), le(2, 2), le(16, 2);
+    header += "data";
+    le(0, 4);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"Empty.wav", ""}, {"Empty.mp3", ""}, {"Headers.wav", header}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        orv::frmAlarm& alarm = Ring(Write(c.name, c.bytes));
+        QTRY_VERIFY_WITH_TIMEOUT(alarm.lblErr().isVisibleTo(&alarm), 20000);
+        EXPECT_EQ(alarm.lblErr().text().toStdString(),
+                  "The alarm sound could not be played.\r\nThe sound file holds no sound.");
+        alarm.Command1_Click();
+    }
+}
+
+// The sound server is away when the run plays its first sound, and back for the next alarm: that
+// alarm is heard (the server gets the sound) and its window says nothing of a failure.
+TEST_F(AlarmWindowSoundTest, TheNextAlarmAfterTheSoundServerCameBackIsHeard) {
+    pulse_->Stop();
+    const fs::path sound = Write("Own.wav", "");
+    fs::copy_file(Shipped("Alarm.wav"), sound, fs::copy_options::overwrite_existing);
+    {
+        orv::frmAlarm& alarm = Ring(sound);
+        // Whatever the player makes of it, it has decided before the server comes back.
+        QTRY_VERIFY_WITH_TIMEOUT(!player_.Pending("video"), 20000);
+        alarm.Command1_Click();
+    }
+    pulse_->Start();
+    ASSERT_EQ(pulse_->Error(), "");
+    ASSERT_EQ(pulse_->StreamsOpened(), 0);
+
+    orv::frmAlarm& alarm = Ring(sound);
+    QTRY_VERIFY_WITH_TIMEOUT(!player_.Pending("video"), 20000);
+    EXPECT_EQ(player_.LastError(), "");
+    EXPECT_FALSE(alarm.lblErr().isVisibleTo(&alarm)) << alarm.lblErr().text().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(pulse_->StreamsOpened() > 0, 10000);
+    QMediaPlayer* player = player_.PlayerOf("video");
+    ASSERT_NE(player, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
+    EXPECT_EQ(player->error(), QMediaPlayer::NoError);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
 // A sound device whose answers follow a script (then the default), recording every command.
 class ScriptedSound : public platform::SoundPlayer {
 public:
-    bool Play(const std::string& alias, const std::string& path) override {
+    bool Play(const std::string& alias, const std::string& path, Outcome) override {
         commands.push_back("play " + alias + " " + path);
         if (answers.empty()) return fallback;
         const bool a = answers.front();

@@ -1,11 +1,8 @@
 #include "platform/qt/QtSoundPlayer.h"
 
-#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -20,8 +17,8 @@ namespace {
 constexpr const char* kCannotPlay =
     "The specified file cannot be played on the specified MCI device. The file may be corrupt, not in the correct "
     "format, or no file handler available for this format.";
-constexpr const char* kNoDevice = "There is no sound device to play on.";
 constexpr const char* kNoStart = "The sound did not start in time.";
+constexpr const char* kNoSound = "The sound file holds no sound.";
 
 // Aliases name devices without regard to case, as the multimedia commands do.
 std::string KeyOf(const std::string& alias) { return ToLowerAscii(alias); }
@@ -33,15 +30,22 @@ void Discard(QMediaPlayer* player) {
     delete player;
 }
 
-// The back end has read the start of the file (or all of it, for a very short one).
+// The player has sound to play and plays it: the back end has read the start of the file and
+// found it of some length, or the sound has moved on (a stream whose length is not told).
 bool Started(const QMediaPlayer& player) {
+    if (player.position() > 0) return true;
     switch (player.mediaStatus()) {
         case QMediaPlayer::LoadedMedia:
         case QMediaPlayer::BufferingMedia:
         case QMediaPlayer::BufferedMedia:
-        case QMediaPlayer::EndOfMedia: return true;
+        case QMediaPlayer::EndOfMedia: return player.duration() > 0;
         default: return false;
     }
+}
+
+// Read to its end without a moment of sound: a file of headers alone.
+bool Soundless(const QMediaPlayer& player) {
+    return player.mediaStatus() == QMediaPlayer::EndOfMedia && !Started(player);
 }
 
 bool Refused(const QMediaPlayer& player) {
@@ -53,11 +57,16 @@ bool Refused(const QMediaPlayer& player) {
 QtSoundPlayer::~QtSoundPlayer() { CloseAll(); }
 
 QMediaPlayer* QtSoundPlayer::PlayerOf(const std::string& alias) const {
-    auto it = players_.find(KeyOf(alias));
-    return it == players_.end() ? nullptr : it->second.data();
+    auto it = sounds_.find(KeyOf(alias));
+    return it == sounds_.end() ? nullptr : it->second.player.data();
 }
 
-bool QtSoundPlayer::Play(const std::string& alias, const std::string& path) {
+bool QtSoundPlayer::Pending(const std::string& alias) const {
+    auto it = sounds_.find(KeyOf(alias));
+    return it != sounds_.end() && it->second.pending;
+}
+
+bool QtSoundPlayer::Play(const std::string& alias, const std::string& path, Outcome outcome) {
     Close(alias);
     const QString file = ToQ(path);
     const QFileInfo info(file);
@@ -65,59 +74,74 @@ bool QtSoundPlayer::Play(const std::string& alias, const std::string& path) {
         lastError_ = kCannotPlay;
         return false;
     }
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-        lastError_ = kNoDevice;
+    if (info.size() == 0) {
+        lastError_ = kNoSound;
         return false;
     }
     auto* player = new QMediaPlayer(QCoreApplication::instance());
-    auto* output = new QAudioOutput(player);
-    player->setAudioOutput(output);
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player,
-                     [this](QMediaPlayer::Error, const QString& text) { lastError_ = FromQ(text); });
-    players_[KeyOf(alias)] = player;
+    player->setAudioOutput(new QAudioOutput(player));
+    const std::string key = KeyOf(alias);
+    sounds_[key] = Sound{player, std::move(outcome)};
     lastError_.clear();
 
-    // Wait for the back end's verdict on the file: it starts, or it refuses.
-    QEventLoop loop;
-    const auto decide = [&] {
-        if (Started(*player) || Refused(*player)) loop.quit();
+    // The back end's verdict on the file comes through the player's signals: it plays, it holds
+    // nothing to play, or it is refused; no verdict in time is a failure too.
+    const auto decide = [this, key, player] {
+        if (Refused(*player)) {
+            Decide(key, player, player->errorString().isEmpty() ? kCannotPlay : FromQ(player->errorString()));
+        } else if (Soundless(*player)) {
+            Decide(key, player, kNoSound);
+        } else if (Started(*player)) {
+            Decide(key, player, {});
+        }
     };
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, &loop, decide);
-    QObject::connect(player, &QMediaPlayer::errorOccurred, &loop, decide);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // An error after the start is kept for LastError as well.
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [this, decide](QMediaPlayer::Error, const QString& text) {
+        lastError_ = FromQ(text);
+        decide();
+    });
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, decide);
+    QObject::connect(player, &QMediaPlayer::durationChanged, player, decide);
+    QObject::connect(player, &QMediaPlayer::positionChanged, player, decide);
+    auto* deadline = new QTimer(player);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, player, [this, key, player] { Decide(key, player, kNoStart); });
+    deadline->start(StartWait());
     player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    player->play();
-    if (!Started(*player) && !Refused(*player)) {
-        deadline.start(StartWait());
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (Refused(*player)) {
-        if (lastError_.empty()) lastError_ = player->errorString().isEmpty() ? kCannotPlay : FromQ(player->errorString());
-        Close(alias);
-        return false;
-    }
-    if (!Started(*player)) {
-        lastError_ = kNoStart;
-        Close(alias);
-        return false;
-    }
+    // A back end may refuse the file while it is handed over; its player is then on its way out.
+    if (PlayerOf(alias) == player) player->play();
     return true;
 }
 
+void QtSoundPlayer::Decide(const std::string& key, QMediaPlayer* player, const std::string& failure) {
+    auto it = sounds_.find(key);
+    if (it == sounds_.end() || it->second.player != player || !it->second.pending) return;
+    it->second.pending = false;
+    Outcome outcome = std::move(it->second.outcome);
+    if (!failure.empty()) {
+        lastError_ = failure;
+        sounds_.erase(it);
+        // Called from the player's own signal: it goes once that has returned.
+        player->stop();
+        player->deleteLater();
+    }
+    if (outcome) outcome(failure);
+}
+
 void QtSoundPlayer::Close(const std::string& alias) {
-    auto it = players_.find(KeyOf(alias));
-    if (it == players_.end()) return;
-    Discard(it->second.data());
-    players_.erase(it);
+    auto it = sounds_.find(KeyOf(alias));
+    if (it == sounds_.end()) return;
+    QMediaPlayer* player = it->second.player.data();
+    sounds_.erase(it);
+    Discard(player);
 }
 
 std::shared_ptr<MediaDevice> QtSoundPlayer::NewDevice() { return std::make_shared<QtMediaDevice>(); }
 
 void QtSoundPlayer::CloseAll() {
-    for (auto& [alias, player] : players_) Discard(player.data());
-    players_.clear();
+    std::map<std::string, Sound> sounds;
+    sounds.swap(sounds_);
+    for (auto& [alias, sound] : sounds) Discard(sound.player.data());
 }
 
 }  // namespace platform

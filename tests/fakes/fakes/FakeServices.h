@@ -67,9 +67,19 @@ private:
 
 class FakeSound : public platform::SoundPlayer {
 public:
-    bool Play(const std::string& alias, const std::string& path) override {
+    // Answers at once as succeed says; a sound it begins keeps its outcome in `outcomes` until the
+    // test tells it (Tell), as the real player tells one once it has tried the file.
+    bool Play(const std::string& alias, const std::string& path, Outcome outcome) override {
         played.emplace_back(alias, path);
+        if (succeed) outcomes.push_back(std::move(outcome));
         return succeed;
+    }
+    // Tells the last begun sound's outcome ("" = it plays) to whoever asked for it.
+    void Tell(const std::string& failure) {
+        if (outcomes.empty()) return;
+        Outcome outcome = std::move(outcomes.back());
+        outcomes.pop_back();
+        if (outcome) outcome(failure);
     }
     void Close(const std::string& alias) override { closed.push_back(alias); }
     void CloseAll() override { closed.push_back("all"); }
@@ -81,6 +91,7 @@ public:
     std::string error = "The specified device is not open or is not recognized by MCI.";
     std::vector<std::pair<std::string, std::string>> played;
     std::vector<std::string> closed;
+    std::vector<Outcome> outcomes;
     std::shared_ptr<FakeMediaDevice> device = std::make_shared<FakeMediaDevice>();
 };
 
