@@ -205,6 +205,12 @@ const char* WriteStepName(WriteStep step) {
     return "?";
 }
 
+void RemoveAbandonedTemporaries(const fs::path& target) {
+    const fs::path file = LinkTarget(target);
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    RemoveOrphans(folder, file);
+}
+
 fs::path TemporaryPathBeside(const fs::path& target) {
     // Built as text: the folder part of the target as it is written, then the temporary's name.
     const std::string& text = target.native();

@@ -86,6 +86,11 @@ private:
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool flushToDisk = true,
                      Replaceable replaceable = Replaceable::AnyButAFolder);
 
+// Removes the temporary files that safe writes of the target (a link followed, as a write follows
+// it) left behind when their process was killed: only names of the safe write's own pattern
+// whose process is gone. A temporary file of a process that still runs is left alone.
+void RemoveAbandonedTemporaries(const std::filesystem::path& target);
+
 // A fresh, unused name for a temporary file in the same folder as target (hidden, starting with
 // target's own name, then ".tmp-" and the writing process's id).
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);

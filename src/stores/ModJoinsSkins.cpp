@@ -103,7 +103,7 @@ struct Member {
     std::string name;       // UTF-8
     std::int64_t offset = 0;  // of the contents
     std::int64_t size = 0;
-    bool write = true;      // false: a sound without contents (only an old file is cleared)
+    bool write = true;      // false: a picture or sound without contents, which is not unpacked
 };
 
 struct Layout {
@@ -189,7 +189,7 @@ Layout ReadLayout(clsRandom& file) {
         layout.members.push_back(std::move(m));
     };
     addMember(*nameLength, countdownSize, true);
-    if (imageNameLength > 0) addMember(imageNameLength, imageSize, true);
+    if (imageNameLength > 0) addMember(imageNameLength, imageSize, imageSize > 0);
     if (alarmNameLength > 0) addMember(alarmNameLength, alarmSize, alarmSize > 0);
     if (logoSize > 0) addMember(logoNameLength, logoSize, true);
     std::vector<std::string> names;
@@ -213,15 +213,6 @@ void WriteMember(clsRandom& source, const Member& member) {
     // given back by the rename and not by a later close.
     clsRandom holder;
     if (fs::exists(target, ec)) holder.OpenFileReadOnly(target.string());
-
-    if (!member.write) {
-        // A sound without contents: only an old, non-empty file of that name goes.
-        if (holder.IsOpen() && holder.FileLength() != 0) {
-            holder.CloseFile();
-            clsZTFileUtilities().ztKill(target.string());
-        }
-        return;
-    }
     // A link in the Temp folder is replaced, not followed: the member lands in the Temp folder.
     std::optional<platform::SafeFile> out;
     try {
@@ -340,9 +331,13 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
         return false;
     }
 
+    // The working folder holds this countdown's parts only: what an earlier countdown left there
+    // goes, so no file of another countdown stands in for a part this template does not pack.
+    EmptyWorkingFolder();
     for (const Member& member : layout.members) {
-        const bool written = platform::Guarded(kReaderLabel, [&] { WriteMember(file, member); });
-        if (written && member.write) NoteOwnCopy((TempFolder() / member.name).string());
+        // A member without contents is no part: the countdown shows it as missing.
+        const bool written = member.write && platform::Guarded(kReaderLabel, [&] { WriteMember(file, member); });
+        if (written) NoteOwnCopy((TempFolder() / member.name).string());
         // A member that could not be unpacked shows nothing: no file of another countdown of that
         // name stands in for it, and the save takes it from the template file.
         if (!written) RemoveStandIns(member.name);
@@ -403,6 +398,11 @@ std::string ReadPiece(const Piece& p, std::int64_t at, std::int64_t count, int t
     out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return out;
 }
+
+// Whether the piece is packed as a member. A picture, sound or logo without contents is not: the
+// record keeps its name, and the countdown shows that part as missing, as it did before the save
+// (a member of no bytes would read as a picture that is not one).
+bool Packed(const Piece& p) { return !p.name.empty() && p.size > 0; }
 
 // Whether two pieces hold the same bytes.
 bool SamePieceBytes(const Piece& a, const Piece& b, int templateFd) {
@@ -549,6 +549,9 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
             const std::string lost = LostLines(media);
             if (!lost.empty()) {
                 if (SameTemplateFile(sTemplateFileName, sources->sOpenedTemplate)) {
+                    // Said as it is: a file deleted since it was opened is not "left as it was".
+                    std::error_code there;
+                    const bool fileThere = fs::exists(fs::symlink_status(platform::LinkTarget(sTemplateFileName), there));
                     throw Failure{0,
                                   platform::TranslateText("This countdown could not be saved in its file:") + "\r\n" +
                                       sTemplateFileName + "\r\n" +
@@ -556,8 +559,9 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                                           "These parts of it are neither in the working folder nor readable from that "
                                           "file any more, and saving would lose them:") +
                                       "\r\n" + lost +
-                                      platform::TranslateText(
-                                          "The file is left as it was. The changes to this countdown are not saved yet."),
+                                      platform::TranslateText(fileThere ? "The file is left as it was."
+                                                                        : "No file is there now, and none was written.") +
+                                      " " + platform::TranslateText("The changes to this countdown are not saved yet."),
                                   false, true};
                 }
                 lostAfterSaving = lost;
@@ -565,8 +569,7 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
             // Nor a file with two members of one name that are not one file (the reader reads a
             // logo only with contents). Names that find the same file pack the same bytes.
             std::vector<const Piece*> read{&record};
-            for (const Piece* p : {&image, &alarm}) if (!p->name.empty()) read.push_back(p);
-            if (!logo.name.empty() && logo.size > 0) read.push_back(&logo);
+            for (const Piece* p : media) if (Packed(*p)) read.push_back(p);
             std::vector<std::string> names;
             for (const Piece* p : read) names.push_back(p->name);
             const int templateFd = opened.IsOpen() ? opened.FileHandle() : -1;
@@ -588,11 +591,11 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                 CountField(record.size, kMaxCount),
                 CountField(length(record.name), kMaxCount),
                 CountField(image.size, kMaxCount),
-                CountField(length(image.name), kMaxCount),
+                CountField(Packed(image) ? length(image.name) : 0, kMaxCount),
                 CountField(alarm.size, kMaxCount),
-                CountField(length(alarm.name), kMaxCount),
+                CountField(Packed(alarm) ? length(alarm.name) : 0, kMaxCount),
                 CountField(logo.size, kMaxCount),
-                CountField(length(logo.name), kMaxCount),
+                CountField(Packed(logo) ? length(logo.name) : 0, kMaxCount),
             };
             // The reader takes only blanks and digits in a header field.
             for (std::size_t i = 0; i < 3; ++i)
@@ -643,7 +646,7 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
             contents(record);
             progress.SetPercent(20);
             const auto member = [&](const Piece& p, int percent) {
-                if (!p.name.empty()) {
+                if (Packed(p)) {
                     write(p.name);
                     contents(p);
                 }

@@ -69,6 +69,9 @@ inline constexpr const char* kSavingCaption = "Saving Countdown...";
 //   whole. A member that cannot be written shows the standard error box ("SplitTemplateFile") and
 //   the next member follows; no file of that name (but for letter case) stays in the Temp
 //   folder then, so nothing of another countdown stands in for the member.
+// - Once the file reads as a template, the working folder is emptied when this process holds it
+//   (EmptyWorkingFolder): nothing of a countdown opened before stays to stand in for a part this
+//   template does not pack. A picture or sound member of no bytes is no part and is not unpacked.
 // - The members written are noted as this run's own copies (WorkingFolder.h); what an earlier
 //   unpack noted is forgotten.
 // Files held by the other program are waited for a few seconds at most (clsRandom::LockWait).
@@ -85,8 +88,9 @@ std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length
 
 // Builds the template file sTemplateFileName from the members in the Temp folder while the
 // progress window (platform::progress()) shows "Saving Countdown..." at 1, 10, 20, 40, 60, 80
-// and 100. Does nothing when sCountdownFileName is empty. A member whose name is set but whose
-// file is missing is written with its name and size 0. A member name that the reader would refuse
+// and 100. Does nothing when sCountdownFileName is empty. A picture, sound or logo whose name is
+// set but that has no contents (its file is missing or empty) is not packed: its header fields
+// are 0 and no member of no bytes is made (the record keeps the name). A member name that the reader would refuse
 // (no bare file name, not text, longer than 255 bytes, the name of another member it reads but for
 // letter case while the two names find different files) fails the save with error 52.
 // The new file is written through platform::SafeFile (beside the old one, flushed to disk, renamed

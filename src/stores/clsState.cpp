@@ -62,7 +62,7 @@ void clsState::setShowTipsatStartup(bool v) { WriteBool("ShowTipsatStartup", v);
 std::string clsState::AppPath() const { return Read("AppPath", gsAppPath); }
 void clsState::setAppPath(const std::string& v) { Write("AppPath", v); }
 
-std::string clsState::LastOpenTemplate() const { return Read("LastOpenTemplate", "Default"); }
+std::string clsState::LastOpenTemplate() const { return Read("LastOpenTemplate", kNoLastOpenTemplate); }
 void clsState::setLastOpenTemplate(const std::string& v) { Write("LastOpenTemplate", v); }
 
 std::string clsState::LanguageCode() const { return Read("LanguageCode", "EN"); }

@@ -33,7 +33,9 @@ public:
     void Update() {}
     void Refresh() {}
 
-    std::string LastOpenTemplate() const;    // "Default" when missing
+    // What LastOpenTemplate reads when no countdown was ever recorded.
+    static constexpr const char* kNoLastOpenTemplate = "Default";
+    std::string LastOpenTemplate() const;    // kNoLastOpenTemplate when missing
     void setLastOpenTemplate(const std::string& v);
     std::string LanguageCode() const;        // "EN" when missing
     void setLanguageCode(const std::string& v);

@@ -85,6 +85,10 @@ Look LookAt(const std::string& name) {
         look.change = S_ISREG(info.st_mode) ? TemplateChange::Changed : TemplateChange::NotAFile;
         return look;
     }
+    if (errno == ELOOP) {
+        look.change = TemplateChange::LinkLoop;
+        return look;
+    }
     if (errno != ENOENT && errno != ENOTDIR) {
         look.change = TemplateChange::Changed;
         return look;
@@ -133,13 +137,20 @@ bool MayReplace(const std::string& target) {
                 break;
             case TemplateChange::FolderRemoved:
             case TemplateChange::NotAFile:
-                text = seen.change == TemplateChange::FolderRemoved
-                           ? T("The folder of the countdown file") + "\r\n" + target + "\r\n" +
-                                 T("is no longer there: it has been deleted or moved away since this countdown was "
-                                   "opened.")
-                           : T("The countdown file") + "\r\n" + target + "\r\n" +
-                                 T("is no longer a file: a folder or something else has taken its place since this "
-                                   "countdown was opened.");
+            case TemplateChange::LinkLoop:
+                if (seen.change == TemplateChange::FolderRemoved) {
+                    text = T("The folder of the countdown file") + "\r\n" + target + "\r\n" +
+                           T("is no longer there: it has been deleted or moved away since this countdown was "
+                             "opened.");
+                } else if (seen.change == TemplateChange::NotAFile) {
+                    text = T("The countdown file") + "\r\n" + target + "\r\n" +
+                           T("is no longer a file: a folder or something else has taken its place since this "
+                             "countdown was opened.");
+                } else {
+                    text = T("The countdown file") + "\r\n" + target + "\r\n" +
+                           T("is now a link that leads back to itself through other links (a loop), so it leads to "
+                             "no file.");
+                }
                 text += "\r\n\r\n" + T("This countdown cannot be saved there. Choose another file to save it in.");
                 style.buttons = platform::MsgButtons::OK;
                 style.defaultButton = 1;
@@ -244,7 +255,8 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
     }
     const bool recordBuilt = countdown.CountdownFileName().empty() || record.has_value();
 
-    std::string saved = window.Countdown().Template().FileName();
+    const std::string opened = window.Countdown().Template().FileName();
+    std::string saved = opened;
     // The members come from the template that was opened, unless this run has its own copy.
     ModJoinsSkins::MemberSources sources;
     sources.sOpenedTemplate = OpenedFileOf(saved);
@@ -273,9 +285,14 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
         }
     }
 
+    // The countdown last opened is recorded for the screen saver, unless another choice was made
+    // since this one was opened (a countdown chosen in the screen saver's settings, a viewer
+    // opened later): the later choice wins.
     step([&] {
         clsState state;
         state.Refresh();
+        const std::string recorded = state.LastOpenTemplate();
+        if (recorded != opened && recorded != clsState::kNoLastOpenTemplate) return;
         state.setLastOpenTemplate(saved);
         state.Update();
     });

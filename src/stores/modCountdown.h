@@ -59,6 +59,7 @@ enum class TemplateChange {
     Removed,        // nothing is there: the file was deleted or moved away
     FolderRemoved,  // the folder the name leads into is gone
     NotAFile,       // a folder (or a pipe, a device) stands in the file's place
+    LinkLoop,       // the name is a loop of links that leads to no file
 };
 
 // Remembers the template file as this program opens it: under the name it was opened by (made

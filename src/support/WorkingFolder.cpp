@@ -26,6 +26,7 @@ constexpr const char* kPrivateLock = ".owner.lock";
 constexpr const char* kPrivatePrefix = "Temp-";
 
 std::string gsWorkingFolder;  // empty: the shared Temp folder
+int giClaims = 0;  // the claims of this process that are alive
 
 // What makes a file the one that was noted: a file written again, or put there by another,
 // differs in one of them.
@@ -107,6 +108,31 @@ bool IsOwnCopy(const std::string& sPath) {
     return it != OwnCopies().end() && IdentityOf(sPath) == it->second;
 }
 
+namespace {
+
+// Removes every file in the folder but a private folder's lock file; folders are left.
+void EmptyFolder(const std::string& folder) {
+    ForgetOwnCopies();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        // A private folder's lock file stays: removed while locked, the next program to open
+        // that name would make a new file and take its lock, as though nobody worked here.
+        if (it->path().filename() == kPrivateLock) continue;
+        std::error_code kind;
+        if (fs::is_directory(fs::symlink_status(it->path(), kind))) continue;
+        std::error_code removed;
+        fs::remove(it->path(), removed);
+    }
+}
+
+}  // namespace
+
+bool EmptyWorkingFolder() {
+    if (giClaims == 0) return false;
+    EmptyFolder(WorkingFolder());
+    return true;
+}
+
 WorkingFolderClaim::WorkingFolderClaim() {
     const fs::path dataFolder(gsAppDataPath);
     RemoveAbandonedFolders(dataFolder);
@@ -115,6 +141,7 @@ WorkingFolderClaim::WorkingFolderClaim() {
     if (m_iLockFd >= 0 && platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive)) {
         gsWorkingFolder.clear();
         m_sFolder = WorkingFolder();
+        ++giClaims;
         return;
     }
     if (m_iLockFd >= 0) ::close(m_iLockFd);
@@ -136,12 +163,16 @@ WorkingFolderClaim::WorkingFolderClaim() {
     m_sFolder = folder.string();
     gsWorkingFolder = m_sFolder;
     fs::create_directories(folder, ec);
+    ++giClaims;
 }
 
 WorkingFolderClaim::~WorkingFolderClaim() { Release(); }
 
 void WorkingFolderClaim::Release() {
     if (m_sFolder.empty()) return;
+    // What this run unpacked goes; the lock is still held, so no other program works here.
+    EmptyFolder(m_sFolder);
+    --giClaims;
     if (m_bPrivate) {
         std::error_code ec;
         fs::remove_all(m_sFolder, ec);

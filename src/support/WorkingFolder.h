@@ -26,8 +26,16 @@ void ForgetOwnCopies();
 // modification time): a file replaced since is no longer this run's own.
 bool IsOwnCopy(const std::string& sPath);
 
+// Empties the working folder when this process holds it (a WorkingFolderClaim of this process is
+// alive): every file in it goes and every note of an own copy is forgotten, so the folder holds
+// nothing of a countdown opened before, of this run or another. Folders in it are left. Without a
+// claim the folder may be another program's and nothing is touched. False when nothing was done.
+bool EmptyWorkingFolder();
+
 // Claims a working folder for the life of the object. The per-user data folder (gsAppDataPath)
-// must be set and exist. Folders left behind by programs that are gone are removed first.
+// must be set and exist. Folders left behind by programs that are gone are removed first. What
+// the run unpacked goes when the claim ends: the shared Temp folder is emptied while its lock is
+// still held (no other program works in it then), a private folder is removed whole.
 class WorkingFolderClaim {
 public:
     WorkingFolderClaim();

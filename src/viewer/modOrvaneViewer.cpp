@@ -125,6 +125,8 @@ std::string NoTemplateAt(const std::string& path) {
 // holds now is remembered, so the save can tell when another program has changed it since.
 bool Unpack(const std::string& path) {
     bool unpacked = false;
+    // A closing save killed before it ended left its temporary file beside the template.
+    Step([&] { platform::RemoveAbandonedTemporaries(path); });
     Step([&] { modCountdown::RememberOpenedTemplate(path); });
     Step([&] { unpacked = ModJoinsSkins::SplitTemplateFile(path, false); });
     return unpacked;

@@ -184,6 +184,39 @@ TEST_F(SafeWrite, OnlyARunsFirstWriteOfAFileLooksForLeftovers) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"data.txt", "other.txt"}));
 }
 
+// A save killed mid-way leaves its temporary file beside the template until the file is saved
+// again; opening the template removes it then. Only a temporary of the safe write's pattern whose
+// process is gone goes: a living writer's, another file's, and names that only look alike stay.
+// Through a link, the folder of the file it leads to is the one looked in.
+TEST_F(SafeWrite, AbandonedTemporariesOfADeadProcessGoWhenAskedAndNothingElse) {
+    const fs::path real = dir / "real";
+    fs::create_directories(real);
+    const fs::path file = real / "Party.QC6";
+    Put(file, "the template");
+    const fs::path link = dir / "Party.QC6";
+    fs::create_symlink(file, link);
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string living = std::to_string(::getpid());
+    const fs::path left = real / (".Party.QC6.tmp-" + dead + "-12345-1");
+    const std::vector<std::string> kept = {
+        ".Party.QC6.tmp-" + living + "-12345-1",  // a writer that still runs
+        ".Other.QC6.tmp-" + dead + "-12345-1",    // another file's
+        "Party.QC6.tmp-" + dead + "-12345-1",     // not hidden: not a safe write's
+        ".Party.QC6.tmp-x" + dead + "-1",         // no process number
+    };
+    Put(left, std::string(1000, 'x'));
+    for (const std::string& name : kept) Put(real / name, "kept");
+
+    platform::RemoveAbandonedTemporaries(link);
+    EXPECT_FALSE(fs::exists(left));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(real / name)) << name;
+    EXPECT_EQ(Get(file), "the template");
+}
+
 // The temporary file is made with the replaced file's permissions; where the creation mask takes
 // some of them away they are set again. Each row changes the permissions of the same file, which
 // is saved twice with them; the mask is set for each group of rows and the file named for it.

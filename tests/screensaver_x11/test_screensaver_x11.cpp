@@ -735,7 +735,9 @@ TEST_P(NoMessageListTest, InsideAHostsWindowAtMostOneReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, NoMessageListTest,
-                         ::testing::Values(NoMessageList{"Empty", "", 1},
+                         // A list of no bytes is no part of the template: nothing is read, the
+                         // picture shows as missing.
+                         ::testing::Values(NoMessageList{"Empty", "", 0},
                                            NoMessageList{"NoSlash", "no minutes here\r\n\r\nnor here\r\n", 0},
                                            NoMessageList{"MinutesNoNumber", "abc/Text\r\n", 1}),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -12,6 +12,7 @@
 #include "model/clsCountdown.h"
 #include "platform/RunTimeError.h"
 #include "stores/clsState.h"
+#include "support/WorkingFolder.h"
 #include "test_ModJoinsSkins_support.h"
 
 #include "fakes/FakeClock.h"
@@ -217,7 +218,7 @@ TEST_F(SaveOnClose, ARecordThatCannotBeWrittenToTheWorkingFolderIsStillSavedInTh
         orv::modCountdown::RememberOpenedTemplate(file.string());
         {
             orv::clsState state;
-            state.setLastOpenTemplate("Earlier.QC6");
+            state.setLastOpenTemplate(orv::clsState::kNoLastOpenTemplate);  // no choice made since
         }
         boxes.clear();
         c.spoil();
@@ -255,7 +256,7 @@ TEST_F(SaveOnClose, ASaveThatFailsAtAnyStepOfTheRebuildLeavesTheTemplateIntact) 
         boxes.clear();
         {
             orv::clsState state;
-            state.setLastOpenTemplate("Earlier.QC6");
+            state.setLastOpenTemplate(orv::clsState::kNoLastOpenTemplate);  // no choice made since
         }
         int seen = 0;
         platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
@@ -439,6 +440,14 @@ TEST_F(SaveOnClose, AFileOrFolderThatIsGoneIsSaidSoAndNoFileIsOfferedToBeKept) {
              fs::create_directory(file);
          },
          platform::MsgResult::OK, "is no longer a file", platform::MsgButtons::OK, false},
+        {"a loop of links in its place",
+         [&] {
+             fs::remove(file);
+             fs::create_symlink("Party.QC6.b", file);
+             fs::create_symlink("Party.QC6", templates / "Party.QC6.b");
+         },
+         platform::MsgResult::OK, "leads back to itself through other links (a loop)", platform::MsgButtons::OK,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,7 +472,8 @@ TEST_F(SaveOnClose, AFileOrFolderThatIsGoneIsSaidSoAndNoFileIsOfferedToBeKept) {
             EXPECT_TRUE(window->askedOther.empty());
         } else {
             EXPECT_EQ(window->askedOther, std::vector<std::string>{file.string()});
-            EXPECT_FALSE(fs::is_regular_file(file));
+            std::error_code ec;
+            EXPECT_FALSE(fs::is_regular_file(file, ec));
         }
     }
 }
@@ -565,6 +575,9 @@ TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) 
         EXPECT_NE(refusal.find("the alarm sound \"bell.wav\""), std::string::npos) << refusal;
         EXPECT_EQ(refusal.find("the picture"), std::string::npos) << refusal;
         EXPECT_NE(refusal.find("The changes to this countdown are not saved yet."), std::string::npos) << refusal;
+        // Nothing is there to be left as it was.
+        EXPECT_EQ(refusal.find("left as it was"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("No file is there now, and none was written."), std::string::npos) << refusal;
         if (!chooseAnother) {
             EXPECT_EQ(boxes.boxes.size(), 1u);
             EXPECT_FALSE(fs::exists(other));
@@ -581,6 +594,73 @@ TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) 
         EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1));
         EXPECT_EQ(Get(temp / "bell.wav"), "");
         EXPECT_EQ(back->Form().Left(), 2400);
+    }
+}
+
+// A template whose record names a picture, a sound and a logo that it does not pack (the logo
+// as an entry of no bytes, as earlier saves wrote it), opened in a working folder where another
+// countdown left files of those names: none of them stands in for the parts, and the save packs
+// no member for them (none of no bytes either), while the record keeps their names.
+TEST_F(SaveOnClose, APartTheTemplateDoesNotPackStaysMissingAndIsNeverPackedEmpty) {
+    orv::WorkingFolderClaim claim;  // the program holds its working folder, as the viewer does
+    Crafted lacking;
+    lacking.record = "its record";
+    lacking.imageName = "";
+    lacking.alarmName = "";
+    lacking.logo = "";
+    Put(file, lacking.Bytes());
+    orv::modCountdown::RememberOpenedTemplate(file.string());
+    for (const char* name : {"beach.jpg", "bell.wav", "logo.gif", "Other.QCD"}) Put(temp / name, Noise(2000, 98));
+    ASSERT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+    EXPECT_EQ(Snapshot(temp), (std::map<std::string, std::string>{{"Party.QCD", "its record"}}));
+
+    for (const char* round : {"saved once", "saved again"}) {
+        SCOPED_TRACE(round);
+        boxes.clear();
+        CountdownSave(*countdown, *window, true);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        EXPECT_EQ(Get(file).substr(40, 54), Header({"0", "0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0"}).substr(40));
+        const auto back = Reopen();
+        EXPECT_EQ(Snapshot(temp).size(), 1u) << "a part was unpacked";
+        EXPECT_EQ(back->EventImage().FileName(), "beach.jpg");
+        EXPECT_EQ(back->Counter().AlarmFileName(), "bell.wav");
+        EXPECT_EQ(back->AdvertiserLogo().FileName(), "logo.gif");
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+    }
+}
+
+// The countdown last opened is recorded for the screen saver as the viewer closes, unless another
+// countdown was chosen since (in the screen saver's settings, or by a viewer opened later).
+TEST_F(SaveOnClose, ACountdownChosenElsewhereSinceThisOneOpenedStaysTheLastOpened) {
+    const std::string chosen = (templates / "Chosen.QC6").string();
+    struct Case {
+        const char* what;
+        std::string recorded;  // LastOpenTemplate as the save begins
+        std::string after;
+    };
+    const Case cases[] = {
+        {"still this countdown", file.string(), file.string()},
+        {"another chosen since", chosen, chosen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orv::clsState().setLastOpenTemplate(c.recorded);
+        CountdownSave(*countdown, *window, true);
+        EXPECT_EQ(LastOpenTemplate(), c.after);
+    }
+    // A save to another file records that file, unless another choice was made since.
+    const fs::path other = templates / "Other.QC6";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", saved as another file");
+        orv::clsState().setLastOpenTemplate(c.recorded);
+        fs::remove(other);
+        window->otherFiles = {other.string()};
+        countdown->Template().setFileName(file.string());
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+        CountdownSave(*countdown, *window, true);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        ASSERT_TRUE(fs::exists(other));
+        EXPECT_EQ(LastOpenTemplate(), c.recorded == chosen ? chosen : other.string());
     }
 }
 

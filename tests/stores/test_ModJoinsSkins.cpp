@@ -65,34 +65,32 @@ TEST_F(TemplateReader, ABlankRecordSizeGivesAnEmptyRecord) {
     EXPECT_EQ(Get(temp / "beach.jpg"), c.image);
 }
 
-TEST_F(TemplateReader, APictureOfSizeZeroBecomesAnEmptyFileReplacingTheOldOne) {
-    Crafted c;
-    c.image = "";
-    Put(templates / "t.QC6", c.Bytes());
-    Put(temp / "beach.jpg", "an old picture");
-    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
-    EXPECT_TRUE(fs::exists(temp / "beach.jpg"));
-    EXPECT_EQ(fs::file_size(temp / "beach.jpg"), 0u);
-    EXPECT_EQ(Get(temp / "bell.wav"), c.alarm);
-}
-
-TEST_F(TemplateReader, ASoundOfSizeZeroWritesNoFileClearsAnOldOneAndTheLogoStillReads) {
-    Crafted c;
-    c.alarm = "";
-    Put(templates / "t.QC6", c.Bytes());
-    Put(temp / "bell.wav", "an old sound");
-    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
-    EXPECT_FALSE(fs::exists(temp / "bell.wav"));
-    EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
-    EXPECT_TRUE(boxes.boxes.empty());
-
-    // An empty file of that name is left as it is, and none is made.
-    Put(temp / "bell.wav", "");
-    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
-    EXPECT_TRUE(fs::exists(temp / "bell.wav"));
-    fs::remove(temp / "bell.wav");
-    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
-    EXPECT_FALSE(fs::exists(temp / "bell.wav"));
+// A picture or sound of no bytes is no part of the countdown: no file of its name stays in the
+// working folder (an old one of another countdown, empty or not, goes), so the countdown shows
+// the part as missing; the members after it still read.
+TEST_F(TemplateReader, APictureOrSoundOfSizeZeroIsNoPartAndLeavesNoFileOfItsName) {
+    struct Case {
+        const char* name;
+        std::string Crafted::*contents;
+        const char* left;  // what another countdown left under the member's name
+    };
+    const Case cases[] = {
+        {"beach.jpg", &Crafted::image, "an old picture"},
+        {"beach.jpg", &Crafted::image, ""},
+        {"bell.wav", &Crafted::alarm, "an old sound"},
+        {"bell.wav", &Crafted::alarm, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + " over \"" + k.left + "\"");
+        Crafted c;
+        c.*k.contents = "";
+        Put(templates / "t.QC6", c.Bytes());
+        Put(temp / k.name, k.left);
+        EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+        EXPECT_FALSE(fs::exists(temp / k.name));
+        EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
 }
 
 TEST_F(TemplateReader, ALogoNameWithoutContentsAtTheEndIsLeftUnread) {

@@ -94,20 +94,22 @@ TEST_F(TemplateWriter, ARecordNameWithoutExtensionHasAnEmptyTitle) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(TemplateWriter, MissingMemberFilesAreWrittenByNameWithSizeZero) {
+// A part the countdown does not have (its file missing or empty) is packed as no member at all:
+// a member of no bytes would read back as a picture that is not one. The record keeps the names.
+TEST_F(TemplateWriter, PartsWithoutContentsArePackedAsNoMember) {
     Put(temp / "Party.QCD", "REC");
+    Put(temp / "logo.gif", "");
     EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "beach.jpg", "bell.wav", "logo.gif"));
     EXPECT_EQ(Get(templates / "t.QC6"),
-              Header({"0", "0", "", "5", "3", "9", "0", "9", "0", "8", "0", "8"}) +
-                  "PartyParty.QCDREC" "beach.jpg" "bell.wav" "logo.gif");
+              Header({"0", "0", "", "5", "3", "9", "0", "0", "0", "0", "0", "0"}) + "PartyParty.QCDREC");
     EXPECT_TRUE(boxes.boxes.empty());
 
-    // Read back: the picture as an empty file, the sound and the logo as no file.
+    // Read back: the record, and no file for any of the parts.
     fs::remove(temp / "Party.QCD");
+    fs::remove(temp / "logo.gif");
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_EQ(Get(temp / "Party.QCD"), "REC");
-    EXPECT_TRUE(fs::exists(temp / "beach.jpg"));
-    EXPECT_EQ(fs::file_size(temp / "beach.jpg"), 0u);
+    EXPECT_FALSE(fs::exists(temp / "beach.jpg"));
     EXPECT_FALSE(fs::exists(temp / "bell.wav"));
     EXPECT_FALSE(fs::exists(temp / "logo.gif"));
 }

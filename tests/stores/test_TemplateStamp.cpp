@@ -197,6 +197,12 @@ TEST_F(TemplateStamp, ANameThatNowLeadsToAnotherFileIsAnotherFile) {
              fs::create_directory(a);
          },
          Change::NotAFile},
+        {"the name became a loop of links", link,
+         [&] {
+             fs::create_symlink("current.QC6", docs / "back.QC6");
+             point(link, "back.QC6");
+         },
+         Change::LinkLoop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

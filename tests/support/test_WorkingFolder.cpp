@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,40 @@ TEST_F(WorkingFolderTest, ACopyIsThisRunsOwnOnlyWhileItIsTheFileNoted) {
         EXPECT_EQ(orv::IsOwnCopy(copy.string()), c.own);
         orv::ForgetOwnCopies();
     }
+}
+
+// The working folder holds the open countdown's parts only. Emptying it is done only by a
+// program that holds it: without a claim the folder may be another running program's. A claim
+// that ends takes what its run unpacked with it, and a private folder's lock stays as long as the
+// folder is in use.
+TEST_F(WorkingFolderTest, OnlyAHolderEmptiesItsFolderAndTheRunsFilesGoWhenItEnds) {
+    const fs::path shared = temp.path() / "Temp";
+    fs::create_directories(shared / "kept folder");
+    std::ofstream(shared / "Other.QCD") << "another program's";
+    EXPECT_FALSE(orv::EmptyWorkingFolder());
+    EXPECT_TRUE(fs::exists(shared / "Other.QCD"));
+
+    auto first = std::make_unique<orv::WorkingFolderClaim>();
+    ASSERT_FALSE(first->IsPrivate());
+    {
+        orv::WorkingFolderClaim second;
+        ASSERT_TRUE(second.IsPrivate());
+        const fs::path own = second.Folder();
+        std::ofstream(own / "P01.png") << "x";
+        EXPECT_TRUE(orv::EmptyWorkingFolder());
+        EXPECT_FALSE(fs::exists(own / "P01.png"));
+        EXPECT_TRUE(fs::exists(own / ".owner.lock")) << "the private folder's lock must stay";
+        EXPECT_TRUE(fs::exists(shared / "Other.QCD")) << "the private program emptied the shared folder";
+    }
+    EXPECT_TRUE(orv::EmptyWorkingFolder());
+    EXPECT_FALSE(fs::exists(shared / "Other.QCD"));
+    EXPECT_TRUE(fs::is_directory(shared / "kept folder"));
+
+    std::ofstream(shared / "S01.wav") << "unpacked by this run";
+    first.reset();
+    EXPECT_FALSE(fs::exists(shared / "S01.wav"));
+    EXPECT_TRUE(fs::is_directory(shared));
+    EXPECT_FALSE(orv::EmptyWorkingFolder());
 }
 
 }  // namespace

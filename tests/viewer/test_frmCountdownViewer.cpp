@@ -518,7 +518,8 @@ TEST_F(WindowTest, AMessageListWithoutAMessageCostsAtMostOneBox) {
             EXPECT_NE(notifier.boxes[0].text.find("Sayings.qmf in " + templateFile.string()), std::string::npos)
                 << notifier.boxes[0].text;
         }
-        EXPECT_EQ(frm->c1eImage().Caption(), "");
+        // A list of no bytes is no part of the template: the picture shows as missing.
+        EXPECT_EQ(frm->c1eImage().Caption(), contents.empty() ? "Event Image" : "");
         EXPECT_TRUE(frm->Timer1().isActive());
         frm.reset();
         orv::modOrvaneViewer::ReleaseWorkingFolder();
