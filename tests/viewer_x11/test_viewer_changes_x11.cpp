@@ -3,7 +3,8 @@
 // manager does by itself is not a change. Under a tiling window manager (i3), which gives every
 // window a tile of its own choice as it comes on the screen and lays the tiles out again as other
 // windows come, a countdown opened and closed untouched leaves its template as it was, byte for
-// byte and unwritten; under a stacking one (openbox) a move or a size change is saved.
+// byte and unwritten; under a stacking one (openbox) a move or a size change is saved. And the
+// template file is changed by another program only when it holds other bytes than those opened.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -62,6 +63,17 @@ protected:
             const auto g = WindowGeometry(*x, id);
             return g && test(*g);
         }) && AnswersPings(*x, id);
+    }
+
+    // The window of the viewer of template `title` once it stands where its template puts it
+    // (600 by 400 at 100, 100: a stacking window manager gives it that) and its program knows it;
+    // empty when it does not.
+    std::string WaitWhereStored(Viewer& viewer, const std::string& title) {
+        const std::string id = viewer.WaitForWindow(title + " Check");
+        const bool there = !id.empty() && WaitForGeometry(id, [](const Geometry& g) {
+            return g.x == 100 && g.y == 100 && g.width == 600 && g.height == 400;
+        });
+        return there ? id : std::string();
     }
 
     // Starts the window manager `program` with its arguments for the test; skipped when it is
@@ -216,11 +228,8 @@ TEST_F(StackingTest, AMoveOrASizeChangeIsSavedAndWhatWasNotChangedKeepsItsStored
         const std::string title = "Stack" + std::to_string(++n);
         const fs::path file = MakeTemplate(title);
         Viewer viewer(*x, home, {QString::fromStdString(file.string())});
-        const std::string id = viewer.WaitForWindow(title + " Check");
-        ASSERT_FALSE(id.empty());
-        ASSERT_TRUE(WaitForGeometry(id, [](const Geometry& g) {
-            return g.x == 100 && g.y == 100 && g.width == 600 && g.height == 400;
-        })) << "the window did not come where its template puts it";
+        const std::string id = WaitWhereStored(viewer, title);
+        ASSERT_FALSE(id.empty()) << "the window did not come where its template puts it";
         const QString window = QString::fromStdString(id);
         if (c.moveTo) {
             ASSERT_TRUE(x->Tool("xdotool", {"windowmove", window, QString::number(c.moveTo->x()), QString::number(c.moveTo->y())}));
@@ -239,6 +248,55 @@ TEST_F(StackingTest, AMoveOrASizeChangeIsSavedAndWhatWasNotChangedKeepsItsStored
         EXPECT_EQ(saved->Form().Top(), c.top);
         EXPECT_EQ(saved->Form().Width(), c.width);
         EXPECT_EQ(saved->Form().Height(), c.height);
+    }
+}
+
+// Another program touches the template while it is open, puts a copy of the same bytes in its
+// place, or writes other bytes into it; the countdown was moved, so the closing saves it. Only the
+// other bytes bring the question whether to replace the file (here Yes); the others are saved
+// without a word.
+TEST_F(StackingTest, OnlyATemplateWithOtherBytesIsAskedAboutAsChangedByAnotherProgram) {
+    const auto touch = [](const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) + std::chrono::hours(1)); };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"touched", touch, false},
+        {"replaced by a copy of its bytes",
+         [&](const fs::path& f) {
+             const fs::path copy = f.string() + ".copy";
+             fs::copy_file(f, copy);
+             touch(copy);
+             fs::rename(copy, f);
+         },
+         false},
+        {"written with other bytes", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << "more"; },
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string title = "Other" + std::to_string(++n);
+        const fs::path file = MakeTemplate(title);
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = WaitWhereStored(viewer, title);
+        ASSERT_FALSE(id.empty()) << "the window did not come where its template puts it";
+        ASSERT_TRUE(x->Tool("xdotool", {"windowmove", QString::fromStdString(id), "150", "120"}));
+        ASSERT_TRUE(WaitForGeometry(id, [](const Geometry& g) { return g.x == 150 && g.y == 120; }));
+        c.change(file);
+        if (c.asks) {
+            viewer.RequestEnd();
+            const std::string box = viewer.WaitForWindow(kBoxTitle);
+            ASSERT_FALSE(box.empty()) << "no question";
+            ASSERT_TRUE(Focus(*x, box));
+            ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+y"}));
+            ASSERT_TRUE(viewer.EndsWithin(std::chrono::seconds(60)));
+        } else {
+            EXPECT_TRUE(EndsWithoutAsking(*x, viewer, id, Close::LogOut));
+        }
+        EXPECT_EQ(Read(file)->Form().Left(), 2250) << "the move was not saved";
     }
 }
 
