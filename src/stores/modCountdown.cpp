@@ -66,6 +66,14 @@ struct Look {
     std::optional<TemplateStamp> stamp;  // what that file holds now
 };
 
+// Whether two stamps hold the same bytes (or neither is of a file that can be read). A file
+// touched (a new time), or put in place again as a copy of itself (a new file of the same bytes,
+// as sync tools, backup restores and some editors leave it), has not been changed.
+bool SameBytes(const std::optional<TemplateStamp>& a, const std::optional<TemplateStamp>& b) {
+    if (!a || !b) return !a && !b;
+    return a->size == b->size && a->digest == b->digest;
+}
+
 Look LookAt(const std::string& name) {
     Look look;
     const auto it = Opened().find(Key(name));
@@ -73,8 +81,8 @@ Look LookAt(const std::string& name) {
     look.openedFile = it->second.file;
     look.fileNow = FileOf(name);
     look.stamp = TemplateStampOf(name);
-    // The same file as it was, whichever link leads to it.
-    if (look.stamp == it->second.stamp) return look;
+    // The bytes that were opened, whichever file now holds them and whichever link leads to it.
+    if (SameBytes(look.stamp, it->second.stamp)) return look;
     if (look.stamp) {
         look.change = look.fileNow == look.openedFile ? TemplateChange::Changed : TemplateChange::OtherFile;
         return look;
@@ -99,6 +107,13 @@ Look LookAt(const std::string& name) {
     return look;
 }
 
+// A name that now leads to another file holding the bytes that were opened (a link pointed at a
+// copy) reads the countdown's members from that file from now on: the one opened may be gone.
+void Adopt(const std::string& name, const Look& seen) {
+    const auto it = Opened().find(Key(name));
+    if (it != Opened().end() && seen.stamp && !seen.fileNow.empty()) it->second.file = seen.fileNow;
+}
+
 // Whether the save may write the template file at `target`: yes while its name leads to the
 // file that was opened, as it was. Otherwise the user is asked, in words that say what became of
 // the file; a place where no file can be written is said so, and the answer is no. Yes holds for
@@ -114,7 +129,9 @@ bool MayReplace(const std::string& target) {
         style.defaultButton = 2;
         std::string text;
         switch (seen.change) {
-            case TemplateChange::None: return true;
+            case TemplateChange::None:
+                Adopt(target, seen);
+                return true;
             case TemplateChange::Changed:
                 text = T("The countdown file") + "\r\n" + target + "\r\n" +
                        T("has been changed by another program since this countdown was opened.") + "\r\n\r\n" +
@@ -159,7 +176,7 @@ bool MayReplace(const std::string& target) {
         }
         if (platform::notifier().MsgBox(text, style) != platform::MsgResult::Yes) return false;
         const Look now = LookAt(target);
-        if (now.fileNow == seen.fileNow && now.stamp == seen.stamp) return true;
+        if (now.fileNow == seen.fileNow && SameBytes(now.stamp, seen.stamp)) return true;
     }
 }
 
@@ -257,17 +274,18 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
 
     const std::string opened = window.Countdown().Template().FileName();
     std::string saved = opened;
-    // The members come from the template that was opened, unless this run has its own copy.
     ModJoinsSkins::MemberSources sources;
-    sources.sOpenedTemplate = OpenedFileOf(saved);
     sources.record = record;
     if (recordBuilt) {
         std::string target = saved;
         // Another program (a second viewer on the same file) saved the template since it was
-        // opened here, or its name now leads to another file: replacing it would lose that file
-        // without a word. A question that cannot be asked replaces nothing.
+        // opened here, or its name now leads to another file with other bytes: replacing it would
+        // lose that file without a word. A question that cannot be asked replaces nothing.
         bool replace = false;
         step([&] { replace = MayReplace(target); });
+        // The members come from the template that was opened (or the file that now holds its
+        // bytes), unless this run has its own copy.
+        sources.sOpenedTemplate = OpenedFileOf(saved);
         bool joined = false;
         if (replace) step([&] { joined = Join(countdown, target, sources); });
         // A file that cannot be written (its box has been shown) or that is kept: the user may

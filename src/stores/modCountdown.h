@@ -51,11 +51,12 @@ struct TemplateStamp {
 };
 std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileName);
 
-// How what a template's name leads to now stands against what it led to when it was opened.
+// How what a template's name leads to now stands against what it led to when it was opened. The
+// bytes decide: a file touched (a new time) or replaced by a copy of the same bytes is unchanged.
 enum class TemplateChange {
-    None,           // the same file, as it was (or a name never remembered)
-    Changed,        // the file there was changed, or another file was put in its place
-    OtherFile,      // the name goes through a link that now leads to another file
+    None,           // the bytes that were opened, in the same file or another (or a name never remembered)
+    Changed,        // the file there holds other bytes: it was written, or another file put in its place
+    OtherFile,      // the name goes through a link that now leads to another file, of other bytes
     Removed,        // nothing is there: the file was deleted or moved away
     FolderRemoved,  // the folder the name leads into is gone
     NotAFile,       // a folder (or a pipe, a device) stands in the file's place
@@ -64,8 +65,9 @@ enum class TemplateChange {
 
 // Remembers the template file as this program opens it: under the name it was opened by (made
 // absolute, links not followed), the file that name led to and that file's stamp. The save asks
-// before replacing it when the name leads elsewhere since, or the file has changed on disk
-// (another viewer saved it). A file never remembered counts as unchanged.
+// before replacing it when the bytes the name leads to are no longer those opened: the file was
+// written since (another viewer saved it), or the name leads to another file of other bytes. A
+// file never remembered counts as unchanged.
 void RememberOpenedTemplate(const std::string& sTemplateFileName);
 TemplateChange ChangeSinceOpened(const std::string& sTemplateFileName);
 bool ChangedSinceOpened(const std::string& sTemplateFileName);
@@ -78,9 +80,10 @@ bool ChangedSinceOpened(const std::string& sTemplateFileName);
 // failure of the save. The other members come from the working folder only where the copy is
 // this run's own, else from the template file that was opened (ModJoinsSkins::MemberSources).
 // The user's work is not lost without asking:
-// - When the template file has changed on disk since it was opened, or its name (a link) now
-//   leads to another file, a box asks whether to replace that file (Yes) or to keep it and save
-//   this countdown as another file (No, the default). Yes replaces only the file the question
+// - When the template file holds other bytes than it did when it was opened, or its name (a link)
+//   now leads to another file of other bytes, a box asks whether to replace that file (Yes) or to
+//   keep it and save this countdown as another file (No, the default). A file only touched, or
+//   replaced by a copy of the same bytes, is written without a question. Yes replaces only the file the question
 //   named: when the name leads elsewhere again meanwhile, the question comes again. A file that
 //   was deleted or moved away is asked about in those words (Yes saves it there again); a folder
 //   that is gone, or something that is no file in the file's place, is said so before the window

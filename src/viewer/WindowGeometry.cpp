@@ -1,12 +1,16 @@
 #include "viewer/WindowGeometry.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/qt/DesktopAbilities.h"
@@ -83,7 +87,47 @@ bool CornersInWorkAreas(const QRect& outer, const std::vector<ScreenArea>& scree
            inSome(outer.bottomRight());
 }
 
+// Calls `onScreen` whenever the widget's native window comes on the screen (is exposed). The
+// native window is made when the widget is first shown, and made again when its flags change.
+class ExposeWatch : public QObject {
+public:
+    ExposeWatch(QWidget& widget, std::function<void()> onScreen) : m_Widget(widget), m_OnScreen(std::move(onScreen)) {
+        widget.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_Widget) {
+            if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) Follow();
+        } else if (event->type() == QEvent::Expose && watched == m_Native && m_Native->isExposed()) {
+            m_OnScreen();
+        }
+        return false;
+    }
+
+private:
+    void Follow() {
+        QWindow* native = m_Widget.windowHandle();
+        if (!native || native == m_Native) return;
+        m_Native = native;
+        native->installEventFilter(this);
+    }
+
+    QWidget& m_Widget;
+    std::function<void()> m_OnScreen;
+    QPointer<QWindow> m_Native;
+};
+
 }  // namespace
+
+UserChanges UserChangesOf(const QRect& asked, const QRect& placed, const QRect& now, bool placeReadable) {
+    // The desktop chose the size: a tile, full screen. It goes on choosing (the next layout), so
+    // what the window is now is the desktop's doing, not the user's.
+    if (placed.size() != asked.size()) return {};
+    UserChanges changes;
+    changes.size = now.size() != asked.size();
+    changes.place = placeReadable && now.topLeft() != asked.topLeft() && now.topLeft() != placed.topLeft();
+    return changes;
+}
 
 QRect PlaceOnScreens(const QRect& requested, const std::vector<ScreenArea>& screens, const QMargins& frame) {
     if (screens.empty()) return requested;
@@ -121,29 +165,61 @@ QMargins WindowGeometry::Frame() const {
     return {scaled(device.left()), scaled(device.top()), scaled(device.right()), scaled(device.bottom())};
 }
 
+WindowGeometry::WindowGeometry(QWidget& window)
+    : m_Window(window), m_Watch(std::make_unique<ExposeWatch>(window, [this] { OnScreen(); })) {}
+
+WindowGeometry::~WindowGeometry() = default;
+
+bool WindowGeometry::Exposed() const {
+    const QWindow* native = m_Window.windowHandle();
+    return m_Window.isVisible() && native && native->isExposed();
+}
+
+void WindowGeometry::OnScreen() {
+    if (m_Applied && !m_Applied->placed) m_Applied->placed = m_Window.geometry();
+}
+
 TwipsRect WindowGeometry::Read() const {
     const QRect client = m_Window.geometry();
     const double dpiX = m_Window.logicalDpiX();
     const double dpiY = m_Window.logicalDpiY();
-    TwipsRect read{ToTwips(client.x(), dpiX), ToTwips(client.y(), dpiY), ToTwips(client.width(), dpiX),
-                   ToTwips(client.height(), dpiY)};
+    const TwipsRect read{ToTwips(client.x(), dpiX), ToTwips(client.y(), dpiY), ToTwips(client.width(), dpiX),
+                         ToTwips(client.height(), dpiY)};
     if (!m_Applied) return read;
-    // A window unchanged since it was applied reads the very values given.
-    if (platform::desktop::Current().placesWindows) return client == m_Applied->client ? m_Applied->twips : read;
-    // The desktop places the window and tells the program nothing of it (Qt reads 0, 0): the place
-    // stays the one the window was given, and only the size is read.
-    if (client.size() == m_Applied->client.size()) return m_Applied->twips;
-    read.left = m_Applied->twips.left;
-    read.top = m_Applied->twips.top;
-    return read;
+    // What the user did not change reads as the very values given. A window closed before it came
+    // on the screen is as it was asked to be.
+    const UserChanges changed = UserChangesOf(m_Applied->client, m_Applied->placed.value_or(m_Applied->client), client,
+                                              platform::desktop::Current().placesWindows);
+    TwipsRect kept = m_Applied->twips;
+    if (changed.place) {
+        kept.left = read.left;
+        kept.top = read.top;
+    }
+    if (changed.size) {
+        kept.width = read.width;
+        kept.height = read.height;
+    }
+    return kept;
 }
 
 void WindowGeometry::Apply(const TwipsRect& rect) {
     const double dpiX = m_Window.logicalDpiX();
     const double dpiY = m_Window.logicalDpiY();
-    m_Window.setGeometry(ToPixels(rect.left, dpiX), ToPixels(rect.top, dpiY), std::max(1, ToPixels(rect.width, dpiX)),
-                         std::max(1, ToPixels(rect.height, dpiY)));
-    m_Applied = Applied{rect, m_Window.geometry()};
+    ApplyPixels(QRect(ToPixels(rect.left, dpiX), ToPixels(rect.top, dpiY), std::max(1, ToPixels(rect.width, dpiX)),
+                      std::max(1, ToPixels(rect.height, dpiY))),
+                rect);
+}
+
+void WindowGeometry::ApplyPixels(const QRect& client, const TwipsRect& twips) {
+    // A window on the screen stays there, and the desktop answers this request as it answered the
+    // last: one that chose the size itself keeps doing so; one that gave the size asked for gives
+    // this one. A window yet to come on the screen is placed by the desktop as it comes.
+    std::optional<QRect> placed;
+    const bool desktopSized = m_Applied && m_Applied->placed && m_Applied->placed->size() != m_Applied->client.size();
+    if (Exposed() && desktopSized) placed = m_Applied->placed;
+    m_Window.setGeometry(client);
+    if (Exposed() && !desktopSized) placed = m_Window.geometry();
+    m_Applied = Applied{twips, m_Window.geometry(), placed};
 }
 
 void WindowGeometry::ApplyOnScreen(const TwipsRect& rect) {
@@ -168,9 +244,10 @@ void WindowGeometry::ApplyOnScreen(const TwipsRect& rect) {
         Apply(rect);
         return;
     }
-    // The new place is the window's own: it reads back as a move, so the closing saves it.
-    m_Window.setGeometry(placed);
-    m_Applied.reset();
+    // The new place is the program's own choice, not the desktop's: it reads back as other values
+    // than the stored ones, so the closing saves it.
+    ApplyPixels(placed, TwipsRect{ToTwips(placed.x(), dpiX), ToTwips(placed.y(), dpiY), ToTwips(placed.width(), dpiX),
+                                  ToTwips(placed.height(), dpiY)});
 }
 
 }  // namespace orv

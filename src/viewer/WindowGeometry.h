@@ -2,20 +2,26 @@
 // The one accessor through which a viewer window is moved, sized and read: the window's client
 // area (its place on the screen and its size, without the window manager's frame), in twips
 // held as 32-bit values. The same rectangle is read and applied, so a window closed and opened
-// again comes back as it was, with or without a window manager and whatever its frame. A window
-// that nobody moved or sized reads back exactly the values it was given (pixels and twips do not
+// again comes back as it was, with or without a window manager and whatever its frame.
+//
+// The window's place and size are the user's only where the user changed them: a window that
+// nobody moved or sized reads back exactly the values it was given (pixels and twips do not
 // convert back and forth exactly, so the accessor remembers what it applied), while a move or a
-// size change of even one pixel reads as new values. A desktop that places windows itself
-// (Wayland: a program can neither set nor read its window's place) keeps the place it was given:
-// only the size is fitted to the screen and read back, and the place reads as it was stored.
+// size change of even one pixel reads as new values. What the desktop does by itself is no
+// change: the place it chose as the window came on the screen, and everything a desktop does to
+// a window whose size it chose then (a tiling window manager's tile, and the layouts that follow
+// as other windows come and go; a window it shows full screen). A desktop that places windows
+// itself and does not tell the program where (Wayland) never has a place of the user's to read.
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace orv {
@@ -52,9 +58,26 @@ inline constexpr double kNewWindowShare = 0.6;
 // the window stays as it is.
 QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens, const QMargins& frame = {});
 
+// Which of a window's place and size the user changed, from what the program asked for
+// (`asked`), what the desktop made of it as the window came on the screen (`placed`) and what
+// the window is now (`now`), all client areas in pixels. A desktop that did not give the window
+// the size asked for sizes it itself (a tile, full screen) and goes on doing so: nothing is the
+// user's. Otherwise a size other than the one asked for is the user's, and so is a place other
+// than both the one asked for and the one the desktop chose, where the program can read the
+// place at all (`placeReadable`).
+struct UserChanges {
+    bool place = false;
+    bool size = false;
+    bool operator==(const UserChanges&) const = default;
+};
+UserChanges UserChangesOf(const QRect& asked, const QRect& placed, const QRect& now, bool placeReadable);
+
 class WindowGeometry {
 public:
-    explicit WindowGeometry(QWidget& window) : m_Window(window) {}
+    explicit WindowGeometry(QWidget& window);
+    ~WindowGeometry();
+    WindowGeometry(const WindowGeometry&) = delete;
+    WindowGeometry& operator=(const WindowGeometry&) = delete;
 
     // The client area in twips.
     TwipsRect Read() const;
@@ -68,13 +91,24 @@ public:
 private:
     // The window manager's frame around the window, in Qt's pixels (none without one).
     QMargins Frame() const;
+    // Moves and sizes the window to the client area `client` (pixels), which reads back as `twips`.
+    void ApplyPixels(const QRect& client, const TwipsRect& twips);
+
+    // The window has come on the screen (it is exposed): what it is now is what the desktop made
+    // of the geometry it was last given, unless that is known already.
+    void OnScreen();
+    // Whether the window is on the screen now.
+    bool Exposed() const;
 
     QWidget& m_Window;
     struct Applied {
         TwipsRect twips;
-        QRect client;  // the client area in pixels, as the window took it
+        QRect client;                 // the client area in pixels, as the program asked for it
+        std::optional<QRect> placed;  // what the desktop made of it as the window came on the screen
     };
     std::optional<Applied> m_Applied;
+    // Tells OnScreen when the window comes on the screen (an event filter on its native window).
+    std::unique_ptr<QObject> m_Watch;
 };
 
 }  // namespace orv

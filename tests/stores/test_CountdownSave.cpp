@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -413,6 +414,80 @@ TEST_F(SaveThroughALink, ALinkPointedElsewhereAgainDuringTheQuestionIsAskedAbout
     EXPECT_EQ(Get(templates / "c.QC6"), theirs + "C");
     EXPECT_EQ(Get(file), oldTemplate);
     EXPECT_EQ(window->askedOther.size(), 1u);
+}
+
+// Whether another program changed the file is decided by its bytes: a file touched, or put in
+// place again as a copy of the same bytes (a sync tool, a backup restore, an editor that writes a
+// new file), is written without a question; other bytes in the file, or a link pointed at a file
+// of other bytes, are asked about, and No keeps that file.
+TEST_F(SaveThroughALink, OnlyOtherBytesThanThoseOpenedAreAskedAbout) {
+    const auto touch = [](const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) + std::chrono::hours(1)); };
+    // Puts `bytes` in the file's place as a new file, as a program that writes a copy and renames it does.
+    const auto replace = [&](const std::string& bytes) {
+        const fs::path next = templates / "Party.QC6.next";
+        Put(next, bytes);
+        touch(next);
+        fs::rename(next, file);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* question;  // a part of the question's text; nullptr: no question
+    };
+    const std::vector<Case> cases = {
+        {"nothing happens", [] {}, nullptr},
+        {"the file touched", [&] { touch(file); }, nullptr},
+        {"the file replaced by a copy of its bytes", [&] { replace(oldTemplate); }, nullptr},
+        {"the file replaced by other bytes", [&] { replace(theirs); }, "has been changed by another program"},
+        {"the file written with other bytes in place", [&] { Put(file, theirs); }, "has been changed by another program"},
+        {"the link pointed at a copy of the bytes opened",
+         [&] {
+             Put(templates / "copy.QC6", oldTemplate);
+             PointLinkAt("copy.QC6");
+         },
+         nullptr},
+        {"the link pointed at another countdown", [&] { PointLinkAt("b.QC6"); }, "now leads to another file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(file, oldTemplate);
+        PointLinkAt("Party.QC6");
+        fs::remove(templates / "copy.QC6");
+        Put(templates / "b.QC6", theirs);
+        orv::modCountdown::RememberOpenedTemplate(link.string());
+        boxes.clear();
+        boxes.answers = {platform::MsgResult::No};
+        window->askedOther.clear();
+        c.change();
+        const fs::path leadsTo = fs::canonical(link);
+        const std::string before = Get(leadsTo);
+        CountdownSave(*countdown, *window, true);
+        if (c.question) {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << "no question";
+            EXPECT_NE(boxes.boxes[0].text.find(c.question), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_EQ(Get(leadsTo), before) << "the other program's file was replaced";
+            EXPECT_EQ(window->askedOther.size(), 1u) << "no other file was offered";
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+            EXPECT_TRUE(window->askedOther.empty());
+            EXPECT_EQ(SavedLeft(leadsTo), 2400) << "the countdown was not saved";
+        }
+    }
+}
+
+// A link pointed at a copy of the bytes opened, the file opened then deleted: the copy is written
+// without a question, and a part the working folder cannot give comes from it.
+TEST_F(SaveThroughALink, ACopyOfTheBytesOpenedGivesThePartsTheFileOpenedGaveWhenThatIsGone) {
+    Put(templates / "copy.QC6", oldTemplate);
+    PointLinkAt("copy.QC6");
+    fs::remove(file);
+    fs::remove(temp / "beach.jpg");
+    CountdownSave(*countdown, *window, true);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    EXPECT_TRUE(window->askedOther.empty());
+    EXPECT_EQ(SavedLeft(templates / "copy.QC6"), 2400);
+    EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1)) << "the picture was lost";
+    EXPECT_FALSE(fs::exists(file));
 }
 
 // What became of the file is said as it is: a file deleted (or moved away) has no "that file" to

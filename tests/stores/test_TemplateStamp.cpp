@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -127,11 +128,12 @@ TEST_F(TemplateStamp, AFileThatIsNoLongerThereOrNoFileHasNoStamp) {
     EXPECT_TRUE(mc::ChangedSinceOpened(file.string()));
 }
 
-// A file is known by what it is, not only by the name that leads to it: the name a template was
-// opened by is compared, at the save, with the file it led to then. A link pointed elsewhere is
-// another file even when that one holds the same bytes with the same time; another name of the
-// same file is the same file.
-TEST_F(TemplateStamp, ANameThatNowLeadsToAnotherFileIsAnotherFile) {
+// The bytes decide: the name a template was opened by is compared, at the save, with what it led
+// to then. A file touched, or put in place again as a copy of the same bytes (a sync tool, a
+// backup restore, an editor that writes a new file), is unchanged, through a link or not; other
+// bytes in the file are a change, and a link pointed at a file of other bytes leads to another
+// file.
+TEST_F(TemplateStamp, OnlyOtherBytesAreAChange) {
     using Change = mc::TemplateChange;
     const fs::path docs = templates / "docs";
     const fs::path a = docs / "a.QC6";
@@ -148,6 +150,8 @@ TEST_F(TemplateStamp, ANameThatNowLeadsToAnotherFileIsAnotherFile) {
         fs::copy_file(a, to, fs::copy_options::overwrite_existing);
         fs::last_write_time(to, fs::last_write_time(a));
     };
+    // The file's time an hour on, as "touch" leaves it.
+    const auto touch = [](const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) + std::chrono::hours(1)); };
     struct Case {
         const char* name;
         fs::path opened;  // the name the template is opened by
@@ -162,12 +166,13 @@ TEST_F(TemplateStamp, ANameThatNowLeadsToAnotherFileIsAnotherFile) {
              point(link, "b.QC6");
          },
          Change::OtherFile},
-        {"the link pointed at a copy with the same bytes and time", link,
+        {"the link pointed at a copy with the same bytes", link,
          [&] {
              copyOfA(b);
+             touch(b);
              point(link, "b.QC6");
          },
-         Change::OtherFile},
+         Change::None},
         {"the link pointed at another name of the same file", link,
          [&] {
              fs::create_hard_link(a, b);
@@ -177,13 +182,23 @@ TEST_F(TemplateStamp, ANameThatNowLeadsToAnotherFileIsAnotherFile) {
         {"a folder on the way pointed elsewhere", templates / "place" / "a.QC6",
          [&] {
              fs::create_directories(templates / "other");
-             copyOfA(templates / "other" / "a.QC6");
+             Put(templates / "other" / "a.QC6", Noise(300, 6));
              point(templates / "place", "other");
          },
          Change::OtherFile},
-        {"the file replaced by a copy with the same bytes and time", a,
+        {"the file touched", a, [&] { touch(a); }, Change::None},
+        {"the file the link leads to touched", link, [&] { touch(a); }, Change::None},
+        {"the file replaced by a copy with the same bytes", a,
          [&] {
              copyOfA(b);
+             touch(b);
+             fs::rename(b, a);
+         },
+         Change::None},
+        {"the file replaced by a file of other bytes and the same time", a,
+         [&] {
+             Put(b, Noise(300, 5));
+             fs::last_write_time(b, fs::last_write_time(a));
              fs::rename(b, a);
          },
          Change::Changed},

@@ -894,6 +894,46 @@ TEST(PlaceOnScreens, AWindowPartlyOffTheScreensComesBackWholeAndAWholeOneStays) 
     }
 }
 
+// What of a window's geometry the closing takes as the user's: a move or a size change on a
+// desktop that gave the window what the program asked for, never what the desktop did by itself
+// (its own place for a new window, a tile and the layouts after it, full screen), and no place on
+// a desktop that does not tell it (Wayland).
+TEST(UserChangesOf, OnlyWhatTheUserChangedIsTheUsers) {
+    using orv::UserChanges;
+    const QRect asked(100, 100, 600, 400);
+    const QRect tile(2, 18, 1020, 745);
+    const QRect placedThere(300, 200, 600, 400);
+    struct Case {
+        const char* name;
+        QRect placed, now;
+        bool placeReadable;
+        UserChanges expected;
+    };
+    const std::vector<Case> cases = {
+        {"nobody changed it", asked, asked, true, {}},
+        {"moved by a pixel", asked, QRect(101, 100, 600, 400), true, {true, false}},
+        {"made one pixel taller", asked, QRect(100, 100, 600, 401), true, {false, true}},
+        {"maximized", asked, QRect(0, 0, 1024, 740), true, {true, true}},
+        {"sized from its left edge", asked, QRect(50, 100, 650, 400), true, {true, true}},
+        {"tiled as it came on the screen", tile, tile, true, {}},
+        {"a half tile once a second window came", tile, QRect(2, 18, 508, 745), true, {}},
+        {"full screen as it came on the screen", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true, {}},
+        {"placed by the desktop as it came on the screen", placedThere, placedThere, true, {}},
+        {"moved by the user after the desktop placed it", placedThere, QRect(320, 200, 600, 400), true, {true, false}},
+        {"moved back where the program asked", placedThere, asked, true, {}},
+        {"a place the desktop does not tell", QRect(0, 0, 600, 400), QRect(0, 0, 600, 400), false, {}},
+        {"sized where the place is not told", QRect(0, 0, 600, 400), QRect(0, 0, 700, 500), false, {false, true}},
+        {"a place that reads otherwise where it is not told", QRect(0, 0, 600, 400), QRect(40, 30, 600, 400), false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserChanges got = orv::UserChangesOf(asked, c.placed, c.now, c.placeReadable);
+        EXPECT_EQ(got.place, c.expected.place);
+        EXPECT_EQ(got.size, c.expected.size);
+    }
+}
+
 // ---- menu commands ----------------------------------------------------------------------------
 
 TEST_F(WindowTest, ChangeLayoutAndChangeIntervalCycle) {

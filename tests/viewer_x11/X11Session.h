@@ -133,14 +133,16 @@ inline bool Focus(const XServer& x, const std::string& window) {
            AnswersPings(x, window);
 }
 
-// A window manager (openbox) on a display, for the tests of frames, stacking, focus and the
-// program's end: running once it has announced itself on the root window.
+// A window manager on a display (openbox, or the program named with its arguments), for the
+// tests of frames, stacking, focus and the program's end: running once it has announced itself
+// on the root window.
 class WindowManager {
 public:
-    WindowManager(const XServer& x, const fs::path& home) {
+    WindowManager(const XServer& x, const fs::path& home, const QString& program = "openbox",
+                  const QStringList& args = {"--sm-disable"}) {
         process_.setProcessEnvironment(HomeEnvironment(x, home));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("openbox", {"--sm-disable"});
+        process_.start(program, args);
         if (!process_.waitForStarted(10000)) return;
         running_ = WaitFor([&] {
             if (process_.state() != QProcess::Running) return true;
