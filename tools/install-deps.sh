@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev qt6-base-dev
           qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio xvfb xauth
-          xdotool imagemagick x11-utils libxcb1-dev fonts-dejavu-core openbox desktop-file-utils faketime
+          xdotool imagemagick x11-utils libxcb1-dev fonts-dejavu-core openbox xfwm4 fluxbox desktop-file-utils faketime
           shared-mime-info libxml2-utils libglib2.0-bin weston qt6-wayland
           i3-wm)
 missing=()

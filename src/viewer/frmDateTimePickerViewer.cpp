@@ -12,6 +12,7 @@
 #include "model/clsCountdown.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/qt/X11WindowState.h"
 #include "display/QtTranslateForm.h"
 #include "display/modForm.h"
 #include "support/Globals.h"
@@ -92,7 +93,7 @@ frmDateTimePickerViewer& frmDateTimePickerViewer::Load() {
     return *Instance();
 }
 
-frmDateTimePickerViewer::frmDateTimePickerViewer() : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+frmDateTimePickerViewer::frmDateTimePickerViewer() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     namespace dl = dialoglayout;
     setObjectName("frmDateTimePickerViewer");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -155,7 +156,11 @@ void frmDateTimePickerViewer::Open(frmCountdownViewer& owner) {
     step([&] {
         if (!dialog.isVisible()) modForm::SetOpener(dialog, owner);
     });
-    step([&] { dialog.show(); });
+    step([&] {
+        dialog.show();
+        // A dialog of its own, which Alt+Tab reaches like any other window of the program.
+        platform::x11::KeepInWindowSwitcher(dialog);
+    });
     step([&] {
         dialog.activateWindow();
         dialog.m_pDate->setFocus();

@@ -6,6 +6,7 @@
 
 #include "model/clsCountdown.h"
 #include "platform/ErrorBox.h"
+#include "platform/qt/X11WindowState.h"
 #include "platform/qt/QtText.h"
 #include "display/QtTranslateForm.h"
 #include "display/modForm.h"
@@ -38,7 +39,7 @@ frmEventCaptionViewer& frmEventCaptionViewer::Load() {
 }
 
 frmEventCaptionViewer::frmEventCaptionViewer()
-    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     namespace dl = dialoglayout;
     setObjectName("frmEventCaptionViewer");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,7 +91,11 @@ void frmEventCaptionViewer::Open(frmCountdownViewer& owner) {
     step([&] {
         if (!dialog.isVisible()) modForm::SetOpener(dialog, owner);
     });
-    step([&] { dialog.show(); });
+    step([&] {
+        dialog.show();
+        // A dialog of its own, which Alt+Tab reaches like any other window of the program.
+        platform::x11::KeepInWindowSwitcher(dialog);
+    });
     step([&] { dialog.m_pText->setText(platform::ToQ(caption)); });
     step([&] {
         dialog.activateWindow();

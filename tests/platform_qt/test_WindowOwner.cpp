@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -341,10 +342,14 @@ TEST(KeyboardKeeper, AWindowKeptReachableTakesTheKeyboardFromTheWindowsItCovers)
     over->hide();
     EXPECT_EQ(FocusAfterActivating(*viewer), alarm.windowHandle()) << "once the windows over it closed";
 
-    // It closes with the keyboard: the caption dialog had it last.
+    // It closes with the keyboard: the caption dialog had it last. A window it covered that the
+    // window manager then gives the keyboard hands it on to the caption dialog, until the user
+    // presses a key there.
     alarm.hide();
     EXPECT_EQ(SettledFocus(), caption->windowHandle()) << "once it closed";
-    EXPECT_EQ(FocusAfterActivating(*viewer), viewer->windowHandle()) << "the viewer, once it closed";
+    EXPECT_EQ(FocusAfterActivating(*viewer), caption->windowHandle()) << "the viewer, before the user's key";
+    QTest::keyClick(caption->windowHandle(), Qt::Key_A);
+    EXPECT_EQ(FocusAfterActivating(*viewer), viewer->windowHandle()) << "the viewer, once it closed and a key was pressed";
 
     // Shown again over the caption dialog, and closed as its Ok closes it: the keyboard goes back
     // before it goes off the screen, and stays there while it goes.
@@ -355,6 +360,9 @@ TEST(KeyboardKeeper, AWindowKeptReachableTakesTheKeyboardFromTheWindowsItCovers)
     EXPECT_EQ(SettledFocus(), caption->windowHandle()) << "handed back as it closes";
     alarm.hide();
     EXPECT_EQ(SettledFocus(), caption->windowHandle()) << "once it closed after handing back";
+    // The window manager gives the keyboard of the window that went to the window it belonged to,
+    // after the caption dialog had it: it goes on to the caption dialog.
+    EXPECT_EQ(FocusAfterActivating(*viewer), caption->windowHandle()) << "the viewer, after handing back";
 }
 
 }  // namespace

@@ -133,15 +133,19 @@ inline bool Focus(const XServer& x, const std::string& window) {
            AnswersPings(x, window);
 }
 
-// A window manager on a display (openbox, or the program named with its arguments), for the
-// tests of frames, stacking, focus and the program's end: running once it has announced itself
-// on the root window.
+// A window manager (openbox, unless another program is named) on a display, for the tests of
+// frames, stacking, focus and the program's end: running once it has announced itself on the root
+// window.
 class WindowManager {
 public:
+    // `quiet`: what it writes is not passed on (fluxbox names every setting it makes up at start).
     WindowManager(const XServer& x, const fs::path& home, const QString& program = "openbox",
-                  const QStringList& args = {"--sm-disable"}) {
+                  const QStringList& args = {"--sm-disable"}, bool quiet = false) {
         process_.setProcessEnvironment(HomeEnvironment(x, home));
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (quiet)
+            process_.setStandardErrorFile(QProcess::nullDevice());
+        else
+            process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(program, args);
         if (!process_.waitForStarted(10000)) return;
         running_ = WaitFor([&] {

@@ -55,10 +55,36 @@ protected:
 };
 
 // The desktops a window test runs on: the bare X server, and the same under a window manager.
-enum class Desktop { NoWindowManager, Openbox };
+// Openbox is the one most tests run under; the others follow the same freedesktop rules in their
+// own ways (which windows Alt+Tab offers, where the keyboard goes when a window closes).
+enum class Desktop { NoWindowManager, Openbox, Xfwm4, Fluxbox };
 
 inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
-    return info.param == Desktop::Openbox ? "Openbox" : "NoWindowManager";
+    switch (info.param) {
+    case Desktop::Openbox: return "Openbox";
+    case Desktop::Xfwm4: return "Xfwm4";
+    case Desktop::Fluxbox: return "Fluxbox";
+    case Desktop::NoWindowManager: break;
+    }
+    return "NoWindowManager";
+}
+
+// How a window manager is started: its program and arguments (no session manager, and no
+// compositing: the tests look at the screen as the X server draws it), and whether what it writes
+// is dropped.
+struct WindowManagerCommand {
+    QString program;
+    QStringList args;
+    bool quiet = false;
+};
+inline WindowManagerCommand CommandOf(Desktop desktop) {
+    switch (desktop) {
+    case Desktop::Xfwm4: return {"xfwm4", {"--compositor=off", "--sm-client-disable"}};
+    case Desktop::Fluxbox: return {"fluxbox", {}, true};
+    case Desktop::Openbox:
+    case Desktop::NoWindowManager: break;
+    }
+    return {"openbox", {"--sm-disable"}};
 }
 
 // A window test that runs once per desktop: instantiate a suite derived from it with
@@ -68,12 +94,14 @@ class DesktopTest : public X11Test, public ::testing::WithParamInterface<Desktop
 protected:
     void SetUp() override {
         X11Test::SetUp();
-        if (IsSkipped() || GetParam() != Desktop::Openbox) return;
-        if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
-        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
-        ASSERT_TRUE(wm->Running()) << "openbox did not start";
+        if (IsSkipped() || !UnderWindowManager()) return;
+        const WindowManagerCommand command = CommandOf(GetParam());
+        const std::string program = command.program.toStdString();
+        if (!HaveTool(program.c_str())) GTEST_SKIP() << program << " is not installed";
+        wm = std::make_unique<WindowManager>(*x, root / "wm-home", command.program, command.args, command.quiet);
+        ASSERT_TRUE(wm->Running()) << program << " did not start";
     }
-    bool UnderWindowManager() const { return GetParam() == Desktop::Openbox; }
+    bool UnderWindowManager() const { return GetParam() != Desktop::NoWindowManager; }
 
     std::unique_ptr<WindowManager> wm;
 };

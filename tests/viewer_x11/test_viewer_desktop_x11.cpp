@@ -495,12 +495,13 @@ protected:
     Frame FrameOf(const std::string& id) { return FrameExtents(*x, id); }
     // The viewer's visible window of this type (as _NET_WM_WINDOW_TYPE names it) that is
     // transient for the window `opener`, once it is there; empty when none came.
-    std::string WaitForTransient(Viewer& viewer, const std::string& opener, const char* type) {
+    // The window of that type linked to `opener`, other than the windows of `known`.
+    std::string WaitForTransient(Viewer& viewer, const std::string& opener, const char* type, const QStringList& known = {}) {
         std::string found;
         WaitFor([&] {
             for (const QString& w : viewer.VisibleWindows()) {
                 const std::string id = w.toStdString();
-                if (id == opener) continue;
+                if (id == opener || known.contains(w)) continue;
                 if (Property(id, "WM_TRANSIENT_FOR").find(Hex(opener)) == std::string::npos) continue;
                 if (Property(id, "_NET_WM_WINDOW_TYPE").find(type) == std::string::npos) continue;
                 found = id;
@@ -579,14 +580,15 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
     // Startup Options (the first item). The alarm window belongs to the viewer, the dialogs opened
     // while it is open to the alarm window.
     const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
-                                         {"date dialog", {"t"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
-                                         {"caption dialog", {"e"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+                                         {"date dialog", {"t"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
+                                         {"caption dialog", {"e"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
                                          {"startup options", {"Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"}};
     std::string alarm, last;
+    QStringList opens;
     for (const Opener& o : openers) {
         SCOPED_TRACE(o.name);
         Menu(viewer, id, o.keys);
-        const std::string opened = WaitForTransient(viewer, alarm.empty() ? id : alarm, o.type);
+        const std::string opened = WaitForTransient(viewer, alarm.empty() ? id : alarm, o.type, opens);
         ASSERT_FALSE(opened.empty()) << "it did not open";
         std::optional<Geometry> g;
         EXPECT_TRUE(WaitFor([&] {
@@ -596,6 +598,7 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
         })) << (g ? Text(*g) : "no geometry");
         if (alarm.empty()) alarm = opened;
         last = opened;
+        opens << QString::fromStdString(opened);
     }
     // Startup Options closes with Escape; then the viewer is asked to end.
     ASSERT_TRUE(Focus(*x, last));
@@ -622,15 +625,15 @@ TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAn
     const std::string alarm = WaitForTransient(viewer, id, "_NET_WM_WINDOW_TYPE_UTILITY");
     ASSERT_FALSE(alarm.empty()) << "no alarm window";
 
-    // A dialog without a title bar: a window of the utility type other than the alarm window,
-    // linked to the viewer or to the alarm window.
+    // A dialog without a title bar: a window of the dialog type, linked to the viewer or to the
+    // alarm window.
     const auto untitled = [&] {
         std::string found;
         WaitFor([&] {
             for (const QString& w : viewer.VisibleWindows()) {
                 const std::string candidate = w.toStdString();
                 const std::string link = Property(candidate, "WM_TRANSIENT_FOR");
-                if (candidate == alarm || Property(candidate, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_UTILITY") == std::string::npos ||
+                if (candidate == alarm || Property(candidate, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") == std::string::npos ||
                     (link.find(Hex(id)) == std::string::npos && link.find(Hex(alarm)) == std::string::npos))
                     continue;
                 found = candidate;

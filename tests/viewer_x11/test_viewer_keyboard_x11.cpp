@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "FakeClock.h"
 #include "TemplateBuilder.h"
@@ -349,36 +350,78 @@ TEST_P(KeyboardX11Test, AMenuOpenWhenTheAlarmRingsDoesNotKeepItsKeys) {
     EXPECT_EQ(countdown->IntervalPosition(), 1);
 }
 
+// The keyboard's way back to a dialog under the window managers that differ most in where they
+// put it: openbox; xfwm4 and fluxbox, which hand the keyboard to the window a closing one belongs
+// to, even after the program asked for another; and Alt+Tab, which openbox and xfwm4 offer only
+// for the windows the freedesktop rules count as the user's own (normal windows and dialogs).
+class DialogKeyboardX11Test : public KeyboardX11Test {
+protected:
+    struct DialogCase {
+        const char* name;
+        const char* key;  // the popup menu item's
+        const char* title;
+    };
+    static std::vector<DialogCase> Dialogs() {
+        return {{"the caption dialog", "e", "Event Caption"}, {"the date dialog", "t", "Event Date & Time"}};
+    }
+    // Opens the dialog from the popup menu of the countdown window `id`; its id once it has the
+    // keyboard, or empty.
+    std::string OpenDialog(Viewer& viewer, const std::string& id, const DialogCase& c) {
+        if (MenuByKeys(viewer, id, {"shift+F10"}).empty() || !x->Tool("xdotool", {"key", c.key})) return {};
+        const std::string dialog = viewer.WaitForWindow(c.title);
+        return !dialog.empty() && HasKeyboard(dialog) ? dialog : std::string();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DialogKeyboardX11Test, ::testing::Values(Desktop::Openbox, Desktop::Xfwm4, Desktop::Fluxbox),
+                         DesktopName);
+
 // The alarm rings while the caption or the date dialog has the keyboard; once Enter has answered
 // it, the keyboard is back in the dialog (Escape closes it), not in the countdown window.
-TEST_P(KeyboardX11Test, AnsweredOverADialogTheAlarmGivesTheKeyboardBackToIt) {
+TEST_P(DialogKeyboardX11Test, AnsweredOverADialogTheAlarmGivesTheKeyboardBackToIt) {
     const auto library = FakeTimeLibrary();
     if (!library) GTEST_SKIP() << "libfaketime is not installed";
     const FakeClock clock(*library, root);
     const fs::path file = AlarmTemplate("Dialog");
-    struct Case {
-        const char* name;
-        const char* key;  // the menu item's
-        const char* title;
-    };
-    const std::vector<Case> cases = {{"the caption dialog", "e", "Event Caption"}, {"the date dialog", "t", "Event Date & Time"}};
-    for (const Case& c : cases) {
+    for (const DialogCase& c : Dialogs()) {
         SCOPED_TRACE(c.name);
         clock.SetOffset("+0");
         Viewer viewer(*x, home, {QString::fromStdString(file.string())}, ORV_VIEWER, {}, clock.Environment());
         const std::string id = viewer.WaitForWindow("Dialog Check");
         ASSERT_FALSE(id.empty());
         ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
-        ASSERT_FALSE(MenuByKeys(viewer, id, {"shift+F10"}).empty()) << "no menu";
-        ASSERT_TRUE(x->Tool("xdotool", {"key", c.key}));
-        const std::string dialog = viewer.WaitForWindow(c.title);
-        ASSERT_FALSE(dialog.empty()) << "no dialog";
-        ASSERT_TRUE(HasKeyboard(dialog));
+        const std::string dialog = OpenDialog(viewer, id, c);
+        ASSERT_FALSE(dialog.empty()) << "no dialog with the keyboard";
         clock.SetOffset(kFourDaysOn);
         const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
         ASSERT_FALSE(alarm.empty()) << "no alarm window";
         ASSERT_TRUE(EnterAnswers(viewer, alarm)) << "Enter did not answer the alarm";
         EXPECT_TRUE(HasKeyboard(dialog)) << "the keyboard did not go back to the dialog";
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
+        EXPECT_TRUE(viewer.WaitUntilGone(dialog)) << "Escape did not reach the dialog";
+        ASSERT_TRUE(viewer.Terminate());
+    }
+}
+
+// The caption or the date dialog is open; another program takes the keyboard, and Alt+Tab brings
+// it back to the dialog, the window that had it last (Escape then closes the dialog).
+TEST_P(DialogKeyboardX11Test, AltTabFromAnotherProgramReachesAnOpenDialog) {
+    const fs::path file = MakeTemplate("Switch");
+    for (const DialogCase& c : Dialogs()) {
+        SCOPED_TRACE(c.name);
+        Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+        const std::string id = viewer.WaitForWindow("Switch Check");
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(HasKeyboard(id)) << "the window did not get the keyboard";
+        const std::string dialog = OpenDialog(viewer, id, c);
+        ASSERT_FALSE(dialog.empty()) << "no dialog with the keyboard";
+        OtherProgramWindow other(*x, root / "other-home");
+        ASSERT_FALSE(other.Id().empty()) << "no window of another program";
+        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus"}).value_or("") == other.Id(); }))
+            << "the other program's window did not get the keyboard";
+        ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+Tab"}));
+        EXPECT_TRUE(HasKeyboard(dialog)) << "Alt+Tab did not reach the dialog; "
+                                         << x->Tool("xprop", {"-id", QString::fromStdString(dialog), "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE"}).value_or("");
         ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
         EXPECT_TRUE(viewer.WaitUntilGone(dialog)) << "Escape did not reach the dialog";
         ASSERT_TRUE(viewer.Terminate());

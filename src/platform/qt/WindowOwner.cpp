@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/X11WindowState.h"
@@ -155,6 +156,15 @@ bool IsPopup(const QWindow& window) {
     return type == Qt::Popup || type == Qt::ToolTip;
 }
 
+// True when neither `window` nor a window it is transient for (directly or through others) keeps
+// itself above the others: a window manager keeps it in the normal layer.
+bool InNormalLayer(const QWindow& window) {
+    int depth = 0;
+    for (const QWindow* w = &window; w && depth < kDeepest; w = w->transientParent(), ++depth)
+        if (w->flags().testFlag(Qt::WindowStaysOnTopHint)) return false;
+    return true;
+}
+
 // A window kept reachable from the keyboard (KeepReachableByKeyboard), and the windows of the
 // program that had the keyboard while it was shown besides it and the windows it covers, the
 // latest last (with the one that had it as it opened first).
@@ -164,6 +174,14 @@ struct Reachable {
     // Set as it closes, once the keyboard was handed back (ReturnKeyboardBeforeClosing): it covers
     // nothing any more, and its going hands nothing back again.
     bool closing = false;
+    // The window the keyboard was handed back to as it closed, and the windows it belonged to
+    // then. Some window managers (xfwm4, fluxbox) give the keyboard of a window that goes to the
+    // window it belonged to, after the program's own request or instead of it; until the user's
+    // next key or click in the program, a window it covered that takes the keyboard so hands it on
+    // to the one it went back to. The window itself may be gone by then (the alarm window is
+    // deleted as it closes).
+    QPointer<QWindow> returning;
+    std::vector<QPointer<QWindow>> belongedTo;
 
     // The latest window of `had` still shown that `accept` takes; null when there is none.
     template <typename Accept>
@@ -171,6 +189,28 @@ struct Reachable {
         for (auto it = had.rbegin(); it != had.rend(); ++it)
             if (*it && (*it)->isVisible() && accept(**it)) return it->data();
         return nullptr;
+    }
+    // Hands the keyboard back to the latest window still shown that had it, as `own`, this window,
+    // closes with it. It names that window as the one it belongs to, too: a window manager that
+    // gives the keyboard of a closing window to the window it belonged to then gives it there.
+    void HandBack(QWindow& own) {
+        QWindow* back = Latest([](const QWindow&) { return true; });
+        if (!back) return;
+        if (own.isVisible()) x11::SetTransientFor(own, *back);
+        back->requestActivate();
+        returning = back;
+        belongedTo.clear();
+        for (QWindow* w = own.transientParent(); w && belongedTo.size() < static_cast<std::size_t>(kDeepest); w = w->transientParent())
+            belongedTo.emplace_back(w);
+    }
+    // Whether `focus`, a window that just took the keyboard, is one this window covered before it
+    // closed, and so hands the keyboard on to the window it went back to.
+    bool ReturnsFrom(const QWindow& focus) const {
+        if (!returning || !returning->isVisible() || &focus == returning) return false;
+        if (window && window->isVisible() && !closing) return false;
+        for (const QPointer<QWindow>& w : belongedTo)
+            if (w == &focus) return true;
+        return InNormalLayer(focus);
     }
     void Record(QWindow* focus) {
         had.erase(std::remove_if(had.begin(), had.end(), [focus](const QPointer<QWindow>& w) { return !w || w == focus; }),
@@ -193,10 +233,7 @@ std::vector<Reachable>& ReachableWindows() {
 bool Covers(const QWindow& reachable, const QWindow& focus) {
     if (&focus == &reachable || reachable.isAncestorOf(&focus, QWindow::IncludeTransients)) return false;
     if (focus.isAncestorOf(&reachable, QWindow::IncludeTransients)) return true;
-    int depth = 0;
-    for (const QWindow* w = &focus; w && depth < kDeepest; w = w->transientParent(), ++depth)
-        if (w->flags().testFlag(Qt::WindowStaysOnTopHint)) return false;
-    return true;
+    return InNormalLayer(focus);
 }
 
 // The window the keyboard that came to `focus` belongs to: the modal window that blocks it; and a
@@ -208,6 +245,9 @@ QWindow* KeyboardTarget(QWindow& focus, bool modalKeeper) {
     const auto blocked = [modal](const QWindow& w) { return modal && modal->isVisible() && BlockedBy(w, *modal); };
     if (modalKeeper && blocked(*target)) target = modal;
     for (Reachable& r : ReachableWindows()) {
+        // Closed with the keyboard: a window it covered that the window manager gave the keyboard
+        // to instead of the window it went back to hands it on to that one.
+        if (target == &focus && r.ReturnsFrom(*target)) return r.returning.data();
         QWindow* reachable = r.window && r.window->isVisible() && !r.closing ? r.window->windowHandle() : nullptr;
         if (!reachable || blocked(*reachable)) continue;
         if (Covers(*reachable, *target)) {
@@ -253,6 +293,11 @@ protected:
     // takes the keyboard meanwhile (the countdown window, as the menu that opened the dialog
     // closes) hands it on to the new window, not back to the kept one under it.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The user's own key or click decides where the keyboard is from then on.
+        if (event->spontaneous() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+            for (Reachable& r : ReachableWindows()) r.returning = nullptr;
+            return false;
+        }
         // A window manager's own showing and hiding (a change of desktop) leaves the keyboard be.
         if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous()) return false;
         if (!watched->isWidgetType()) return false;
@@ -272,11 +317,12 @@ protected:
             if (event->type() == QEvent::Show) {
                 r.had.clear();
                 r.closing = false;
+                r.returning = nullptr;
                 // A menu belongs to the window it was opened from.
                 while (focus && IsPopup(*focus)) focus = focus->transientParent();
                 if (focus && focus != own) r.Record(focus);
             } else if (!r.closing && (!focus || focus == own)) {
-                if (QWindow* back = r.Latest([](const QWindow&) { return true; })) back->requestActivate();
+                r.HandBack(*own);
             }
         }
         return false;
@@ -311,7 +357,7 @@ void ReturnKeyboardBeforeClosing(QWidget& window) {
         QWindow* focus = QGuiApplication::focusWindow();
         if (focus && focus != own) return;
         r.closing = true;
-        if (QWindow* back = r.Latest([](const QWindow&) { return true; })) back->requestActivate();
+        if (own) r.HandBack(*own);
     }
 }
 
@@ -322,7 +368,9 @@ void KeepReachableByKeyboard(QWidget& window) {
     windows.erase(std::remove_if(windows.begin(), windows.end(), [](const Reachable& r) { return !r.window; }), windows.end());
     for (const Reachable& r : windows)
         if (r.window == &window) return;
-    windows.push_back({&window, {}});
+    Reachable kept;
+    kept.window = &window;
+    windows.push_back(std::move(kept));
     if (!keeper->watchingAll) {
         qApp->installEventFilter(keeper);
         keeper->watchingAll = true;

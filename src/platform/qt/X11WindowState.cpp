@@ -19,6 +19,28 @@ namespace platform::x11 {
 
 bool Available() { return Connection() != nullptr; }
 
+namespace {
+
+// Asks the window manager to add (`on`) or remove `entry` of the window's _NET_WM_STATE (source 1,
+// an application).
+void AskNetWmState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t netWmState, xcb_atom_t entry, bool on) {
+    auto tree = Wrap(xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr));
+    if (!tree) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = netWmState;
+    message.data.data32[0] = on ? 1 : 0;
+    message.data.data32[1] = entry;
+    message.data.data32[2] = 0;
+    message.data.data32[3] = 1;
+    xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+
+}  // namespace
+
 void SetNetWmState(QWidget& window, const char* state, bool on) {
     xcb_connection_t* c = Connection();
     if (!c) return;
@@ -42,21 +64,20 @@ void SetNetWmState(QWidget& window, const char* state, bool on) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netWmState, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(atoms.size()), atoms.data());
     } else {
-        // Mapped: the window manager is asked (1 adds, 0 removes; source 1, an application).
-        auto tree = Wrap(xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr));
-        if (!tree) return;
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = netWmState;
-        message.data.data32[0] = on ? 1 : 0;
-        message.data.data32[1] = entry;
-        message.data.data32[2] = 0;
-        message.data.data32[3] = 1;
-        xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        // Mapped: the window manager is asked.
+        AskNetWmState(c, id, netWmState, entry, on);
     }
+    xcb_flush(c);
+}
+
+void KeepInWindowSwitcher(QWidget& window) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window.window()->winId());
+    const xcb_atom_t netWmState = Atom(c, "_NET_WM_STATE");
+    if (netWmState == XCB_ATOM_NONE) return;
+    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        if (const xcb_atom_t entry = Atom(c, state); entry != XCB_ATOM_NONE) AskNetWmState(c, id, netWmState, entry, false);
     xcb_flush(c);
 }
 

@@ -18,6 +18,14 @@ bool Available();
 // Sets or clears `state` (such as "_NET_WM_STATE_SKIP_TASKBAR") for the top-level `window`.
 void SetNetWmState(QWidget& window, const char* state, bool on);
 
+// Asks the window manager to keep the top-level `window`, just shown, in its window switcher
+// (Alt+Tab) and its window lists: some (xfwm4) leave out every window that belongs to another
+// (a dialog transient for the countdown window) until the window asks otherwise, and their
+// switcher lists only the windows the task bar does. Call it right after the window is shown: the
+// window manager handles the request once it has taken the window on, which the window's showing
+// asked for first.
+void KeepInWindowSwitcher(QWidget& window);
+
 // Tells the window manager that the shown top-level `window` now belongs to `owner`
 // (WM_TRANSIENT_FOR), which keeps it above that window. Qt writes the link only as it maps a
 // window; a window whose link changes while it is on the screen is told here. A window without a
