@@ -32,12 +32,11 @@ protected:
         ASSERT_TRUE(bus->Running()) << "the at-spi bus did not start";
     }
 
-    // Starts the viewer on a template captioned "Kitchen Party" with its status bar, and waits
-    // for its window and for its objects on the bus; the window's id.
+    // Starts the viewer on the demo countdown captioned "Kitchen Party", whose status bar shows
+    // the date and time, and waits for its window; the window's id.
     std::string Start(const SpecAdjust& adjust = {}) {
-        templatebuilder::TemplateSpec spec;
+        templatebuilder::TemplateSpec spec = templatebuilder::DemoSpec(fs::path(ORV_SOURCE_DIR) / "data");
         spec.caption = "Kitchen Party";
-        spec.eventDate = platform::Date::FromParts(2101, 1, 1);
         const fs::path file = BuildFixtureTemplate("Party", spec, adjust);
         viewer = std::make_unique<Viewer>(*x, home, QStringList{QString::fromStdString(file.string())}, ORV_VIEWER,
                                           fs::path{}, bus->Environment());
@@ -62,7 +61,24 @@ protected:
     std::unique_ptr<Viewer> viewer;
 };
 
-TEST_F(AccessibilityX11Test, EveryPanelThatShowsTextGivesItsText) {
+// Every character of an object's text has a place on the screen inside the object and inside the
+// window, and the reader finds the first character again at its place.
+void ExpectPlacedInside(const Object& o, const QRect& window) {
+    SCOPED_TRACE(o.Name() + " \"" + o.Text() + "\" " + QJsonDocument(o.json).toJson(QJsonDocument::Compact).toStdString());
+    ASSERT_FALSE(o.Text().empty());
+    const std::vector<QRect> chars = o.Characters();
+    ASSERT_EQ(chars.size(), static_cast<std::size_t>(QString::fromStdString(o.Text()).size()));
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (o.Text()[i] == ' ') continue;  // a blank where a line wraps may stand at the line's end
+        EXPECT_FALSE(chars[i].isEmpty()) << "character " << i;
+        EXPECT_TRUE(o.Extents().contains(chars[i])) << "character " << i;
+    }
+    EXPECT_FALSE(o.Range().isEmpty());
+    EXPECT_TRUE(window.contains(o.Range()));
+    EXPECT_EQ(o.OffsetAtFirst(), 0);
+}
+
+TEST_F(AccessibilityX11Test, EveryPanelThatShowsTextGivesItsTextAndTheScreenPlacesOfItsCharacters) {
     ASSERT_NE(Start(), "");
     const std::vector<Object> tree = CountdownTree();
     ASSERT_FALSE(tree.empty()) << "the viewer did not join the at-spi bus";
@@ -73,7 +89,7 @@ TEST_F(AccessibilityX11Test, EveryPanelThatShowsTextGivesItsText) {
         return found.size() == 1 ? found[0].Text() : std::string();
     };
     EXPECT_EQ(textOf("Event caption"), "Kitchen Party");
-    EXPECT_NE(textOf("Event date").find("2101"), std::string::npos);
+    EXPECT_EQ(textOf("Event date"), "January 1, 2101");
     for (const char* unit : kUnits) {
         const std::string number = textOf(unit);
         EXPECT_FALSE(number.empty()) << unit;
@@ -84,6 +100,54 @@ TEST_F(AccessibilityX11Test, EveryPanelThatShowsTextGivesItsText) {
     for (const char* unit : kUnits) EXPECT_NE(std::find(units.begin(), units.end(), unit), units.end()) << unit;
     EXPECT_FALSE(textOf("Date").empty());
     EXPECT_FALSE(textOf("Time").empty());
+
+    // Where they are: inside the window, each number on the line of its unit, left of it (a
+    // screen reader's review of the window reads "74 Years").
+    // The window: the application's child that bears its title.
+    const auto frames = atspitest::Where(tree, [](const Object& o) {
+        return o.json["path"].toArray().size() == 1 && o.Name() == "Kitchen Party";
+    });
+    ASSERT_EQ(frames.size(), 1u);
+    const QRect window = frames[0].Extents();
+    ASSERT_FALSE(window.isEmpty());
+    for (const char* name : {"Event caption", "Event date", "Date", "Time"})
+        for (const Object& o : Named(tree, name)) ExpectPlacedInside(o, window);
+    const std::vector<Object> unitPanels = Named(tree, "Unit");
+    for (const char* unit : kUnits) {
+        const auto numbers = Named(tree, unit);
+        const auto unitsShown = atspitest::Where(unitPanels, [&](const Object& o) { return o.Text() == unit; });
+        ASSERT_EQ(numbers.size(), 1u);
+        ASSERT_EQ(unitsShown.size(), 1u);
+        ExpectPlacedInside(numbers[0], window);
+        ExpectPlacedInside(unitsShown[0], window);
+        const QRect n = numbers[0].Range(), u = unitsShown[0].Range();
+        EXPECT_TRUE(n.top() < u.bottom() && u.top() < n.bottom()) << unit << ": not on one line";
+        EXPECT_LT(n.right(), u.left()) << unit;
+    }
+}
+
+// The seconds are read again as they change: the number panel tells the text that went and the
+// one that came, and the new one is what it then gives.
+TEST_F(AccessibilityX11Test, TheSecondsTellEachNewText) {
+    ASSERT_NE(Start(), "");
+    ASSERT_FALSE(CountdownTree().empty()) << "the viewer did not join the at-spi bus";
+    atspitest::EventRecorder events(*bus, viewer->Pid(), {"object:text-changed"});
+    ASSERT_TRUE(events.Ready());
+    const auto isSeconds = [](const QJsonObject& e) { return e["name"].toString() == "Seconds"; };
+    const auto inserted = events.Next([&](const QJsonObject& e) {
+        return isSeconds(e) && e["type"].toString() == "object:text-changed:insert";
+    });
+    ASSERT_TRUE(inserted.has_value()) << "no new text of the seconds was told";
+    const QString text = (*inserted)["data"].toString();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ((*inserted)["detail1"].toInt(), 0);
+    EXPECT_EQ((*inserted)["detail2"].toInt(), text.size());
+    // The next second too, with what went before it.
+    const auto removed = events.Next([&](const QJsonObject& e) {
+        return isSeconds(e) && e["type"].toString() == "object:text-changed:delete";
+    });
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_EQ((*removed)["data"].toString(), text);
 }
 
 }  // namespace
