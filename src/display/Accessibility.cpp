@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "display/CountdownHostForm.h"
 #include "display/ElasticPanel.h"
 #include "display/StatusBarPanels.h"
 #include "display/frmAlarm.h"
@@ -226,6 +227,35 @@ private:
     }
 };
 
+// The countdown window: its description is the count as the window shows it ("74 Years, 0 Months,
+// ... 45 Seconds"), asked anew each time, so a screen reader's Where Am I on the window says how
+// much time is left. No change is announced every second: a reader would speak the whole
+// count each second while the window has the keyboard; the panels tell their own new texts.
+class CountdownWindowAccessible : public QAccessibleWidget {
+public:
+    CountdownWindowAccessible(QWidget* window, CountdownHostForm& host) : QAccessibleWidget(window), m_host(host) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()) return Count();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QString Count() const {
+        QStringList parts;
+        for (std::int16_t i = 1; i <= 6; ++i) {
+            const ElasticPanel& number = m_host.C1EIntervalsLeft(i);
+            const ElasticPanel& unit = m_host.C1EIntervalCaption(i);
+            if (!IsShown(number) || number.ShownText().trimmed().isEmpty()) continue;
+            parts << (number.ShownText().simplified() + (IsShown(unit) ? u' ' + unit.ShownText().simplified() : QString()))
+                         .trimmed();
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
+    CountdownHostForm& m_host;
+};
+
 QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
     if (auto* panel = dynamic_cast<ElasticPanel*>(object)) return new PanelAccessible(panel);
     if (auto* panel = dynamic_cast<StatusBarPanel*>(object))
@@ -236,6 +266,8 @@ QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
     if (object->metaObject() == &QToolButton::staticMetaObject)
         return new ToolButtonAccessible(static_cast<QToolButton*>(object));
     if (auto* alarm = dynamic_cast<frmAlarm*>(object)) return new AlarmAccessible(alarm);
+    if (auto* host = dynamic_cast<CountdownHostForm*>(object); host && object->isWidgetType())
+        return new CountdownWindowAccessible(static_cast<QWidget*>(object), *host);
     // Every other widget as Qt has it.
     return nullptr;
 }

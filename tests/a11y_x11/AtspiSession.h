@@ -160,7 +160,8 @@ inline std::vector<Object> Where(const std::vector<Object>& tree, const std::fun
     return out;
 }
 
-// The events of some types that one program sends, recorded from the moment the recorder is ready.
+// The events of some types that one program sends (any program for pid 0), recorded from the
+// moment the recorder is ready.
 class EventRecorder {
 public:
     EventRecorder(const AtspiBus& bus, qint64 pid, const QStringList& types) {

@@ -6,7 +6,8 @@
   atspi_client.py listen PID TYPE...
                                    registers for the event types (as "object:text-changed"),
                                    writes "ready", then one JSON line for each event of the
-                                   program until its standard input closes
+                                   program (of any program for PID 0) until its standard input
+                                   closes
 
 An object's line: its path (indexes from the application down), role, name, description,
 states, extents on the screen, and, when it has text, the text and each character's extents.
@@ -87,7 +88,7 @@ def listen(pid, types):
     def on_event(event):
         source = event.source
         try:
-            if source.get_process_id() != pid:
+            if pid and source.get_process_id() != pid:
                 return
             any_data = event.any_data
             if isinstance(any_data, Atspi.Accessible):

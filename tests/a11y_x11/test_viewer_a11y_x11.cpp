@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
@@ -148,6 +149,32 @@ TEST_F(AccessibilityX11Test, TheSecondsTellEachNewText) {
     });
     ASSERT_TRUE(removed.has_value());
     EXPECT_EQ((*removed)["data"].toString(), text);
+}
+
+// The count can be learned without reviewing the screen: the window keeps the keyboard when it
+// opens, and the screen reader is told so last (not the status bar's first command, which
+// Tab reaches); the window's description, which Where Am I reads, is the count it shows.
+TEST_F(AccessibilityX11Test, TheWindowHasTheFocusAndDescribesTheCount) {
+    atspitest::EventRecorder events(*bus, 0, {"object:state-changed:focused"});
+    ASSERT_TRUE(events.Ready());
+    ASSERT_NE(Start(), "");
+    const std::vector<Object> tree = CountdownTree();
+    const auto window = atspitest::Where(tree, [](const Object& o) {
+        return o.json["path"].toArray().size() == 1 && o.Name() == "Kitchen Party";
+    });
+    ASSERT_EQ(window.size(), 1u);
+    const QRegularExpression count(
+        "^\\d+ Years, \\d+ Months, \\d+ Days, \\d+ Hours, \\d+ Minutes, \\d+ Seconds$");
+    EXPECT_TRUE(count.match(QString::fromStdString(window[0].Description())).hasMatch()) << window[0].Description();
+
+    // The last object told to have the keyboard is the window.
+    const auto lastFocused = [&] {
+        std::string name;
+        for (const QJsonObject& e : events.All())
+            if (e["detail1"].toInt() == 1) name = e["name"].toString().toStdString();
+        return name;
+    };
+    EXPECT_TRUE(WaitFor([&] { return lastFocused() == "Kitchen Party"; })) << "last focused: " << lastFocused();
 }
 
 }  // namespace
