@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "display/CountdownHostForm.h"
 #include "display/ElasticPanel.h"
 #include "display/StatusBarPanels.h"
 #include "display/frmAlarm.h"
@@ -22,6 +23,8 @@ public:
     ShownTextAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     virtual QString Shown() const = 0;
+    // Where each character of Shown() is, in the widget.
+    virtual std::vector<QRect> Places() const = 0;
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -31,7 +34,7 @@ public:
         return t == QAccessible::Value ? Shown() : QAccessibleWidget::text(t);
     }
 
-    // The text, read only: no cursor, no selection, no places of characters.
+    // The text, read only: no cursor, no selection; each character where it is painted.
     QString text(int startOffset, int endOffset) const override {
         return Shown().mid(startOffset, endOffset - startOffset);
     }
@@ -43,8 +46,20 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    QRect characterRect(int offset) const override {
+        const std::vector<QRect> places = Places();
+        if (offset < 0 || static_cast<std::size_t>(offset) >= places.size() || places[static_cast<std::size_t>(offset)].isEmpty())
+            return {};
+        const QRect& place = places[static_cast<std::size_t>(offset)];
+        return {widget()->mapToGlobal(place.topLeft()), place.size()};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = widget()->mapFromGlobal(point);
+        const std::vector<QRect> places = Places();
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (places[i].contains(local)) return static_cast<int>(i);
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int* startOffset, int* endOffset) const override {
         *startOffset = 0;
@@ -58,6 +73,7 @@ public:
     explicit PanelAccessible(ElasticPanel* panel) : ShownTextAccessible(panel, QAccessible::StaticText) {}
 
     QString Shown() const override { return Panel().ShownText(); }
+    std::vector<QRect> Places() const override { return Panel().isVisible() ? Panel().ShownCharacterRects() : std::vector<QRect>{}; }
 
     QAccessible::Role role() const override {
         const ElasticPanel& p = Panel();
@@ -92,7 +108,11 @@ class ClockPanelAccessible : public ShownTextAccessible {
 public:
     explicit ClockPanelAccessible(StatusBarPanel* panel) : ShownTextAccessible(panel, QAccessible::StaticText) {}
 
-    QString Shown() const override { return platform::ToQ(static_cast<const StatusBarPanel*>(widget())->Text()); }
+    QString Shown() const override { return platform::ToQ(Panel().Text()); }
+    std::vector<QRect> Places() const override { return Panel().isVisible() ? Panel().ShownCharacterRects() : std::vector<QRect>{}; }
+
+private:
+    const StatusBarPanel& Panel() const { return *static_cast<const StatusBarPanel*>(widget()); }
 };
 
 // A text panel of the status bar. One that Tab reaches runs a command: a button whose press
@@ -207,6 +227,35 @@ private:
     }
 };
 
+// The countdown window: its description is the count as the window shows it ("74 Years, 0 Months,
+// ... 45 Seconds"), asked anew each time, so a screen reader's Where Am I on the window says how
+// much time is left. No change is announced every second: a reader would speak the whole
+// count each second while the window has the keyboard; the panels tell their own new texts.
+class CountdownWindowAccessible : public QAccessibleWidget {
+public:
+    CountdownWindowAccessible(QWidget* window, CountdownHostForm& host) : QAccessibleWidget(window), m_host(host) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()) return Count();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QString Count() const {
+        QStringList parts;
+        for (std::int16_t i = 1; i <= 6; ++i) {
+            const ElasticPanel& number = m_host.C1EIntervalsLeft(i);
+            const ElasticPanel& unit = m_host.C1EIntervalCaption(i);
+            if (!IsShown(number) || number.ShownText().trimmed().isEmpty()) continue;
+            parts << (number.ShownText().simplified() + (IsShown(unit) ? u' ' + unit.ShownText().simplified() : QString()))
+                         .trimmed();
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
+    CountdownHostForm& m_host;
+};
+
 QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
     if (auto* panel = dynamic_cast<ElasticPanel*>(object)) return new PanelAccessible(panel);
     if (auto* panel = dynamic_cast<StatusBarPanel*>(object))
@@ -217,11 +266,33 @@ QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
     if (object->metaObject() == &QToolButton::staticMetaObject)
         return new ToolButtonAccessible(static_cast<QToolButton*>(object));
     if (auto* alarm = dynamic_cast<frmAlarm*>(object)) return new AlarmAccessible(alarm);
+    if (auto* host = dynamic_cast<CountdownHostForm*>(object); host && object->isWidgetType())
+        return new CountdownWindowAccessible(static_cast<QWidget*>(object), *host);
     // Every other widget as Qt has it.
     return nullptr;
 }
 
 }  // namespace
+
+void TellTextChanged(QWidget* widget, const QString& before, const QString& after) {
+    if (!QAccessible::isActive() || before == after) return;
+    // The whole text went and the whole new one came: a reader says the new text whole ("44", not "4").
+    QAccessibleTextUpdateEvent event(widget, 0, before, after);
+    QAccessible::updateAccessibility(&event);
+}
+
+std::vector<QRect> PlacesIn(const QRect& area, const std::vector<QRectF>& places) {
+    std::vector<QRect> out;
+    out.reserve(places.size());
+    for (const QRectF& place : places) {
+        const QRect whole = place.height() <= 0 ? QRect() : place.toAlignedRect();
+        // A line end takes no room: it stands at the end of its line, one pixel wide.
+        QRect inside = (whole.width() == 0 && whole.height() > 0 ? QRect(whole.topLeft(), QSize(1, whole.height())) : whole)
+                           .intersected(area);
+        out.push_back(inside.isEmpty() ? QRect() : inside);
+    }
+    return out;
+}
 
 void InstallAccessibility() {
     static const bool installed = [] {

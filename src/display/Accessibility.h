@@ -7,10 +7,25 @@
 // tool button as a button with a press action, and one with a drop-down menu as a menu button
 // whose show-menu action opens the menu. And the alarm window as an alert whose description and
 // value are its message.
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
 namespace orv {
 
 // Installs the interfaces above with Qt's accessibility; later calls do nothing. Every display
 // panel installs them as it is made, before anyone can ask for its interface.
 void InstallAccessibility();
+
+// Tells assistive technology that the text a widget shows changed from `before` to `after` (when
+// one listens), so a screen reader reads it again.
+void TellTextChanged(QWidget* widget, const QString& before, const QString& after);
+
+// The places of a text's characters drawn in `area`, as whole pixels that stay inside it: a
+// character cut off by its edge keeps the part inside, one wholly outside an empty rectangle.
+std::vector<QRect> PlacesIn(const QRect& area, const std::vector<QRectF>& places);
 
 }  // namespace orv

@@ -109,6 +109,7 @@ void ElasticPanel::setCaption(const std::string& sNewValue) {
     const std::optional<QFont> painted = m_FitFont;
     m_sCaption = sNewValue;
     m_FitFont.reset();
+    TellTextChanged(this, before, PaintText());
     const QRect area = ContentRect();
     if (!painted || before.isEmpty() || m_sCaption.empty() || area.width() <= 0 || area.height() <= 0) {
         update();
@@ -314,6 +315,14 @@ QFont ElasticPanel::CaptionFont() const {
     m_FitSizes.insert(text, font.pointSizeF());
     m_FitFont = font;
     return font;
+}
+
+std::vector<QRect> ElasticPanel::ShownCharacterRects() const {
+    const QString text = PaintText();
+    const QRect area = ContentRect();
+    if (m_sCaption.empty() || area.width() <= 0 || area.height() <= 0)
+        return std::vector<QRect>(static_cast<std::size_t>(text.size()));
+    return PlacesIn(area, m_Layouts.CharacterRects(CaptionFont(), area, kCaptionFlags, text));
 }
 
 void ElasticPanel::paintEvent(QPaintEvent*) {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Event.h"
 #include "display/QtTranslateForm.h"
@@ -87,7 +88,10 @@ public:
     // For assistive technology (a screen reader): the panel's value is the caption as it is
     // shown, its lines broken at each line end; its name is its accessible name, or the shown
     // text of its label panel when it has one (a number is named by its unit: "Days: 15").
+    // Each character of the shown text has its place in the panel (an empty rectangle where it is
+    // not painted), and a new caption tells assistive technology the text that went and came.
     QString ShownText() const { return PaintText(); }
+    std::vector<QRect> ShownCharacterRects() const;
     ElasticPanel* AccessibleLabel() const { return m_pAccessibleLabel; }
     void setAccessibleLabel(ElasticPanel* label) { m_pAccessibleLabel = label; }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "display/Accessibility.h"
 #include "display/Pictures.h"
 #include "display/SecondTimer.h"
 #include "display/TextWidths.h"
@@ -167,6 +168,7 @@ void StatusBarPanel::setText(const std::string& sNewValue) {
     m_sText = sNewValue;
     m_OwnText = platform::ToQ(sNewValue);
     MakeRoomFor(m_OwnText);
+    TellTextChanged(this, before, m_OwnText);
     // A clock moving on by a second repaints the places of the digits that changed.
     int flags = 0;
     const QRect area = TextArea(m_OwnText, flags);
@@ -237,6 +239,13 @@ QRect StatusBarPanel::TextArea(const QString& text, int& flags) const {
     }
     flags = static_cast<int>(align) | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     return area;
+}
+
+std::vector<QRect> StatusBarPanel::ShownCharacterRects() const {
+    if (!PaintsOwnText()) return {};
+    int flags = 0;
+    const QRect area = TextArea(m_OwnText, flags);
+    return PlacesIn(area, m_Layouts.CharacterRects(font(), area, flags, m_OwnText));
 }
 
 void StatusBarPanel::paintEvent(QPaintEvent* event) {

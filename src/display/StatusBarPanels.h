@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/TextLayoutCache.h"
 #include "platform/Event.h"
@@ -36,6 +37,9 @@ public:
     void setToolTipText(const std::string& sNewValue);
     // Date and time panels: the text anew from the clock.
     void Refresh();
+    // Date and time panels: where each character of the text is painted in the panel (an empty
+    // rectangle where it is not). A new text tells assistive technology the text that went and came.
+    std::vector<QRect> ShownCharacterRects() const;
 
     // The width the panel's text needs on one line in the panel's font, frame included (a date or
     // time panel: the widest of its texts measured in this font).

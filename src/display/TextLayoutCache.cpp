@@ -200,6 +200,27 @@ QRect TextLayoutCache::ChangedArea(const QFont& font, int dpi, const QRect& rect
     return QRect(x0, rect.top(), x1 - x0, rect.height()).intersected(rect);
 }
 
+std::vector<QRectF> TextLayoutCache::CharacterRects(const QFont& font, const QRect& rect, int flags,
+                                                    const QString& text) const {
+    std::vector<QRectF> places(static_cast<std::size_t>(text.size()));
+    if (text.isEmpty() || rect.isEmpty()) return places;
+    // Laid out as Draw lays it out (right to left text is placed as if it ran left to right).
+    const QRectF r(rect);
+    const Laid laid = Lay(text, font, r.size(), (flags & Qt::TextWordWrap) != 0);
+    for (int i = 0; i < laid.layout->lineCount(); ++i) {
+        const QTextLine line = laid.layout->lineAt(i);
+        const QPointF origin = LineOrigin(r, flags, laid, line);
+        const int end = line.textStart() + line.textLength();
+        for (int c = line.textStart(); c < end && c < text.size(); ++c) {
+            const qreal x0 = line.cursorToX(c);
+            const qreal x1 = line.cursorToX(c + 1);
+            places[static_cast<std::size_t>(c)] =
+                QRectF(origin.x() + qMin(x0, x1), origin.y() + line.y(), qAbs(x1 - x0), line.height());
+        }
+    }
+    return places;
+}
+
 QPointF TextLayoutCache::LineOrigin(const QRectF& r, int flags, const Laid& laid, const QTextLine& line) {
     qreal yoff = 0;
     if (flags & Qt::AlignBottom)

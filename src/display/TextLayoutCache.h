@@ -44,6 +44,10 @@ public:
     // A panel repaints only this part when its text moves on by a second.
     QRect ChangedArea(const QFont& font, int dpi, const QRect& rect, int flags, const QString& before,
                       const QString& after) const;
+    // Where drawing `text` in rect with the font and flags puts each of its characters: one
+    // rectangle for each, as high as its line; an empty one for a character drawn on no line (past
+    // the lines the rectangle holds). A screen reader reads a text by these places.
+    std::vector<QRectF> CharacterRects(const QFont& font, const QRect& rect, int flags, const QString& text) const;
     // How many layouts are kept.
     qsizetype Size() const { return m_layouts.size(); }
 

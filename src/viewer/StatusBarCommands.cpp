@@ -1,6 +1,7 @@
 // The commands of the viewer window's status bar: a click on a panel, or Enter or Space on one
 // that has the keyboard, rings the alarm, opens the countdown in the designer program, or opens
 // the countdown's or the maker's web address.
+#include <QAccessible>
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -97,8 +98,15 @@ private:
     void FocusIn(QWidget& panel, const QFocusEvent& focus) {
         if (focus.reason() == Qt::ActiveWindowFocusReason && &panel != m_kept) {
             // The window was activated and chose the first widget that Tab reaches: the window
-            // keeps the keyboard instead.
+            // keeps the keyboard instead. Qt tells assistive technology of the panel's focus only
+            // after this handler, so a screen reader would take the panel for the focused object:
+            // the window's focus is told again once that is done.
             m_frm.setFocus(Qt::ActiveWindowFocusReason);
+            QMetaObject::invokeMethod(&m_frm, [frm = QPointer<QWidget>(&m_frm)] {
+                if (!frm || !frm->hasFocus() || !QAccessible::isActive()) return;
+                QAccessibleEvent told(frm.data(), QAccessible::Focus);
+                QAccessible::updateAccessibility(&told);
+            }, Qt::QueuedConnection);
             return;
         }
         m_kept = nullptr;
