@@ -1,5 +1,6 @@
 #include "viewer/frmHelp.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/qt/QtText.h"
 #include "support/clsZTFileUtilities.h"
@@ -39,6 +41,85 @@ PageText ReadPage(const QString& path) {
     return {title.isEmpty() ? QFileInfo(path).fileName() : title, document.toPlainText()};
 }
 
+// A link of a help page as a screen reader sees it once the keyboard reached it: an object of the
+// link role named by the link's text, inside the page, at the link's place on the screen.
+class HelpLinkAccessible : public QAccessibleInterface {
+public:
+    HelpLinkAccessible(QTextBrowser* browser, const QTextCursor& link)
+        : browser_(browser), text_(link.selectedText().simplified()), start_(link.selectionStart()), end_(link.selectionEnd()) {}
+
+    bool isValid() const override { return !browser_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return browser_ ? browser_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return browser_ ? QAccessible::queryAccessibleInterface(browser_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        s.linked = true;
+        s.focused = browser_ && browser_->hasFocus() && browser_->textCursor().selectionStart() == start_ &&
+                    browser_->textCursor().selectionEnd() == end_;
+        return s;
+    }
+    QRect rect() const override {
+        if (!browser_) return {};
+        QTextCursor from(browser_->document());
+        from.setPosition(start_);
+        QTextCursor to(browser_->document());
+        to.setPosition(end_);
+        const QRect area = browser_->cursorRect(from).united(browser_->cursorRect(to));
+        return QRect(browser_->viewport()->mapToGlobal(area.topLeft()), area.size());
+    }
+
+private:
+    QPointer<QTextBrowser> browser_;
+    QString text_;
+    int start_;
+    int end_;
+};
+
+// The help pages' browser. Tab and Shift+Tab move the keyboard from link to link, which the
+// browser by itself tells no screen reader (it only marks the link's text). So as the keyboard
+// reaches a link, the reader is told that the keyboard is on that link, an object of its own named
+// by the link's text ("Contents link" is heard); when it leaves the links, that it is on the page.
+class HelpBrowser : public QTextBrowser {
+public:
+    explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+    ~HelpBrowser() override { ForgetLink(); }
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        const bool moved = QTextBrowser::focusNextPrevChild(next);
+        if (QAccessible::isActive() && hasFocus()) {
+            const QTextCursor at = textCursor();
+            ForgetLink();
+            QAccessibleInterface* now = QAccessible::queryAccessibleInterface(this);
+            if (at.hasSelection() && !at.charFormat().anchorHref().isEmpty()) {
+                now = new HelpLinkAccessible(this, at);
+                link_ = QAccessible::registerAccessibleInterface(now);
+            }
+            QAccessibleEvent event(now, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+        return moved;
+    }
+
+private:
+    // The link object of the last link reached goes once the keyboard moves on.
+    void ForgetLink() {
+        if (link_) QAccessible::deleteAccessibleInterface(link_);
+        link_ = 0;
+    }
+
+    QAccessible::Id link_ = 0;
+};
+
 }  // namespace
 
 frmHelp* frmHelp::Loaded() { return Instance(); }
@@ -63,7 +144,7 @@ frmHelp::frmHelp()
     m_pSearch->setPlaceholderText("Search the help: type words and press Enter");
     // Named for a screen reader, which reads the placeholder as the field's description.
     m_pSearch->setAccessibleName("Search the help");
-    m_pBrowser = new QTextBrowser(this);
+    m_pBrowser = new HelpBrowser(this);
     m_pBrowser->setObjectName("brwHelp");
     m_pBrowser->setAccessibleName("Help page");
     // Links between the pages open here; the pages link nowhere else.

@@ -96,7 +96,8 @@ def listen(pid, types):
             elif not isinstance(any_data, (str, int, float, bool, type(None))):
                 any_data = str(any_data)
             line = {"type": event.type, "role": source.get_role_name(), "name": source.get_name(),
-                    "detail1": event.detail1, "detail2": event.detail2, "data": any_data}
+                    "detail1": event.detail1, "detail2": event.detail2, "data": any_data,
+                    "states": [Atspi.StateType(s).value_nick for s in source.get_state_set().get_states()]}
             if "Text" in source.get_interfaces():
                 line["text"] = Atspi.Text.get_text(source, 0, Atspi.Text.get_character_count(source))
         except GLib.Error:

@@ -5,6 +5,7 @@
 
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowOwner.h"
+#include "stores/qt/FileListSpeech.h"
 #include "support/Globals.h"
 
 namespace orv::frmOpenTemplate {
@@ -31,6 +32,7 @@ void SetUp(QFileDialog& dialog) {
     dialog.setDirectory(platform::ToQ(gsAppDataPath + "/Countdowns"));
     // The file-name box starts with the pattern of the countdowns, as the old dialog's did.
     dialog.selectFile(kPresetFileName);
+    MakeFileListHeard(dialog);
 }
 
 void Load() {

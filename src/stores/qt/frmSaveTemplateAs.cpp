@@ -6,6 +6,7 @@
 
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowOwner.h"
+#include "stores/qt/FileListSpeech.h"
 #include "stores/qt/frmOpenTemplate.h"
 #include "support/Globals.h"
 
@@ -46,6 +47,7 @@ void SetUp(QFileDialog& dialog, const std::string& sTemplateFileName) {
     const fs::path suggested(SuggestedFile(sTemplateFileName));
     dialog.setDirectory(platform::ToQ(suggested.parent_path().string()));
     dialog.selectFile(platform::ToQ(suggested.filename().string()));
+    MakeFileListHeard(dialog);
 }
 
 std::optional<std::string> Ask(const std::string& sTemplateFileName, QWidget* parent) {
