@@ -275,7 +275,10 @@ QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
 }  // namespace
 
 void TellTextChanged(QWidget* widget, const QString& before, const QString& after) {
-    if (!QAccessible::isActive() || before == after) return;
+    // A hidden widget's text is nobody's news; and asking whether assistive technology listens
+    // connects to the desktop's bus, which a program that has not shown anything yet (one that
+    // ends at a first error) must not start.
+    if (before == after || !widget->isVisible() || !QAccessible::isActive()) return;
     // The whole text went and the whole new one came: a reader says the new text whole ("44", not "4").
     QAccessibleTextUpdateEvent event(widget, 0, before, after);
     QAccessible::updateAccessibility(&event);
