@@ -112,6 +112,9 @@ inline QProcessEnvironment HomeEnvironment(const XServer& x, const fs::path& hom
     env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
     env.remove("XSCREENSAVER_WINDOW");
+    // No session bus: where none runs, D-Bus would start one of its own for the test's programs
+    // and leave its files in the test's runtime folder. A test that needs one gives its own.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
     return env;
@@ -141,7 +144,14 @@ public:
     // `quiet`: what it writes is not passed on (fluxbox names every setting it makes up at start).
     WindowManager(const XServer& x, const fs::path& home, const QString& program = "openbox",
                   const QStringList& args = {"--sm-disable"}, bool quiet = false) {
-        process_.setProcessEnvironment(HomeEnvironment(x, home));
+        // The window manager keeps the session's bus, where it reads its settings (xfwm4 its keys).
+        QProcessEnvironment env = HomeEnvironment(x, home);
+        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+        if (system.contains("DBUS_SESSION_BUS_ADDRESS"))
+            env.insert("DBUS_SESSION_BUS_ADDRESS", system.value("DBUS_SESSION_BUS_ADDRESS"));
+        else
+            env.remove("DBUS_SESSION_BUS_ADDRESS");
+        process_.setProcessEnvironment(env);
         if (quiet)
             process_.setStandardErrorFile(QProcess::nullDevice());
         else
