@@ -1,6 +1,7 @@
 #include "viewer/frmHelp.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,34 +42,27 @@ PageText ReadPage(const QString& path) {
     return {title.isEmpty() ? QFileInfo(path).fileName() : title, document.toPlainText()};
 }
 
-// A link of a help page as a screen reader sees it once the keyboard reached it: an object of the
-// link role named by the link's text, inside the page, at the link's place on the screen.
-class HelpLinkAccessible : public QAccessibleInterface {
+// The link of a help page the keyboard reached, as a screen reader sees it: a child of the page
+// that never shows on the screen, whose object has the link role, is named by the link's text and
+// stands at the link's place. Being the page's child, the page lists it among its children (a
+// reader drops the word of an object its parent does not list), while the page keeps Qt's own
+// object, which reads the page's text.
+class HelpLinkMark : public QWidget {
 public:
-    HelpLinkAccessible(QTextBrowser* browser, const QTextCursor& link)
-        : browser_(browser), text_(link.selectedText().simplified()), start_(link.selectionStart()), end_(link.selectionEnd()) {}
-
-    bool isValid() const override { return !browser_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return browser_ ? browser_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return browser_ ? QAccessible::queryAccessibleInterface(browser_) : nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
-    void setText(QAccessible::Text, const QString&) override {}
-    QAccessible::Role role() const override { return QAccessible::Link; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.focusable = true;
-        s.linked = true;
-        s.focused = browser_ && browser_->hasFocus() && browser_->textCursor().selectionStart() == start_ &&
-                    browser_->textCursor().selectionEnd() == end_;
-        return s;
+    HelpLinkMark(QTextBrowser* browser, const QTextCursor& link)
+        : QWidget(browser), browser_(browser), text_(link.selectedText().simplified()), start_(link.selectionStart()), end_(link.selectionEnd()) {
+        setObjectName("helpLink");
+        setFocusPolicy(Qt::NoFocus);
+        hide();
     }
-    QRect rect() const override {
-        if (!browser_) return {};
+
+    const QString& Text() const { return text_; }
+    bool Reached() const {
+        const QTextCursor at = browser_->textCursor();
+        return browser_->hasFocus() && at.selectionStart() == start_ && at.selectionEnd() == end_;
+    }
+    // The link's place on the screen.
+    QRect Place() const {
         QTextCursor from(browser_->document());
         from.setPosition(start_);
         QTextCursor to(browser_->document());
@@ -78,20 +72,55 @@ public:
     }
 
 private:
-    QPointer<QTextBrowser> browser_;
+    QTextBrowser* browser_;  // its parent
     QString text_;
     int start_;
     int end_;
 };
 
+class HelpLinkAccessible : public QAccessibleWidget {
+public:
+    explicit HelpLinkAccessible(HelpLinkMark* mark) : QAccessibleWidget(mark, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? Mark()->Text() : QString(); }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        s.linked = true;
+        s.focused = Mark()->Reached();
+        return s;
+    }
+    QRect rect() const override { return Mark()->Place(); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override { return {}; }
+
+private:
+    HelpLinkMark* Mark() const { return static_cast<HelpLinkMark*>(widget()); }
+};
+
+QAccessibleInterface* HelpLinkInterface(const QString&, QObject* object) {
+    if (auto* mark = dynamic_cast<HelpLinkMark*>(object)) return new HelpLinkAccessible(mark);
+    return nullptr;
+}
+
 // The help pages' browser. Tab and Shift+Tab move the keyboard from link to link, which the
 // browser by itself tells no screen reader (it only marks the link's text). So as the keyboard
-// reaches a link, the reader is told that the keyboard is on that link, an object of its own named
-// by the link's text ("Contents link" is heard); when it leaves the links, that it is on the page.
+// reaches a link, the reader is told that the keyboard is on that link ("Contents link" is heard);
+// when it leaves the links, that it is on the page.
 class HelpBrowser : public QTextBrowser {
 public:
-    explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
-    ~HelpBrowser() override { ForgetLink(); }
+    explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+        static const bool installed = (QAccessible::installFactory(&HelpLinkInterface), true);
+        (void)installed;
+        // A new page has none of the old one's links.
+        connect(this, &QTextBrowser::sourceChanged, this, [this] { ForgetLink(); });
+        connect(document(), &QTextDocument::contentsChange, this, [this] { ForgetLink(); });
+    }
+    // The document goes with the browser's parts, after this object's own.
+    ~HelpBrowser() override { disconnect(document(), nullptr, this, nullptr); }
 
 protected:
     bool focusNextPrevChild(bool next) override {
@@ -99,11 +128,8 @@ protected:
         if (QAccessible::isActive() && hasFocus()) {
             const QTextCursor at = textCursor();
             ForgetLink();
-            QAccessibleInterface* now = QAccessible::queryAccessibleInterface(this);
-            if (at.hasSelection() && !at.charFormat().anchorHref().isEmpty()) {
-                now = new HelpLinkAccessible(this, at);
-                link_ = QAccessible::registerAccessibleInterface(now);
-            }
+            QObject* now = this;
+            if (at.hasSelection() && !at.charFormat().anchorHref().isEmpty()) now = link_ = new HelpLinkMark(this, at);
             QAccessibleEvent event(now, QAccessible::Focus);
             QAccessible::updateAccessibility(&event);
         }
@@ -111,13 +137,10 @@ protected:
     }
 
 private:
-    // The link object of the last link reached goes once the keyboard moves on.
-    void ForgetLink() {
-        if (link_) QAccessible::deleteAccessibleInterface(link_);
-        link_ = 0;
-    }
+    // The link of the last link reached goes once the keyboard moves on.
+    void ForgetLink() { delete link_.data(); }
 
-    QAccessible::Id link_ = 0;
+    QPointer<HelpLinkMark> link_;
 };
 
 }  // namespace

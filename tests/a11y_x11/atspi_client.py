@@ -98,6 +98,15 @@ def listen(pid, types):
             line = {"type": event.type, "role": source.get_role_name(), "name": source.get_name(),
                     "detail1": event.detail1, "detail2": event.detail2, "data": any_data,
                     "states": [Atspi.StateType(s).value_nick for s in source.get_state_set().get_states()]}
+            # Where the object stands among its parent's children: a reader drops an event of an
+            # object its parent does not list as one of them.
+            line["index"] = source.get_index_in_parent()
+            parent = source.get_parent()
+            if parent is not None and 0 <= line["index"] < parent.get_child_count():
+                sibling = parent.get_child_at_index(line["index"])
+                if sibling is not None:
+                    line["parent"] = parent.get_name()
+                    line["atIndex"] = [sibling.get_role_name(), sibling.get_name()]
             if "Text" in source.get_interfaces():
                 line["text"] = Atspi.Text.get_text(source, 0, Atspi.Text.get_character_count(source))
         except GLib.Error:

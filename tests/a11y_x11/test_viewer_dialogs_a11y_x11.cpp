@@ -97,6 +97,12 @@ TEST_F(DialogAccessibilityX11Test, EachHelpLinkIsToldAsTheKeyboardReachesIt) {
         const auto told = FocusOn(events, move.link);
         ASSERT_TRUE(told.has_value()) << "the link was not told; told: " << Told(events);
         EXPECT_EQ((*told)["role"].toString().toStdString(), "link");
+        // The page lists the link among its children, at the place the link says it has.
+        EXPECT_GE((*told)["index"].toInt(-1), 0);
+        EXPECT_EQ((*told)["parent"].toString().toStdString(), "Help page");
+        const QJsonArray there = (*told)["atIndex"].toArray();
+        EXPECT_EQ(there.at(0).toString().toStdString(), "link");
+        EXPECT_EQ(there.at(1).toString().toStdString(), move.link);
     }
     ASSERT_TRUE(viewer->Terminate());
 }
