@@ -229,8 +229,9 @@ public:
         layout.endLayout();
         if (!line.isValid()) return {};
         const qreal from = line.cursorToX(offset), to = line.cursorToX(offset + 1);
+        // The line edit widens the caret's rectangle alike on both sides: the caret is at its middle.
         const QRect caret = Edit().inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const qreal left = caret.x() + std::min(from, to) - line.cursorToX(Edit().cursorPosition());
+        const qreal left = caret.x() + caret.width() / 2 + std::min(from, to) - line.cursorToX(Edit().cursorPosition());
         const QRect place(static_cast<int>(std::lround(left)), caret.y(), static_cast<int>(std::lround(std::abs(to - from))),
                           caret.height());
         if (place.isEmpty()) return {};

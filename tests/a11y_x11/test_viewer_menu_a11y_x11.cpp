@@ -199,6 +199,17 @@ TEST_F(MenuAccessibilityX11Test, TheCaptionFieldIsReadWhole) {
         EXPECT_EQ(field.Caret(), QString::fromUtf8(caption).size());
         EXPECT_EQ(field.TextOfRuns(), caption);
         EXPECT_EQ(field.CaretLine(), caption);
+        // Each character where the field shows it, found again at its place.
+        const std::vector<QRect> chars = field.Characters();
+        ASSERT_EQ(chars.size(), static_cast<std::size_t>(QString::fromUtf8(caption).size()));
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            EXPECT_FALSE(chars[i].isEmpty()) << "character " << i;
+            EXPECT_TRUE(field.Extents().contains(chars[i])) << "character " << i;
+            if (i > 0) {
+                EXPECT_GT(chars[i].left(), chars[i - 1].left()) << "character " << i;
+            }
+        }
+        EXPECT_EQ(field.OffsetAtFirst(), 0);
         ExpectEveryTextQuestionAnswered(field);
 
         viewer->SendTerminate();
