@@ -9,6 +9,7 @@
 
 #include "display/CountdownHostForm.h"
 #include "display/ElasticPanel.h"
+#include "display/QtWidgetAccessibility.h"
 #include "display/StatusBarPanels.h"
 #include "display/frmAlarm.h"
 #include "platform/qt/QtText.h"
@@ -65,6 +66,9 @@ public:
         *startOffset = 0;
         *endOffset = characterCount();
         return {};
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        return TextAtOffsetUpToTheEnd(*this, offset, type, startOffset, endOffset);
     }
 };
 
@@ -143,16 +147,6 @@ private:
     bool IsCommand() const { return (widget()->focusPolicy() & Qt::TabFocus) != 0; }
     StatusBarPanel& Panel() const { return *static_cast<StatusBarPanel*>(widget()); }
 };
-
-// A caption as read: without the "&" that marks its mnemonic ("&&" reads "&").
-QString WithoutMnemonic(const QString& caption) {
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
-        out += caption[i];
-    }
-    return out;
-}
 
 bool HasDropDownMenu(const QToolButton& button) {
     const QMenu* menu = button.menu() ? button.menu()
@@ -268,8 +262,8 @@ QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
     if (auto* alarm = dynamic_cast<frmAlarm*>(object)) return new AlarmAccessible(alarm);
     if (auto* host = dynamic_cast<CountdownHostForm*>(object); host && object->isWidgetType())
         return new CountdownWindowAccessible(static_cast<QWidget*>(object), *host);
-    // Every other widget as Qt has it.
-    return nullptr;
+    // A menu's check item and a line edit as Qt has them, told better; every other object as Qt has it.
+    return QtWidgetInterface(object);
 }
 
 }  // namespace

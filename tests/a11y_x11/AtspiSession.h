@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -64,6 +66,23 @@ struct Object {
         return out;
     }
     int OffsetAtFirst() const { return json["offsetAtFirst"].toInt(-1); }
+    int Caret() const { return json["caret"].toInt(-1); }
+    std::string CaretLine() const { return json["caretLine"].toArray().at(0).toString().toStdString(); }
+    // The text that the runs of its attributes cover, from the first run's start to the last
+    // one's end: what a reader that speaks each run in its own language reads of it.
+    std::string TextOfRuns() const {
+        const QJsonArray runs = json["runs"].toArray();
+        if (runs.isEmpty()) return {};
+        const int start = std::max(0, runs.first().toArray().at(0).toInt());
+        const int end = runs.last().toArray().at(1).toInt();
+        return json["text"].toString().mid(start, std::max(0, end - start)).toStdString();
+    }
+    // The path as the client takes it: indexes joined by commas.
+    QString Path() const {
+        QStringList parts;
+        for (const QJsonValue& v : json["path"].toArray()) parts << QString::number(v.toInt());
+        return parts.join(u',');
+    }
 };
 
 class AtspiBus {
@@ -126,6 +145,17 @@ public:
         if (!text) return out;
         for (const QByteArray& line : text->split('\n'))
             if (!line.trimmed().isEmpty()) out.push_back({QJsonDocument::fromJson(line).object()});
+        return out;
+    }
+    // The answers of the object at `path` of a program to every question of its text at, before
+    // and after an offset (atspi_client.py boundaries); the last one has "error" when the
+    // program did not answer it.
+    std::vector<QJsonObject> Boundaries(qint64 pid, const QString& path) const {
+        std::vector<QJsonObject> out;
+        const auto text = Client({"boundaries", QString::number(pid), path}, 120000);
+        if (!text) return out;
+        for (const QByteArray& line : text->split('\n'))
+            if (!line.trimmed().isEmpty()) out.push_back(QJsonDocument::fromJson(line).object());
         return out;
     }
     // The tree once `ready` takes it (the program has joined and shows what the test waits for);
@@ -220,5 +250,21 @@ private:
     std::vector<QJsonObject> events_;
     std::size_t next_ = 0;
 };
+
+// The next event that tells the keyboard is on an object named `name` that is on the screen.
+inline std::optional<QJsonObject> FocusOn(EventRecorder& events, const QString& name) {
+    return events.Next([&](const QJsonObject& e) {
+        return e["type"].toString() == "focus:" && e["name"].toString() == name &&
+               e["states"].toArray().contains(QStringLiteral("showing"));
+    });
+}
+
+// What the events recorded so far said, for a failure's message.
+inline std::string Told(EventRecorder& events) {
+    std::string out;
+    for (const QJsonObject& e : events.All())
+        out += "\n  " + (e["type"].toString() + " " + e["role"].toString() + " \"" + e["name"].toString() + "\"").toStdString();
+    return out;
+}
 
 }  // namespace atspitest

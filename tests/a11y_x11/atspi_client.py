@@ -3,6 +3,12 @@
 
   atspi_client.py ready            exits 0 once the desktop of the at-spi bus answers
   atspi_client.py tree PID         one JSON line for each object of the program with process PID
+  atspi_client.py boundaries PID PATH
+                                   asks the object at PATH (indexes from the application down,
+                                   joined by commas) for its text at, before and after every
+                                   offset by every kind of boundary, as readers ask; one JSON
+                                   line for each answer, or for the first question it did not
+                                   answer
   atspi_client.py listen PID TYPE...
                                    registers for the event types (as "object:text-changed"),
                                    writes "ready", then one JSON line for each event of the
@@ -10,7 +16,9 @@
                                    closes
 
 An object's line: its path (indexes from the application down), role, name, description,
-states, extents on the screen, and, when it has text, the text and each character's extents.
+states, extents on the screen, and, when it has text, the text and each character's extents,
+the runs of its text attributes as a reader walks them from the first character to the last, and
+where the caret is with the line a reader reads there.
 """
 import json
 import sys
@@ -63,9 +71,56 @@ def describe(obj, path):
             # The character at the middle of the first one, as a reader asks when it follows the mouse.
             x, y, w, h = line["chars"][0]
             line["offsetAtFirst"] = Atspi.Text.get_offset_at_point(text, x + w // 2, y + h // 2, SCREEN)
+            line["runs"] = attribute_runs(text, count)
+            # The line at the caret, asked at the last character when the caret is past it.
+            line["caret"] = Atspi.Text.get_caret_offset(text)
+            at = max(0, min(line["caret"], count - 1))
+            caret_line = Atspi.Text.get_text_at_offset(text, at, Atspi.TextBoundaryType.LINE_START)
+            line["caretLine"] = [caret_line.content, caret_line.start_offset, caret_line.end_offset]
     if "Action" in interfaces:
         line["actions"] = [obj.get_action_name(i) for i in range(obj.get_n_actions())]
     return line
+
+
+def attribute_runs(text, count):
+    """The [start, end] of each run of like attributes, from the first character on."""
+    runs = []
+    offset = 0
+    while offset < count:
+        _, start, end = Atspi.Text.get_attribute_run(text, offset, False)
+        runs.append([start, end])
+        offset = max(end, offset + 1)
+    return runs
+
+
+BOUNDARIES = ["CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END"]
+QUESTIONS = {"at": Atspi.Text.get_text_at_offset, "before": Atspi.Text.get_text_before_offset,
+             "after": Atspi.Text.get_text_after_offset}
+
+
+def boundaries(pid, path):
+    obj = application(pid)
+    for index in (int(i) for i in path.split(",") if i != ""):
+        if obj is None:
+            break
+        obj = obj.get_child_at_index(index)
+    if obj is None or "Text" not in obj.get_interfaces():
+        return 1
+    count = Atspi.Text.get_character_count(obj)
+    for offset in range(count + 1):
+        for boundary in BOUNDARIES:
+            for name, question in QUESTIONS.items():
+                line = {"question": name, "offset": offset, "boundary": boundary}
+                try:
+                    answer = question(obj, offset, getattr(Atspi.TextBoundaryType, boundary))
+                    line.update(text=answer.content, start=answer.start_offset, end=answer.end_offset)
+                except GLib.Error as e:
+                    # A program that did not answer may not answer anything any more.
+                    line["error"] = e.message
+                    print(json.dumps(line))
+                    return 0
+                print(json.dumps(line))
+    return 0
 
 
 def tree(pid):
@@ -130,6 +185,8 @@ def main(argv):
         return 0
     if len(argv) == 3 and argv[1] == "tree":
         return tree(int(argv[2]))
+    if len(argv) == 4 and argv[1] == "boundaries":
+        return boundaries(int(argv[2]), argv[3])
     if len(argv) >= 4 and argv[1] == "listen":
         return listen(int(argv[2]), argv[3:])
     print(__doc__, file=sys.stderr)

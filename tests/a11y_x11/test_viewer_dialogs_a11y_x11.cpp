@@ -16,6 +16,8 @@ namespace {
 using namespace x11test;
 using atspitest::AtspiBus;
 using atspitest::EventRecorder;
+using atspitest::FocusOn;
+using atspitest::Told;
 
 class DialogAccessibilityX11Test : public X11Test {
 protected:
@@ -34,22 +36,6 @@ protected:
     void Press(const std::string& window, const char* key) {
         ASSERT_TRUE(AnswersPings(*x, window));
         ASSERT_TRUE(x->Tool("xdotool", {"key", key}));
-    }
-
-    // The next event that tells the keyboard is on an object named `name` that is on the screen.
-    static std::optional<QJsonObject> FocusOn(EventRecorder& events, const QString& name) {
-        return events.Next([&](const QJsonObject& e) {
-            return e["type"].toString() == "focus:" && e["name"].toString() == name &&
-                   e["states"].toArray().contains(QStringLiteral("showing"));
-        });
-    }
-
-    // What the events recorded so far said, for a failure's message.
-    static std::string Told(EventRecorder& events) {
-        std::string out;
-        for (const QJsonObject& e : events.All())
-            out += "\n  " + (e["type"].toString() + " " + e["role"].toString() + " \"" + e["name"].toString() + "\"").toStdString();
-        return out;
     }
 
     std::unique_ptr<WindowManager> wm;
