@@ -8,6 +8,7 @@
 #include <map>
 
 #include "AtspiSession.h"
+#include "AtspiTest.h"
 #include "TemplateBuilder.h"
 #include "X11Session.h"
 #include "X11Test.h"
@@ -20,19 +21,8 @@ using atspitest::Object;
 
 constexpr const char* kUnits[] = {"Years", "Months", "Days", "Hours", "Minutes", "Seconds"};
 
-class AccessibilityX11Test : public X11Test {
+class AccessibilityX11Test : public atspitest::AtspiX11Test {
 protected:
-    void SetUp() override {
-        X11Test::SetUp();
-        if (IsSkipped()) return;
-        if (const std::string missing = atspitest::Missing(); !missing.empty()) GTEST_SKIP() << missing << " is not installed";
-        if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
-        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
-        ASSERT_TRUE(wm->Running()) << "openbox did not start";
-        bus = std::make_unique<AtspiBus>(*x, home);
-        ASSERT_TRUE(bus->Running()) << "the at-spi bus did not start";
-    }
-
     // Starts the viewer on the demo countdown captioned "Kitchen Party", whose status bar shows
     // the date and time, and waits for its window; the window's id.
     std::string Start(const SpecAdjust& adjust = {}) {
@@ -57,8 +47,6 @@ protected:
         return atspitest::Where(tree, [&](const Object& o) { return o.Name() == name; });
     }
 
-    std::unique_ptr<WindowManager> wm;
-    std::unique_ptr<AtspiBus> bus;
     std::unique_ptr<Viewer> viewer;
 };
 

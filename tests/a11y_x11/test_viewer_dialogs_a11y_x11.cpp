@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AtspiSession.h"
+#include "AtspiTest.h"
 #include "TemplateBuilder.h"
 #include "X11Session.h"
 #include "X11Test.h"
@@ -19,27 +20,14 @@ using atspitest::EventRecorder;
 using atspitest::FocusOn;
 using atspitest::Told;
 
-class DialogAccessibilityX11Test : public X11Test {
+class DialogAccessibilityX11Test : public atspitest::AtspiX11Test {
 protected:
-    void SetUp() override {
-        X11Test::SetUp();
-        if (IsSkipped()) return;
-        if (const std::string missing = atspitest::Missing(); !missing.empty()) GTEST_SKIP() << missing << " is not installed";
-        if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
-        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
-        ASSERT_TRUE(wm->Running()) << "openbox did not start";
-        bus = std::make_unique<AtspiBus>(*x, home);
-        ASSERT_TRUE(bus->Running()) << "the at-spi bus did not start";
-    }
-
     // Presses a key once the window's program has taken everything sent before.
     void Press(const std::string& window, const char* key) {
         ASSERT_TRUE(AnswersPings(*x, window));
         ASSERT_TRUE(x->Tool("xdotool", {"key", key}));
     }
 
-    std::unique_ptr<WindowManager> wm;
-    std::unique_ptr<AtspiBus> bus;
     std::unique_ptr<Viewer> viewer;
 };
 

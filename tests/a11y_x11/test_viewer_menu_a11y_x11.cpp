@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 #include "AtspiSession.h"
+#include "AtspiTest.h"
 #include "TemplateBuilder.h"
 #include "X11Session.h"
 #include "X11Test.h"
@@ -47,19 +48,8 @@ constexpr MenuItem kMenu[] = {
     {"Close", false, false},
 };
 
-class MenuAccessibilityX11Test : public X11Test {
+class MenuAccessibilityX11Test : public atspitest::AtspiX11Test {
 protected:
-    void SetUp() override {
-        X11Test::SetUp();
-        if (IsSkipped()) return;
-        if (const std::string missing = atspitest::Missing(); !missing.empty()) GTEST_SKIP() << missing << " is not installed";
-        if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
-        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
-        ASSERT_TRUE(wm->Running()) << "openbox did not start";
-        bus = std::make_unique<AtspiBus>(*x, home);
-        ASSERT_TRUE(bus->Running()) << "the at-spi bus did not start";
-    }
-
     // Starts the viewer on a countdown with this caption, whose window then has the keyboard; the
     // window's id.
     std::string Start(const std::string& caption) {
@@ -118,8 +108,6 @@ protected:
         EXPECT_EQ(answers.size(), static_cast<std::size_t>(QString::fromStdString(o.Text()).size() + 1) * 7 * 3);
     }
 
-    std::unique_ptr<WindowManager> wm;
-    std::unique_ptr<AtspiBus> bus;
     std::unique_ptr<Viewer> viewer;
 };
 
