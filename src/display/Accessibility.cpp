@@ -250,7 +250,41 @@ private:
     CountdownHostForm& m_host;
 };
 
+// The notification that Announce shows to a screen reader: a child of the window's widget that is
+// never drawn and takes no keyboard or mouse, but is listed among its parent's children (a reader
+// drops what comes from an object its parent does not list).
+class AnnouncementMark : public QWidget {
+public:
+    explicit AnnouncementMark(QWidget* parent) : QWidget(parent) {
+        setObjectName("announcement");
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    QString words;
+};
+
+// A notification named by its words; it shows to assistive technology (not to the eye) and has
+// no place on the screen, so a review of the screen passes it by.
+class AnnouncementAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncementAccessible(AnnouncementMark* mark) : QAccessibleWidget(mark, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? static_cast<AnnouncementMark*>(widget())->words : QString();
+    }
+    QAccessible::State state() const override { return {}; }
+    QRect rect() const override { return {}; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override { return {}; }
+};
+
 QAccessibleInterface* DisplayInterface(const QString&, QObject* object) {
+    if (auto* mark = dynamic_cast<AnnouncementMark*>(object)) return new AnnouncementAccessible(mark);
     if (auto* panel = dynamic_cast<ElasticPanel*>(object)) return new PanelAccessible(panel);
     if (auto* panel = dynamic_cast<StatusBarPanel*>(object))
         return panel->PanelStyle() == StatusBarPanel::Style::Text
@@ -276,6 +310,25 @@ void TellTextChanged(QWidget* widget, const QString& before, const QString& afte
     // The whole text went and the whole new one came: a reader says the new text whole ("44", not "4").
     QAccessibleTextUpdateEvent event(widget, 0, before, after);
     QAccessible::updateAccessibility(&event);
+}
+
+void Announce(QWidget& near, const QString& words) {
+    // As TellTextChanged: nothing is asked of the desktop's bus before the window shows.
+    if (words.isEmpty() || !near.isVisible() || !QAccessible::isActive()) return;
+    InstallAccessibility();
+    AnnouncementMark* mark = nullptr;
+    for (QObject* child : near.children())
+        if ((mark = dynamic_cast<AnnouncementMark*>(child)) != nullptr) break;
+    if (mark == nullptr) mark = new AnnouncementMark(&near);
+    if (mark->words != words) {
+        mark->words = words;
+        // A reader keeps an object's name until it is told that the name changed.
+        QAccessibleEvent named(mark, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    // A notification that shows is read out whole, each time it shows.
+    QAccessibleEvent shown(mark, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 std::vector<QRect> PlacesIn(const QRect& area, const std::vector<QRectF>& places) {

@@ -6,7 +6,8 @@
 // bar that Tab reaches (a command) as a button with a press action, any other as static text. A
 // tool button as a button with a press action, and one with a drop-down menu as a menu button
 // whose show-menu action opens the menu. And the alarm window as an alert whose description and
-// value are its message.
+// value are its message. And a word said once about a change that shows on no control that has
+// the keyboard (see Announce).
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -23,6 +24,12 @@ void InstallAccessibility();
 // Tells assistive technology that the text a widget shows changed from `before` to `after` (when
 // one listens), so a screen reader reads it again.
 void TellTextChanged(QWidget* widget, const QString& before, const QString& after);
+
+// Says `words` once to a screen reader (when one listens), as a notification that shows in the
+// window of `near`: for a change that a control's own telling does not carry, such as what a
+// press of a button did. Each call says its words, the same as the last ones too. Nothing is seen:
+// the notification has no place on the screen, and it is not reached by the keyboard.
+void Announce(QWidget& near, const QString& words);
 
 // The places of a text's characters drawn in `area`, as whole pixels that stay inside it: a
 // character cut off by its edge keeps the part inside, one wholly outside an empty rectangle.

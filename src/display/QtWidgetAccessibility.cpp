@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QDateTimeEdit>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -295,6 +296,151 @@ private:
     }
 };
 
+// A date or time field (QDateEdit, QTimeEdit, QDateTimeEdit): a spin box whose value is the
+// moment it shows as a number that changes with every step: the day's number for a date, the
+// second of the day for a time, the seconds since 1970 for both. Qt gives such a field no number
+// (its value is always 0), and a screen reader says a field's new text only when its number
+// changes, so it would say the first step and no other. The text is the field's, as its line
+// edit gives it; Up and Down are its increase and decrease actions.
+class DateTimeEditAccessible : public QAccessibleWidget,
+                               public QAccessibleValueInterface,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface {
+public:
+    explicit DateTimeEditAccessible(QDateTimeEdit* edit) : QAccessibleWidget(edit, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        switch (t) {
+        case QAccessible::ValueInterface: return static_cast<QAccessibleValueInterface*>(this);
+        case QAccessible::TextInterface: return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface: return static_cast<QAccessibleEditableTextInterface*>(this);
+        default: return QAccessibleWidget::interface_cast(t);
+        }
+    }
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? Edit().text() : QAccessibleWidget::text(t);
+    }
+
+    // ---- the value
+    QVariant currentValue() const override { return Number(Edit().dateTime()); }
+    void setCurrentValue(const QVariant& value) override {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || std::isnan(number)) return;
+        Edit().setDateTime(Moment(std::clamp(number, Number(Edit().minimumDateTime()), Number(Edit().maximumDateTime()))));
+    }
+    QVariant maximumValue() const override { return Number(Edit().maximumDateTime()); }
+    QVariant minimumValue() const override { return Number(Edit().minimumDateTime()); }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+    // ---- the actions: those of a widget, and a step up or down of the part at the caret
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) names << increaseAction() << decreaseAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& actionName) override {
+        if (!widget()->isEnabled()) return;
+        if (actionName == increaseAction())
+            Edit().stepUp();
+        else if (actionName == decreaseAction())
+            Edit().stepDown();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+    QStringList keyBindingsForAction(const QString& actionName) const override {
+        if (actionName == increaseAction()) return {QKeySequence(Qt::Key_Up).toString()};
+        if (actionName == decreaseAction()) return {QKeySequence(Qt::Key_Down).toString()};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+    // ---- the text, as the field's line edit has it
+    QString text(int startOffset, int endOffset) const override {
+        return Text() ? Text()->text(startOffset, endOffset) : QString();
+    }
+    int characterCount() const override { return Text() ? Text()->characterCount() : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (Text()) Text()->selection(selectionIndex, startOffset, endOffset);
+    }
+    int selectionCount() const override { return Text() ? Text()->selectionCount() : 0; }
+    void addSelection(int startOffset, int endOffset) override {
+        if (Text()) Text()->addSelection(startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override {
+        if (Text()) Text()->removeSelection(selectionIndex);
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (Text()) Text()->setSelection(selectionIndex, startOffset, endOffset);
+    }
+    int cursorPosition() const override { return Text() ? Text()->cursorPosition() : 0; }
+    void setCursorPosition(int position) override {
+        if (Text()) Text()->setCursorPosition(position);
+    }
+    QRect characterRect(int offset) const override { return Text() ? Text()->characterRect(offset) : QRect(); }
+    int offsetAtPoint(const QPoint& point) const override { return Text() ? Text()->offsetAtPoint(point) : -1; }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        if (Text()) Text()->scrollToSubstring(startIndex, endIndex);
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = -1;
+        return Text() ? Text()->attributes(offset, startOffset, endOffset) : QString();
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = -1;
+        return Text() ? Text()->textBeforeOffset(offset, type, startOffset, endOffset) : QString();
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = -1;
+        return Text() ? Text()->textAfterOffset(offset, type, startOffset, endOffset) : QString();
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = -1;
+        return Text() ? Text()->textAtOffset(offset, type, startOffset, endOffset) : QString();
+    }
+
+    // ---- editing, as typing in the field
+    void deleteText(int startOffset, int endOffset) override {
+        if (EditableText()) EditableText()->deleteText(startOffset, endOffset);
+    }
+    void insertText(int offset, const QString& text) override {
+        if (EditableText()) EditableText()->insertText(offset, text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (EditableText()) EditableText()->replaceText(startOffset, endOffset, text);
+    }
+
+private:
+    QDateTimeEdit& Edit() const { return *static_cast<QDateTimeEdit*>(widget()); }
+    QAccessibleInterface* Field() const {
+        auto* line = Edit().findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        return line ? QAccessible::queryAccessibleInterface(line) : nullptr;
+    }
+    QAccessibleTextInterface* Text() const { return Field() ? Field()->textInterface() : nullptr; }
+    QAccessibleEditableTextInterface* EditableText() const { return Field() ? Field()->editableTextInterface() : nullptr; }
+
+    bool ShowsDate() const { return (Edit().displayedSections() & QDateTimeEdit::DateSections_Mask) != 0; }
+    bool ShowsTime() const { return (Edit().displayedSections() & QDateTimeEdit::TimeSections_Mask) != 0; }
+
+    double Number(const QDateTime& moment) const {
+        if (ShowsDate() && ShowsTime()) return static_cast<double>(moment.toSecsSinceEpoch());
+        if (ShowsDate()) return static_cast<double>(moment.date().toJulianDay());
+        return moment.time().msecsSinceStartOfDay() / 1000.0;
+    }
+    // The field's moment at `number` (within its range), as Number gives it.
+    QDateTime Moment(double number) const {
+        QDateTime moment = Edit().dateTime();
+        if (ShowsDate() && ShowsTime())
+            moment.setSecsSinceEpoch(std::llround(number));
+        else if (ShowsDate())
+            moment.setDate(QDate::fromJulianDay(std::llround(number)));
+        else
+            moment.setTime(QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround(number * 1000.0))));
+        return moment;
+    }
+};
+
 }  // namespace
 
 QString WithoutMnemonic(const QString& caption) {
@@ -319,6 +465,7 @@ QAccessibleInterface* QtWidgetInterface(QObject* object) {
     if (auto* action = qobject_cast<QAction*>(object))
         if (QMenu* menu = MenuOf(*action)) return new MenuItemAccessible(menu, action);
     if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
+    if (auto* edit = qobject_cast<QDateTimeEdit*>(object)) return new DateTimeEditAccessible(edit);
     return nullptr;
 }
 

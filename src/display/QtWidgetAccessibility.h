@@ -1,11 +1,12 @@
 #pragma once
-// What assistive technology (a screen reader) reads of two of Qt's own widgets, where Qt's own
+// What assistive technology (a screen reader) reads of three of Qt's own widgets, where Qt's own
 // answers mislead it. A menu: its items as Qt tells them, but an item that can be ticked is a
 // check box, checked or not, so a reader says "not checked" for one that is not ticked (through
 // Qt's bridge to the desktop, a menu item tells only that it is ticked). A one-line text field:
 // its whole text is one run of like attributes, so a reader that reads a text run by run reads
 // its last character too (Qt's runs are empty, and such a reader stops one character short).
-// Both answer every question about their text, also at its end.
+// Both answer every question about their text, also at its end. A date or time field: its value
+// is a number that changes with each step (Qt's is always 0), so a reader says every new date.
 #include <QAccessible>
 #include <QString>
 
@@ -13,8 +14,8 @@ class QObject;
 
 namespace orv {
 
-// The interface of `object` when it is a menu, an item of a menu or a line edit; null otherwise,
-// for Qt to give its own.
+// The interface of `object` when it is a menu, an item of a menu, a line edit or a date or time
+// field; null otherwise, for Qt to give its own.
 QAccessibleInterface* QtWidgetInterface(QObject* object);
 
 // A caption as read: without the "&" that marks its mnemonic ("&&" reads "&").

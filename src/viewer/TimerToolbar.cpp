@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/Accessibility.h"
 #include "display/ToolBarButtons.h"
 #include "model/clsCountdown.h"
 #include "platform/ErrorBox.h"
@@ -186,6 +187,14 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
 std::string ButtonMenuKey(const QAction& item) { return platform::FromQ(item.property(kItemKey).toString()); }
 std::string ButtonMenuOwner(const QAction& item) { return platform::FromQ(item.property(kItemOwner).toString()); }
 
+std::string TimerAmountText(std::int32_t days, std::int32_t hours, std::int32_t minutes, std::int32_t seconds) {
+    const auto part = [](std::int32_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + modTranslation::Translate(gsLanguageCode, n == 1 || n == -1 ? one : many);
+    };
+    return part(days, "day", "days") + ", " + part(hours, "hour", "hours") + ", " + part(minutes, "minute", "minutes") +
+           ", " + part(seconds, "second", "seconds");
+}
+
 std::string TimerToolbarHelpText() {
     return "To set the Timer amount click on the D H M or S.\r\n\r\n"
            "Click dropdown arrow to change from adding to removing interval by 1.\r\n\r\n"
@@ -193,6 +202,21 @@ std::string TimerToolbarHelpText() {
 }
 
 // ---- the window's handlers ------------------------------------------------------------------
+
+namespace {
+
+// Says to a screen reader what a press of the bar's buttons did: `what` ("Timer started") and the
+// timer's amount, or `what` alone.
+void SayTimer(QToolBar& bar, clsCountdown& c, const std::string& what, bool withAmount = true) {
+    std::string words = modTranslation::Translate(gsLanguageCode, what);
+    if (withAmount) {
+        const clsTimer& t = c.Timer();
+        words += ", " + TimerAmountText(t.Days(), t.Hours(), t.Minutes(), t.Seconds());
+    }
+    Announce(bar, platform::ToQ(words));
+}
+
+}  // namespace
 
 void frmCountdownViewer::tbrTimerBar_ButtonClick(QAction& button) {
     const platform::ErrorLabel label = platform::ErrorLabel::Inline("tbrTimerBar");
@@ -214,15 +238,19 @@ void frmCountdownViewer::tbrTimerBar_ButtonClick(QAction& button) {
         step([&] { c.SetTimer(); });
         if (check([&] { return c.Counter().IsPaused(); })) step([&] { c.Counter().Pause(); });
         step([&] { c.setLoading(false); });
+        step([&] { SayTimer(tbrTimerBar(), c, "Timer started"); });
     } else if (key == "Pause") {
         step([&] { c.Counter().Pause(); });
+        step([&] { SayTimer(tbrTimerBar(), c, c.Counter().IsPaused() ? "Timer paused" : "Timer running", false); });
     } else if (key == "DAmount" || key == "HAmount" || key == "NAmount" || key == "SAmount") {
         step([&] { c.Timer().ApplyString(ButtonTag(button)); });
         step([&] { c.SetTimer(); });
+        step([&] { SayTimer(tbrTimerBar(), c, "Timer"); });
     } else if (key == "Clear") {
         if (check([&] { return !c.Counter().IsPaused(); })) step([&] { c.Counter().Pause(); });
         step([&] { c.Timer().ApplyString("=0d0h0n0s"); });
         step([&] { c.SetTimer(); });
+        step([&] { SayTimer(tbrTimerBar(), c, "Timer"); });
     } else if (key == "Help") {
         step([&] { platform::notifier().MsgBox(TimerToolbarHelpText()); });
     }
@@ -236,6 +264,7 @@ void frmCountdownViewer::tbrTimerBar_ButtonMenuClick(QAction& item) {
         setButtonTag(owner, ButtonMenuKey(item));
         owner.setToolTip(item.text());
         Countdown().Timer().ApplyString(ButtonMenuKey(item));
+        SayTimer(tbrTimerBar(), Countdown(), "Timer");
     });
 }
 

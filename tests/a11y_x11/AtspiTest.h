@@ -25,6 +25,12 @@ protected:
         ASSERT_TRUE(bus->Running()) << "the at-spi bus did not start";
     }
 
+    // Presses a key once the window's program has taken everything sent before.
+    void Press(const std::string& window, const char* key) {
+        ASSERT_TRUE(x11test::AnswersPings(*x, window));
+        ASSERT_TRUE(x->Tool("xdotool", {"key", key}));
+    }
+
     std::unique_ptr<x11test::WindowManager> wm;
     std::unique_ptr<AtspiBus> bus;
 };

@@ -13,7 +13,8 @@
                                    registers for the event types (as "object:text-changed"),
                                    writes "ready", then one JSON line for each event of the
                                    program (of any program for PID 0) until its standard input
-                                   closes
+                                   closes: the event, and its source's role, name, states, place
+                                   among its parent's children, text and value
 
 An object's line: its path (indexes from the application down), role, name, description,
 states, extents on the screen, and, when it has text, the text and each character's extents,
@@ -162,8 +163,12 @@ def listen(pid, types):
                 if sibling is not None:
                     line["parent"] = parent.get_name()
                     line["atIndex"] = [sibling.get_role_name(), sibling.get_name()]
-            if "Text" in source.get_interfaces():
+            interfaces = source.get_interfaces()
+            if "Text" in interfaces:
                 line["text"] = Atspi.Text.get_text(source, 0, Atspi.Text.get_character_count(source))
+            # The number a reader compares with the last one it said, to tell whether to speak.
+            if "Value" in interfaces:
+                line["value"] = Atspi.Value.get_current_value(source)
         except GLib.Error:
             return
         print(json.dumps(line), flush=True)

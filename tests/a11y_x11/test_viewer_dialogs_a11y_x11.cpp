@@ -22,12 +22,6 @@ using atspitest::Told;
 
 class DialogAccessibilityX11Test : public atspitest::AtspiX11Test {
 protected:
-    // Presses a key once the window's program has taken everything sent before.
-    void Press(const std::string& window, const char* key) {
-        ASSERT_TRUE(AnswersPings(*x, window));
-        ASSERT_TRUE(x->Tool("xdotool", {"key", key}));
-    }
-
     std::unique_ptr<Viewer> viewer;
 };
 
