@@ -19,7 +19,12 @@ using namespace x11test;
 using atspitest::AtspiBus;
 using atspitest::Object;
 
-constexpr const char* kUnits[] = {"Years", "Months", "Days", "Hours", "Minutes", "Seconds"};
+// The units of the count. A unit reads "Minute" beside 1 and "Minutes" beside any other number,
+// so which one shows depends on the moment the test runs.
+constexpr const char* kUnits[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+
+bool IsUnit(const std::string& name, const std::string& unit) { return name == unit || name == unit + "s"; }
+bool IsUnit(const QString& name, const std::string& unit) { return IsUnit(name.toStdString(), unit); }
 
 class AccessibilityX11Test : public atspitest::AtspiX11Test {
 protected:
@@ -39,12 +44,16 @@ protected:
     // The objects of the viewer once its countdown shows, every number with its text.
     std::vector<Object> CountdownTree() {
         return bus->TreeWhen(viewer->Pid(), [](const std::vector<Object>& tree) {
-            return !atspitest::Where(tree, [](const Object& o) { return o.Name() == "Seconds" && !o.Text().empty(); }).empty();
+            return !atspitest::Where(tree, [](const Object& o) { return IsUnit(o.Name(), "Second") && !o.Text().empty(); }).empty();
         });
     }
 
     static std::vector<Object> Named(const std::vector<Object>& tree, const std::string& name) {
         return atspitest::Where(tree, [&](const Object& o) { return o.Name() == name; });
+    }
+    // The number panel of a unit, named by the unit it shows beside it.
+    static std::vector<Object> NumberOf(const std::vector<Object>& tree, const std::string& unit) {
+        return atspitest::Where(tree, [&](const Object& o) { return IsUnit(o.Name(), unit); });
     }
 
     std::unique_ptr<Viewer> viewer;
@@ -79,14 +88,18 @@ TEST_F(AccessibilityX11Test, EveryPanelThatShowsTextGivesItsTextAndTheScreenPlac
     };
     EXPECT_EQ(textOf("Event caption"), "Kitchen Party");
     EXPECT_EQ(textOf("Event date"), "January 1, 2101");
-    for (const char* unit : kUnits) {
-        const std::string number = textOf(unit);
-        EXPECT_FALSE(number.empty()) << unit;
-        EXPECT_TRUE(std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) << unit << ": " << number;
-    }
     std::vector<std::string> units;
     for (const Object& o : Named(tree, "Unit")) units.push_back(o.Text());
-    for (const char* unit : kUnits) EXPECT_NE(std::find(units.begin(), units.end(), unit), units.end()) << unit;
+    for (const char* unit : kUnits) {
+        const auto found = NumberOf(tree, unit);
+        ASSERT_EQ(found.size(), 1u) << "number panels of " << unit;
+        const std::string number = found[0].Text();
+        EXPECT_FALSE(number.empty()) << unit;
+        EXPECT_TRUE(std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) << unit << ": " << number;
+        // The unit shown is the one the number is named by, "Minute" only beside 1.
+        EXPECT_EQ(found[0].Name(), std::string(unit) + (number == "1" ? "" : "s"));
+        EXPECT_NE(std::find(units.begin(), units.end(), found[0].Name()), units.end()) << unit;
+    }
     EXPECT_FALSE(textOf("Date").empty());
     EXPECT_FALSE(textOf("Time").empty());
 
@@ -103,8 +116,8 @@ TEST_F(AccessibilityX11Test, EveryPanelThatShowsTextGivesItsTextAndTheScreenPlac
         for (const Object& o : Named(tree, name)) ExpectPlacedInside(o, window);
     const std::vector<Object> unitPanels = Named(tree, "Unit");
     for (const char* unit : kUnits) {
-        const auto numbers = Named(tree, unit);
-        const auto unitsShown = atspitest::Where(unitPanels, [&](const Object& o) { return o.Text() == unit; });
+        const auto numbers = NumberOf(tree, unit);
+        const auto unitsShown = atspitest::Where(unitPanels, [&](const Object& o) { return IsUnit(o.Text(), unit); });
         ASSERT_EQ(numbers.size(), 1u);
         ASSERT_EQ(unitsShown.size(), 1u);
         ExpectPlacedInside(numbers[0], window);
@@ -122,7 +135,7 @@ TEST_F(AccessibilityX11Test, TheSecondsTellEachNewText) {
     ASSERT_FALSE(CountdownTree().empty()) << "the viewer did not join the at-spi bus";
     atspitest::EventRecorder events(*bus, viewer->Pid(), {"object:text-changed"});
     ASSERT_TRUE(events.Ready());
-    const auto isSeconds = [](const QJsonObject& e) { return e["name"].toString() == "Seconds"; };
+    const auto isSeconds = [](const QJsonObject& e) { return IsUnit(e["name"].toString(), "Second"); };
     const auto inserted = events.Next([&](const QJsonObject& e) {
         return isSeconds(e) && e["type"].toString() == "object:text-changed:insert";
     });
@@ -152,7 +165,7 @@ TEST_F(AccessibilityX11Test, TheWindowHasTheFocusAndDescribesTheCount) {
     });
     ASSERT_EQ(window.size(), 1u);
     const QRegularExpression count(
-        "^\\d+ Years, \\d+ Months, \\d+ Days, \\d+ Hours, \\d+ Minutes, \\d+ Seconds$");
+        "^\\d+ Years?, \\d+ Months?, \\d+ Days?, \\d+ Hours?, \\d+ Minutes?, \\d+ Seconds?$");
     EXPECT_TRUE(count.match(QString::fromStdString(window[0].Description())).hasMatch()) << window[0].Description();
 
     // The last object told to have the keyboard is the window.
