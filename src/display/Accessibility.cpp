@@ -24,7 +24,7 @@ public:
     ShownTextAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     virtual QString Shown() const = 0;
-    // Where each character of Shown() is, in the widget.
+    // Where each character of Shown() is painted in the widget, while it shows.
     virtual std::vector<QRect> Places() const = 0;
 
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -48,7 +48,7 @@ public:
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
     QRect characterRect(int offset) const override {
-        const std::vector<QRect> places = Places();
+        const std::vector<QRect> places = ShownPlaces();
         if (offset < 0 || static_cast<std::size_t>(offset) >= places.size() || places[static_cast<std::size_t>(offset)].isEmpty())
             return {};
         const QRect& place = places[static_cast<std::size_t>(offset)];
@@ -56,7 +56,7 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override {
         const QPoint local = widget()->mapFromGlobal(point);
-        const std::vector<QRect> places = Places();
+        const std::vector<QRect> places = ShownPlaces();
         for (std::size_t i = 0; i < places.size(); ++i)
             if (places[i].contains(local)) return static_cast<int>(i);
         return -1;
@@ -70,6 +70,10 @@ public:
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
         return TextAtOffsetUpToTheEnd(*this, offset, type, startOffset, endOffset);
     }
+
+private:
+    // A hidden widget's characters have no place.
+    std::vector<QRect> ShownPlaces() const { return widget()->isVisible() ? Places() : std::vector<QRect>{}; }
 };
 
 class PanelAccessible : public ShownTextAccessible {
@@ -77,7 +81,7 @@ public:
     explicit PanelAccessible(ElasticPanel* panel) : ShownTextAccessible(panel, QAccessible::StaticText) {}
 
     QString Shown() const override { return Panel().ShownText(); }
-    std::vector<QRect> Places() const override { return Panel().isVisible() ? Panel().ShownCharacterRects() : std::vector<QRect>{}; }
+    std::vector<QRect> Places() const override { return Panel().ShownCharacterRects(); }
 
     QAccessible::Role role() const override {
         const ElasticPanel& p = Panel();
@@ -113,7 +117,7 @@ public:
     explicit ClockPanelAccessible(StatusBarPanel* panel) : ShownTextAccessible(panel, QAccessible::StaticText) {}
 
     QString Shown() const override { return platform::ToQ(Panel().Text()); }
-    std::vector<QRect> Places() const override { return Panel().isVisible() ? Panel().ShownCharacterRects() : std::vector<QRect>{}; }
+    std::vector<QRect> Places() const override { return Panel().ShownCharacterRects(); }
 
 private:
     const StatusBarPanel& Panel() const { return *static_cast<const StatusBarPanel*>(widget()); }

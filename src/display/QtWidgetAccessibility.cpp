@@ -417,8 +417,14 @@ private:
         auto* line = Edit().findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
         return line ? QAccessible::queryAccessibleInterface(line) : nullptr;
     }
-    QAccessibleTextInterface* Text() const { return Field() ? Field()->textInterface() : nullptr; }
-    QAccessibleEditableTextInterface* EditableText() const { return Field() ? Field()->editableTextInterface() : nullptr; }
+    QAccessibleTextInterface* Text() const {
+        QAccessibleInterface* field = Field();
+        return field ? field->textInterface() : nullptr;
+    }
+    QAccessibleEditableTextInterface* EditableText() const {
+        QAccessibleInterface* field = Field();
+        return field ? field->editableTextInterface() : nullptr;
+    }
 
     bool ShowsDate() const { return (Edit().displayedSections() & QDateTimeEdit::DateSections_Mask) != 0; }
     bool ShowsTime() const { return (Edit().displayedSections() & QDateTimeEdit::TimeSections_Mask) != 0; }

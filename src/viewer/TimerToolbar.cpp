@@ -187,14 +187,6 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction&)>& onBut
 std::string ButtonMenuKey(const QAction& item) { return platform::FromQ(item.property(kItemKey).toString()); }
 std::string ButtonMenuOwner(const QAction& item) { return platform::FromQ(item.property(kItemOwner).toString()); }
 
-std::string TimerAmountText(std::int32_t days, std::int32_t hours, std::int32_t minutes, std::int32_t seconds) {
-    const auto part = [](std::int32_t n, const char* one, const char* many) {
-        return std::to_string(n) + " " + modTranslation::Translate(gsLanguageCode, n == 1 || n == -1 ? one : many);
-    };
-    return part(days, "day", "days") + ", " + part(hours, "hour", "hours") + ", " + part(minutes, "minute", "minutes") +
-           ", " + part(seconds, "second", "seconds");
-}
-
 std::string TimerToolbarHelpText() {
     return "To set the Timer amount click on the D H M or S.\r\n\r\n"
            "Click dropdown arrow to change from adding to removing interval by 1.\r\n\r\n"
@@ -206,12 +198,16 @@ std::string TimerToolbarHelpText() {
 namespace {
 
 // Says to a screen reader what a press of the bar's buttons did: `what` ("Timer started") and the
-// timer's amount, or `what` alone.
+// timer's amount ("2 days, 0 hours, 5 minutes, 0 seconds"), or `what` alone.
 void SayTimer(QToolBar& bar, clsCountdown& c, const std::string& what, bool withAmount = true) {
     std::string words = modTranslation::Translate(gsLanguageCode, what);
     if (withAmount) {
+        const auto part = [](std::int32_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + modTranslation::Translate(gsLanguageCode, n == 1 || n == -1 ? one : many);
+        };
         const clsTimer& t = c.Timer();
-        words += ", " + TimerAmountText(t.Days(), t.Hours(), t.Minutes(), t.Seconds());
+        words += ", " + part(t.Days(), "day", "days") + ", " + part(t.Hours(), "hour", "hours") + ", " +
+                 part(t.Minutes(), "minute", "minutes") + ", " + part(t.Seconds(), "second", "seconds");
     }
     Announce(bar, platform::ToQ(words));
 }

@@ -7,7 +7,6 @@
 // F4 opens an amount button's menu. What a press did is said to a screen reader: the new amount,
 // that the timer started, paused or runs on.
 #include <QString>
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,9 +34,6 @@ void BuildTimerToolbar(QToolBar& bar, const std::function<void(QAction& button)>
 // A drop-down item's key (the command it sets, "+1D") and the key of the button it belongs to.
 std::string ButtonMenuKey(const QAction& item);
 std::string ButtonMenuOwner(const QAction& item);
-
-// A timer amount as a screen reader says it: "1 day, 0 hours, 5 minutes, 0 seconds".
-std::string TimerAmountText(std::int32_t days, std::int32_t hours, std::int32_t minutes, std::int32_t seconds);
 
 // The help text of the bar's Help button.
 std::string TimerToolbarHelpText();
