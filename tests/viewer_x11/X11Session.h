@@ -136,9 +136,41 @@ inline bool Focus(const XServer& x, const std::string& window) {
            AnswersPings(x, window);
 }
 
+// A window of another program, made by our small X11 program (a plain window with a title):
+// a window manager gives it the keyboard as it opens. Gone, with its program, when this ends.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow(const XServer& x, const fs::path& home, const QString& title = "Other Program") : x_(x) {
+        process_.setProcessEnvironment(HomeEnvironment(x, home));
+        process_.start(ORV_TEST_WINDOW, {"window", "336699", "700", "500", "200", "150", title});
+        if (process_.waitForStarted(5000) &&
+            WaitFor([&] { return process_.canReadLine() || !(process_.waitForReadyRead(50) || process_.state() == QProcess::Running); }, 10s))
+            id_ = process_.readLine().trimmed().toStdString();
+    }
+    ~OtherProgramWindow() {
+        process_.kill();
+        process_.waitForFinished();
+        // The server destroys the window once it sees the program's connection closed; wait for
+        // that, so what a window manager does about it comes before anything that follows.
+        if (!id_.empty()) WaitFor([&] { return !x_.Tool("xwininfo", {"-id", QString::fromStdString(id_)}); }, 10s);
+    }
+    const std::string& Id() const { return id_; }
+    // True once the window has the keyboard, within `deadline`.
+    bool GetsKeyboard(std::chrono::milliseconds deadline = 60s) const {
+        return !id_.empty() && WaitFor([&] { return x_.Tool("xdotool", {"getwindowfocus"}).value_or("") == id_; }, deadline);
+    }
+
+private:
+    const XServer& x_;
+    QProcess process_;
+    std::string id_;
+};
+
 // A window manager (openbox, unless another program is named) on a display, for the tests of
 // frames, stacking, focus and the program's end: running once it has announced itself on the root
-// window.
+// window and has given the keyboard to a window that opened after that. xfwm4 announces itself
+// before it has finished starting, and then leaves the keyboard on a window of its own now and
+// then, passing over the first window that opens; the windows after it get the keyboard.
 class WindowManager {
 public:
     // `quiet`: what it writes is not passed on (fluxbox names every setting it makes up at start).
@@ -162,7 +194,7 @@ public:
             if (process_.state() != QProcess::Running) return true;
             const auto check = x.Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
             return check && check->find("window id") != std::string::npos;
-        }) && process_.state() == QProcess::Running;
+        }) && process_.state() == QProcess::Running && GivesKeyboardToNewWindows(x, home);
     }
     ~WindowManager() {
         process_.terminate();
@@ -172,6 +204,14 @@ public:
     bool Running() const { return running_; }
 
 private:
+    // Opens windows of another program one after another, each closed before the next, until one
+    // gets the keyboard; the last is gone when this returns.
+    bool GivesKeyboardToNewWindows(const XServer& x, const fs::path& home) const {
+        for (int attempt = 0; attempt < 5 && process_.state() == QProcess::Running; ++attempt)
+            if (OtherProgramWindow(x, home / "probe", "Window Manager Probe").GetsKeyboard(5s)) return true;
+        return false;
+    }
+
     QProcess process_;
     bool running_ = false;
 };

@@ -200,28 +200,6 @@ TEST_P(KeyboardX11Test, TabReachesTheStatusBarsCommandsAndSpaceRunsOne) {
     EXPECT_TRUE(viewer.EndsWithin(std::chrono::seconds(30))) << "the program did not end";
 }
 
-// A window of another program, made by our small X11 program: a window manager gives it the
-// keyboard as it opens.
-class OtherProgramWindow {
-public:
-    OtherProgramWindow(const XServer& x, const fs::path& home) {
-        process_.setProcessEnvironment(HomeEnvironment(x, home));
-        process_.start(ORV_TEST_WINDOW, {"window", "336699", "700", "500", "200", "150", "Other Program"});
-        if (process_.waitForStarted(5000) &&
-            WaitFor([&] { return process_.canReadLine() || !(process_.waitForReadyRead(50) || process_.state() == QProcess::Running); }, 10s))
-            id_ = process_.readLine().trimmed().toStdString();
-    }
-    ~OtherProgramWindow() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    const std::string& Id() const { return id_; }
-
-private:
-    QProcess process_;
-    std::string id_;
-};
-
 // With Show Border off the window has no frame, and is otherwise the window it is with a border: it
 // has the keyboard as it opens, so the Menu key opens its menu; Alt+Tab brings the keyboard back to
 // it from another program's window; and Show Border, chosen from the keyboard, turns the border
@@ -244,7 +222,7 @@ TEST_P(KeyboardX11Test, TheBorderlessWindowTakesTheKeyboardAndAltTabReachesIt) {
 
     OtherProgramWindow other(*x, root / "other-home");
     ASSERT_FALSE(other.Id().empty()) << "no window of another program";
-    ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus"}).value_or("") == other.Id(); }))
+    ASSERT_TRUE(other.GetsKeyboard())
         << "the other program's window did not get the keyboard";
     ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+Tab"}));
     ASSERT_TRUE(HasKeyboard(id)) << "Alt+Tab did not reach the window";
@@ -273,7 +251,7 @@ TEST_P(KeyboardX11Test, AltTabAwayAndBackBringsTheKeyboardBackToTheAlarm) {
     ASSERT_FALSE(alarm.empty()) << "no alarm window with the keyboard";
     OtherProgramWindow other(*x, root / "other-home");
     ASSERT_FALSE(other.Id().empty()) << "no window of another program";
-    ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus"}).value_or("") == other.Id(); }))
+    ASSERT_TRUE(other.GetsKeyboard())
         << "the other program's window did not get the keyboard";
     ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+Tab"}));
     EXPECT_TRUE(EnterAnswers(viewer, alarm)) << "Alt+Tab did not bring the keyboard back to the alarm window";
@@ -417,7 +395,7 @@ TEST_P(DialogKeyboardX11Test, AltTabFromAnotherProgramReachesAnOpenDialog) {
         ASSERT_FALSE(dialog.empty()) << "no dialog with the keyboard";
         OtherProgramWindow other(*x, root / "other-home");
         ASSERT_FALSE(other.Id().empty()) << "no window of another program";
-        ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus"}).value_or("") == other.Id(); }))
+        ASSERT_TRUE(other.GetsKeyboard())
             << "the other program's window did not get the keyboard";
         ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+Tab"}));
         EXPECT_TRUE(HasKeyboard(dialog)) << "Alt+Tab did not reach the dialog; "
