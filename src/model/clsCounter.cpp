@@ -1,7 +1,5 @@
 #include "model/clsCounter.h"
 
-#include <algorithm>
-
 #include "model/clsTimer.h"
 #include "platform/Clock.h"
 #include "platform/RunTimeError.h"
@@ -47,27 +45,15 @@ std::int64_t CountMonthUnit(std::int64_t unitMonths, Date start, std::int64_t mo
     return n;
 }
 
-// The seconds of Saturdays and Sundays between `from` and the later `to`.
-std::int64_t WeekendSecondsBetween(Date from, Date to) {
-    constexpr std::int64_t kDay = 86400;
-    std::int64_t seconds = 0;
-    for (std::int64_t day = from.DateOnly().Seconds(); day < to.Seconds(); day += kDay) {
-        const int weekday = Date::FromSeconds(day).Weekday();
-        if (weekday != 1 && weekday != 7) continue;
-        seconds += std::min(day + kDay, to.Seconds()) - std::max(day, from.Seconds());
-    }
-    return seconds;
-}
-
-// The earlier date of a work-day count: two days later for every Sunday the span reaches (weeks
-// begin on Sunday). A span that begins or ends inside a weekend can reach a Sunday with less than
-// two days of it: there only the weekend time inside the span is taken off, so the count never
-// passes the later date (Saturday 10:00 to Sunday 10:00 counts nothing, not one day less than
-// nothing).
+// The earlier date of a work-day count: two days later for every Sunday the span reaches after
+// its first day (weeks begin on Sunday). Where that would pass the later date (a span that begins
+// or ends inside a weekend), it is held at the later date, so the count is nothing: it never
+// shows less than nothing, and counting down it never rises again before the event but at the
+// midnight that begins a Sunday, when that Sunday is no longer ahead.
 Date WorkDaysFrom(Date from, Date to) {
     const std::int64_t weeks = DateDiff(DateUnit::Week, from, to);
-    if (to.Seconds() - from.Seconds() >= 2 * weeks * 86400) return DateAdd(DateUnit::Day, 2 * weeks, from);
-    return Date::FromSeconds(from.Seconds() + WeekendSecondsBetween(from, to));
+    if (to.Seconds() - from.Seconds() < 2 * weeks * 86400) return to;
+    return DateAdd(DateUnit::Day, 2 * weeks, from);
 }
 
 }  // namespace
@@ -141,7 +127,7 @@ void clsCounter::CountYears() {
         m_dteFrom = m_dteEventDate;
         m_dteTo = current;
     }
-    // Work days: the weekends in the span are taken off.
+    // Work days: two days off for each Sunday in the span, never past the later date.
     if (m_bIntervalWorkDays) m_dteFrom = WorkDaysFrom(m_dteFrom, m_dteTo);
     m_dteMonthsStart = m_dteFrom;
     if (m_bIntervalYears) m_lYearsLeft = CountMonthUnit(12, m_dteMonthsStart, 0, m_dteFrom, m_dteTo);

@@ -187,9 +187,9 @@ TEST(Counter, MonthEndsAndLeapDays) {
 }
 
 // Work days across weekends, counted down to the later date and up from the earlier one (the
-// same span either way). Two days come off for every Sunday the span reaches; where that would
-// pass the later date (a span that begins or ends inside a weekend), only the Saturday and Sunday
-// time inside the span comes off, so the count never passes the event.
+// same span either way). Two days come off for every Sunday the span reaches after its first day;
+// where that would pass the later date (a span that begins or ends inside a weekend), the count
+// is held at nothing, so it never passes the event and never jumps back up before it.
 TEST(Counter, WorkDaysAcrossWeekends) {
     struct Row {
         const char* name;
@@ -200,22 +200,31 @@ TEST(Counter, WorkDaysAcrossWeekends) {
     };
     // 2006-02-03 is a Friday, 02-04 a Saturday, 02-05 a Sunday, 02-06 a Monday.
     const Row rows[] = {
-        // Two days a Sunday pass the later date: the weekend time inside the span comes off.
+        // Two days a Sunday pass the later date: nothing is left to count.
         {"Saturday to Sunday", D(2006, 2, 4, 10), D(2006, 2, 5, 10), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
-        {"Saturday to Monday morning", D(2006, 2, 4, 10), D(2006, 2, 6, 9), ALL6 | WD, {0, 0, 0, 9, 0, 0}},
-        {"Friday noon to Sunday midnight", D(2006, 2, 3, 12), D(2006, 2, 5), ALL6 | WD, {0, 0, 0, 12, 0, 0}},
-        {"Friday to Sunday morning, in hours", D(2006, 2, 3, 12, 30, 15), D(2006, 2, 5, 10), H | MI | S | WD, {0, 0, 0, 11, 29, 45}},
-        {"Saturday to Monday, two seconds", D(2006, 2, 4, 23, 59, 59), D(2006, 2, 6, 0, 0, 1), ALL6 | WD, {0, 0, 0, 0, 0, 1}},
+        {"Saturday to Monday morning", D(2006, 2, 4, 10), D(2006, 2, 6, 9), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Saturday to Monday, a second short", D(2006, 2, 4, 10), D(2006, 2, 6, 9, 59, 59), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Friday noon to Sunday midnight", D(2006, 2, 3, 12), D(2006, 2, 5), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Friday to Sunday morning, in hours", D(2006, 2, 3, 12, 30, 15), D(2006, 2, 5, 10), H | MI | S | WD, {0, 0, 0, 0, 0, 0}},
+        {"Friday, a second after, to Sunday evening", D(2006, 2, 3, 20, 0, 1), D(2006, 2, 5, 20), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Saturday midnight to Sunday evening", D(2006, 2, 4), D(2006, 2, 5, 20), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Saturday's last second to Sunday evening", D(2006, 2, 4, 23, 59, 59), D(2006, 2, 5, 20), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Saturday to Monday, two seconds", D(2006, 2, 4, 23, 59, 59), D(2006, 2, 6, 0, 0, 1), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
         {"a month end's Saturday to Sunday, months on", D(2027, 7, 31, 10), D(2027, 8, 1, 10), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
-        // Two days a Sunday land on or before the later date: as counted before.
+        // Two days a Sunday land on or before the later date: counted from there.
+        {"Friday, a second before, to Sunday evening", D(2006, 2, 3, 19, 59, 59), D(2006, 2, 5, 20), ALL6 | WD, {0, 0, 0, 0, 0, 1}},
+        {"Friday to Sunday evening, landing on it", D(2006, 2, 3, 20), D(2006, 2, 5, 20), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
+        {"Saturday to Monday, a second past", D(2006, 2, 4, 10), D(2006, 2, 6, 10, 0, 1), ALL6 | WD, {0, 0, 0, 0, 0, 1}},
         {"Friday to Monday morning", D(2006, 2, 3, 12), D(2006, 2, 6, 9), ALL6 | WD, {0, 0, 0, 21, 0, 0}},
         {"Friday noon to Sunday noon", D(2006, 2, 3, 12), D(2006, 2, 5, 12), ALL6 | WD, {0, 0, 0, 0, 0, 0}},
         {"Saturday to Monday noon", D(2006, 2, 4, 10), D(2006, 2, 6, 12), ALL6 | WD, {0, 0, 0, 2, 0, 0}},
         {"Wednesday to Wednesday", D(2006, 2, 1, 10), D(2006, 2, 8, 9), ALL6 | WD, {0, 0, 4, 23, 0, 0}},
         {"Saturday to the next Sunday", D(2006, 2, 4, 10), D(2006, 2, 12, 10), ALL6 | WD, {0, 0, 4, 0, 0, 0}},
         {"Friday to Sunday evening, in hours", D(2006, 2, 3, 12, 30, 15), D(2006, 2, 5, 20), H | MI | S | WD, {0, 0, 0, 7, 29, 45}},
-        // A span that reaches no Sunday after its first day takes nothing off, weekend or not.
+        // A span that reaches no Sunday after its first day takes nothing off, weekend or not: from
+        // Sunday's midnight on, the whole Sunday counts (the count's jump at that midnight).
         {"within Saturday", D(2006, 2, 4, 1), D(2006, 2, 4, 23), ALL6 | WD, {0, 0, 0, 22, 0, 0}},
+        {"Sunday midnight to Sunday evening", D(2006, 2, 5), D(2006, 2, 5, 20), ALL6 | WD, {0, 0, 0, 20, 0, 0}},
         {"Sunday into Monday", D(2006, 2, 5, 1), D(2006, 2, 6, 8, 30), ALL6 | WD, {0, 0, 1, 7, 30, 0}},
         {"a month, four Sundays", D(2006, 1, 30, 10), D(2006, 3, 1, 9), ALL6 | WD, {0, 0, 21, 23, 0, 0}},
         {"a year and a day", D(2006, 2, 4, 10), D(2007, 2, 5, 10), ALL6 | WD, {0, 8, 15, 0, 0, 0}},
@@ -234,28 +243,101 @@ TEST(Counter, WorkDaysAcrossWeekends) {
     }
 }
 
-// Work days never count past the later date: over a sweep of spans from a second to a few weeks
-// (and some over a year), starting and ending at any time of any day of the week, with years,
-// months and days on or off, every result is 0 or more.
+// Sundays after the calendar day of `earlier` up to and including that of `later`, found by
+// walking the days.
+std::int64_t SundaysReached(Date earlier, Date later) {
+    std::int64_t sundays = 0;
+    for (std::int64_t day = earlier.DateOnly().Seconds() + 86400; day <= later.Seconds(); day += 86400)
+        if (Date::FromSeconds(day).Weekday() == 1) ++sundays;
+    return sundays;
+}
+
+// Work days over a sweep of spans from a second to a few days or weeks (and some over a year), starting
+// and ending at any time of any day of the week, with years, months and days on or off: the count
+// is the one from the earlier date moved on by two days for each Sunday reached, when that does
+// not pass the later date, and nothing otherwise.
 TEST(Counter, WorkDaysNeverPassTheLaterDate) {
     std::mt19937_64 random(20060204);
     const auto pick = [&random](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
     };
     const Date low = D(2006, 1, 1);
+    int held = 0;
     for (int i = 0; i < 20000; ++i) {
         const Date a = Date::FromSeconds(low.Seconds() + pick(0, 20 * 365 * 86400LL));
-        const std::int64_t span = i % 4 == 0 ? pick(0, 400 * 86400LL) : pick(0, 21 * 86400LL);
-        const Date b = Date::FromSeconds(a.Seconds() + span);
-        const unsigned flags = (static_cast<unsigned>(i) % 8) | H | MI | S | WD;
+        const std::int64_t days = i % 4 == 0 ? 400 : i % 4 == 1 ? 3 : 21;
+        const Date b = Date::FromSeconds(a.Seconds() + pick(0, days * 86400LL));
+        const unsigned flags = static_cast<unsigned>(pick(0, 7)) | H | MI | S;  // years, months, days on or off
+        const bool down = pick(0, 1) == 0;
         clsCounter c;
-        SetFlags(c, flags);
-        c.setCurrentDate(i % 2 == 0 ? a : b);
-        c.setEventDate(i % 2 == 0 ? b : a);
-        const Results r = ResultsOf(c);
+        SetFlags(c, flags | WD);
+        c.setCurrentDate(down ? a : b);
+        c.setEventDate(down ? b : a);
         const std::string where = platform::ToIsoText(a) + " -> " + platform::ToIsoText(b) + " flags " +
                                   std::to_string(flags);
-        for (const std::int64_t n : r) ASSERT_GE(n, 0) << where;
+        const Date moved = Date::FromSeconds(a.Seconds() + 2 * 86400 * SundaysReached(a, b));
+        Results expected{};
+        if (moved <= b) {
+            clsCounter plain;  // the same units, counted from the moved date without work days
+            SetFlags(plain, flags);
+            plain.setCurrentDate(moved);
+            plain.setEventDate(b);
+            expected = ResultsOf(plain);
+        } else {
+            ++held;
+        }
+        ASSERT_EQ(ResultsOf(c), expected) << where;
+    }
+    EXPECT_GT(held, 300) << "the sweep seldom reaches a count held at nothing";
+}
+
+// Counting down to an event on a Saturday, Sunday or Monday, second by second through the two
+// days before it, the work-day count never rises but at a midnight that begins a Sunday (a
+// Sunday is no longer ahead, so two days fewer come off); counting up from an event on a Friday,
+// Saturday or Sunday through the two days after it, it never falls but at such a midnight. A
+// count is compared as its units in order (years first), as the panels show it: every unit is
+// whole, each below one of the unit before it, so that order is the order of the spans, and it
+// needs no length for a month. (Within two days years and months are 0, and comparing total
+// seconds would agree.)
+TEST(Counter, WorkDaysMoveOneWayButAtSundayMidnight) {
+    struct Sweep {
+        const char* name;
+        Date event;
+        bool up;
+    };
+    // 2006-02-03 is a Friday; 2027-07-30 a Friday before a month end on Saturday.
+    std::vector<Sweep> sweeps;
+    for (const int hour : {0, 9, 20}) {
+        for (const int day : {4, 5, 6}) sweeps.push_back({"down", D(2006, 2, day, hour, 0, hour == 0 ? 1 : 0), false});
+        for (const int day : {3, 4, 5}) sweeps.push_back({"up", D(2006, 2, day, hour, 0, hour == 0 ? 1 : 0), true});
+    }
+    sweeps.push_back({"down, over a month end", D(2027, 8, 1, 23, 59, 59), false});
+    sweeps.push_back({"up, over a month end", D(2027, 7, 30, 10, 30, 30), true});
+    constexpr std::int64_t kTwoDays = 2 * 86400;
+    for (const Sweep& sweep : sweeps) {
+        for (const unsigned flags : {ALL6 | WD, H | MI | S | WD}) {
+            SCOPED_TRACE(std::string(sweep.name) + " " + platform::ToIsoText(sweep.event) + " flags " +
+                         std::to_string(flags));
+            clsCounter c;
+            SetFlags(c, flags);
+            c.setEventDate(sweep.event);
+            const std::int64_t first = sweep.event.Seconds() + (sweep.up ? 0 : -kTwoDays);
+            Results before{};
+            int jumps = 0;
+            for (std::int64_t t = first; t <= first + kTwoDays; ++t) {
+                const Date now = Date::FromSeconds(t);
+                c.setCurrentDate(now);
+                c.Refresh();
+                const Results count = ResultsOf(c);
+                if (t > first && (sweep.up ? count < before : count > before)) {
+                    const bool sundayMidnight = now.Weekday() == 1 && now == now.DateOnly();
+                    ASSERT_TRUE(sundayMidnight) << platform::ToIsoText(now) << (sweep.up ? " fell" : " rose");
+                    ++jumps;
+                }
+                before = count;
+            }
+            EXPECT_LE(jumps, 1);
+        }
     }
 }
 
