@@ -399,11 +399,6 @@ std::string ReadPiece(const Piece& p, std::int64_t at, std::int64_t count, int t
     return out;
 }
 
-// Whether the piece is packed as a member. A picture, sound or logo without contents is not: the
-// record keeps its name, and the countdown shows that part as missing, as it did before the save
-// (a member of no bytes would read as a picture that is not one).
-bool Packed(const Piece& p) { return !p.name.empty() && p.size > 0; }
-
 // Whether two pieces hold the same bytes.
 bool SamePieceBytes(const Piece& a, const Piece& b, int templateFd) {
     if (a.size != b.size) return false;
@@ -566,10 +561,12 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                 }
                 lostAfterSaving = lost;
             }
-            // Nor a file with two members of one name that are not one file (the reader reads a
-            // logo only with contents). Names that find the same file pack the same bytes.
+            // Nor a file with two members of one name that are not one file: the members the
+            // reader reads are the record, a named picture and sound (also of no bytes) and a logo
+            // with contents. Names that find the same file pack the same bytes.
             std::vector<const Piece*> read{&record};
-            for (const Piece* p : media) if (Packed(*p)) read.push_back(p);
+            for (const Piece* p : {&image, &alarm}) if (!p->name.empty()) read.push_back(p);
+            if (!logo.name.empty() && logo.size > 0) read.push_back(&logo);
             std::vector<std::string> names;
             for (const Piece* p : read) names.push_back(p->name);
             const int templateFd = opened.IsOpen() ? opened.FileHandle() : -1;
@@ -591,11 +588,11 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                 CountField(record.size, kMaxCount),
                 CountField(length(record.name), kMaxCount),
                 CountField(image.size, kMaxCount),
-                CountField(Packed(image) ? length(image.name) : 0, kMaxCount),
+                CountField(length(image.name), kMaxCount),
                 CountField(alarm.size, kMaxCount),
-                CountField(Packed(alarm) ? length(alarm.name) : 0, kMaxCount),
+                CountField(length(alarm.name), kMaxCount),
                 CountField(logo.size, kMaxCount),
-                CountField(Packed(logo) ? length(logo.name) : 0, kMaxCount),
+                CountField(length(logo.name), kMaxCount),
             };
             // The reader takes only blanks and digits in a header field.
             for (std::size_t i = 0; i < 3; ++i)
@@ -645,8 +642,11 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
             write(record.name);
             contents(record);
             progress.SetPercent(20);
+            // A named part keeps its place also without contents (its file missing or empty):
+            // its name with size 0, and no bytes after it. The reader takes such a member as no
+            // part, so the countdown shows it as missing, as it did before the save.
             const auto member = [&](const Piece& p, int percent) {
-                if (Packed(p)) {
+                if (!p.name.empty()) {
                     write(p.name);
                     contents(p);
                 }

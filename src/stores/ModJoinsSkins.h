@@ -89,10 +89,11 @@ std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length
 // Builds the template file sTemplateFileName from the members in the Temp folder while the
 // progress window (platform::progress()) shows "Saving Countdown..." at 1, 10, 20, 40, 60, 80
 // and 100. Does nothing when sCountdownFileName is empty. A picture, sound or logo whose name is
-// set but that has no contents (its file is missing or empty) is not packed: its header fields
-// are 0 and no member of no bytes is made (the record keeps the name). A member name that the reader would refuse
-// (no bare file name, not text, longer than 255 bytes, the name of another member it reads but for
-// letter case while the two names find different files) fails the save with error 52.
+// set but that has no contents (its file is missing or empty) keeps its place in the format: its
+// name is written with size 0 and no bytes follow it (the reader takes it as no part). A member
+// name that the reader would refuse (no bare file name, not text, longer than 255 bytes, the name
+// of another member it reads but for letter case while the two names find different files) fails
+// the save with error 52.
 // The new file is written through platform::SafeFile (beside the old one, flushed to disk, renamed
 // over it): when any step fails the old file stays untouched and one message tells (the standard error text, then
 // kNotAllowedMessage, and kNoWriteAccessMessage when the folder cannot be written). Returns

@@ -673,10 +673,10 @@ TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) 
 }
 
 // A template whose record names a picture, a sound and a logo that it does not pack (the logo
-// as an entry of no bytes, as earlier saves wrote it), opened in a working folder where another
-// countdown left files of those names: none of them stands in for the parts, and the save packs
-// no member for them (none of no bytes either), while the record keeps their names.
-TEST_F(SaveOnClose, APartTheTemplateDoesNotPackStaysMissingAndIsNeverPackedEmpty) {
+// as an entry of no bytes), opened in a working folder where another countdown left files of
+// those names: none of them stands in for the parts, and the save packs none of their bytes:
+// each keeps its place in the template as its name with size 0, and the record keeps the names.
+TEST_F(SaveOnClose, APartTheTemplateDoesNotPackStaysMissingAndKeepsOnlyItsName) {
     orv::WorkingFolderClaim claim;  // the program holds its working folder, as the viewer does
     Crafted lacking;
     lacking.record = "its record";
@@ -694,7 +694,9 @@ TEST_F(SaveOnClose, APartTheTemplateDoesNotPackStaysMissingAndIsNeverPackedEmpty
         boxes.clear();
         CountdownSave(*countdown, *window, true);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
-        EXPECT_EQ(Get(file).substr(40, 54), Header({"0", "0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0"}).substr(40));
+        const std::string bytes = Get(file);
+        EXPECT_EQ(bytes.substr(40, 54), Header({"0", "0", "", "0", "0", "0", "0", "9", "0", "8", "0", "8"}).substr(40));
+        EXPECT_TRUE(bytes.ends_with("beach.jpg" "bell.wav" "logo.gif")) << "a part's bytes were packed";
         const auto back = Reopen();
         EXPECT_EQ(Snapshot(temp).size(), 1u) << "a part was unpacked";
         EXPECT_EQ(back->EventImage().FileName(), "beach.jpg");

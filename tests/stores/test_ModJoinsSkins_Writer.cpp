@@ -94,24 +94,48 @@ TEST_F(TemplateWriter, ARecordNameWithoutExtensionHasAnEmptyTitle) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// A part the countdown does not have (its file missing or empty) is packed as no member at all:
-// a member of no bytes would read back as a picture that is not one. The record keeps the names.
-TEST_F(TemplateWriter, PartsWithoutContentsArePackedAsNoMember) {
-    Put(temp / "Party.QCD", "REC");
-    Put(temp / "logo.gif", "");
-    EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "beach.jpg", "bell.wav", "logo.gif"));
-    EXPECT_EQ(Get(templates / "t.QC6"),
-              Header({"0", "0", "", "5", "3", "9", "0", "0", "0", "0", "0", "0"}) + "PartyParty.QCDREC");
-    EXPECT_TRUE(boxes.boxes.empty());
+// A part the countdown names but does not have (its file missing, or empty) keeps its place in
+// the format: its name, size 0 and no bytes. Read back, such a member is no part: no file of its
+// name is unpacked, and the members after it read from their places. The expected bytes are
+// written out field by field: twelve blank-filled fields of widths 1, 9, 9, 3 and eight of 9.
+TEST_F(TemplateWriter, NamedPartsWithoutContentsKeepTheirNamesWithSizeZero) {
+    struct Case {
+        const char* name;
+        bool logoPresent;
+        std::string expected;
+        std::map<std::string, std::string> unpacked;
+    };
+    const Case cases[] = {
+        {"picture and sound missing, logo present", true,
+         std::string("0") + "0        " + "         " + "5  " + "3        " + "9        " +
+             "0        " + "9        " +  // picture: size 0, name of 9 bytes
+             "0        " + "8        " +  // sound: size 0, name of 8 bytes
+             "4        " + "8        " +  // logo: 4 bytes, name of 8 bytes
+             "Party" + "Party.QCD" + "REC" + "beach.jpg" + "bell.wav" + "logo.gif" + "LOGO",
+         {{"Party.QCD", "REC"}, {"logo.gif", "LOGO"}}},
+        {"picture and sound missing, logo empty", false,
+         std::string("0") + "0        " + "         " + "5  " + "3        " + "9        " +
+             "0        " + "9        " + "0        " + "8        " + "0        " + "8        " +
+             "Party" + "Party.QCD" + "REC" + "beach.jpg" + "bell.wav" + "logo.gif",
+         {{"Party.QCD", "REC"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp);
+        fs::create_directory(temp);
+        Put(temp / "Party.QCD", "REC");
+        Put(temp / "logo.gif", c.logoPresent ? "LOGO" : "");
+        EXPECT_TRUE(Join(templates / "t.QC6", "Party.QCD", "beach.jpg", "bell.wav", "logo.gif"));
+        EXPECT_EQ(Get(templates / "t.QC6"), c.expected);
+        EXPECT_TRUE(boxes.boxes.empty());
 
-    // Read back: the record, and no file for any of the parts.
-    fs::remove(temp / "Party.QCD");
-    fs::remove(temp / "logo.gif");
-    EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
-    EXPECT_EQ(Get(temp / "Party.QCD"), "REC");
-    EXPECT_FALSE(fs::exists(temp / "beach.jpg"));
-    EXPECT_FALSE(fs::exists(temp / "bell.wav"));
-    EXPECT_FALSE(fs::exists(temp / "logo.gif"));
+        // Read back: only the parts with contents are unpacked.
+        fs::remove_all(temp);
+        fs::create_directory(temp);
+        EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+        EXPECT_EQ(Snapshot(temp), c.unpacked);
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
 }
 
 TEST_F(TemplateWriter, ANameOfTheLongestFileNameLengthIsWrittenAndReadBack) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QColor>
 #include <QImage>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPushButton>
@@ -525,6 +526,36 @@ TEST_F(WindowTest, AMessageListWithoutAMessageCostsAtMostOneBox) {
         orv::modOrvaneViewer::ReleaseWorkingFolder();
     }
     orv::gclsMessage.reset();
+}
+
+// A countdown that names a picture and a sound without contents (empty files when its template
+// was made): the template keeps both names with size 0, and opened, neither part is unpacked; the
+// picture's place shows its placeholder and the alarm rings with the program's own sound.
+TEST_F(WindowTest, ANamedPictureAndSoundWithoutContentsShowThePlaceholderAndRingTheProgramsSound) {
+    fs::copy_file(SourceAssets() / "Alarm.wav", app / "Alarm.wav");
+    const fs::path parts = root / "parts";
+    fs::create_directories(parts);
+    templatebuilder::TemplateSpec spec;
+    spec.picture = parts / "Beach.png";
+    spec.sound = parts / "Bell.mp3";
+    for (const fs::path& empty : {spec.picture, spec.sound}) std::ofstream(empty, std::ios::binary);
+    Open(spec);
+    // Picture: size 0, a name of 9 bytes; sound: size 0, a name of 8 bytes; no logo.
+    const std::string bytes = TemplateBytes();
+    EXPECT_EQ(bytes.substr(40, 54), std::string("0        9        0        8        0        0        "));
+    EXPECT_TRUE(bytes.ends_with("Beach.pngBell.mp3"));
+
+    EXPECT_FALSE(fs::exists(fs::path(orv::WorkingFolder()) / "Beach.png"));
+    EXPECT_FALSE(fs::exists(fs::path(orv::WorkingFolder()) / "Bell.mp3"));
+    EXPECT_EQ(Countdown().EventImage().FileName(), "Beach.png");
+    EXPECT_TRUE(frm->c1eImage().Picture().isNull());
+    EXPECT_EQ(frm->c1eImage().Caption(), "Event Image");
+
+    frm->MenuItem("popMenuPlayAlarm").trigger();
+    ASSERT_NE(orv::frmAlarm::Loaded(), nullptr);
+    ASSERT_EQ(services.sound.played.size(), 1u);
+    EXPECT_EQ(fs::path(services.sound.played.front().second), app / "Alarm.wav");
+    EXPECT_EQ(orv::frmAlarm::Loaded()->lblErr().text().toStdString(), "");
 }
 
 // ---- the HTML status page -----------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // the countdown that is open and nothing else, whatever was opened before in the same data
 // folder, and two viewers at once keep out of each other's files. A part that a template names
 // but does not pack is missing: no file of another countdown stands in for it, and the closing
-// save packs no member for it.
+// save packs none of its bytes (only its name, with size 0).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,8 +155,8 @@ TEST_P(WorkingFolderX11Test, TwoViewersAtOnceKeepEachOthersFiles) {
 
 // A template whose record names a picture, a sound and a logo that it does not pack, opened where
 // another countdown left files of those names: none of them is in the working folder while it is
-// open (so none is shown or rung), and after a move and close the template still packs no member
-// for them (no empty one either), while its record keeps their names.
+// open (so none is shown or rung), and after a move and close the template still packs none of
+// their bytes: each keeps its place as its name with size 0, and the record keeps the names.
 TEST_P(WorkingFolderX11Test, APartTheTemplateDoesNotPackIsMissingAndStaysUnpacked) {
     const fs::path file =
         BuildFixtureTemplate("Lacking", WindowSpec("Lacking Check", 1500, 1500, 9000, 6000),
@@ -168,10 +168,14 @@ TEST_P(WorkingFolderX11Test, APartTheTemplateDoesNotPackIsMissingAndStaysUnpacke
                                  };
                              });
     // Another countdown's parts of those names, left in the working folder.
-    fs::create_directories(SharedTemp());
-    fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Demo.png", SharedTemp() / "P01.png");
-    fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "Alarm.wav", SharedTemp() / "S01.wav");
-    fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Logo.png", SharedTemp() / "L01.png");
+    const auto leaveStandIns = [&] {
+        fs::create_directories(SharedTemp());
+        const auto copy = fs::copy_options::overwrite_existing;
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Demo.png", SharedTemp() / "P01.png", copy);
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "Alarm.wav", SharedTemp() / "S01.wav", copy);
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Logo.png", SharedTemp() / "L01.png", copy);
+    };
+    leaveStandIns();
     const auto header = [&] { return platform::ReadFileBytes(file).substr(40, 54); };
     const std::string noParts = std::string("0        ") + "0        " + "0        " + "0        " +
                                 "0        " + "0        ";
@@ -186,12 +190,24 @@ TEST_P(WorkingFolderX11Test, APartTheTemplateDoesNotPackIsMissingAndStaysUnpacke
     ASSERT_TRUE(MoveRight(*x, id, 5));
     ASSERT_TRUE(Close(*viewer, id));
 
-    EXPECT_EQ(header(), noParts) << "the save packed a member the countdown does not have";
+    const std::string namesOnly = std::string("0        ") + "7        " + "0        " + "7        " +
+                                  "0        " + "7        ";
+    EXPECT_EQ(header(), namesOnly) << "the save packed bytes of a part the countdown does not have";
+    EXPECT_TRUE(platform::ReadFileBytes(file).ends_with("P01.pngS01.wavL01.png"));
     const auto saved = ReadCountdown(file, root / "unpacked-saved");
     EXPECT_EQ(saved->Form().Left(), 1500 + 75) << "the move was not saved";
     EXPECT_EQ(saved->EventImage().FileName(), "P01.png");
     EXPECT_EQ(saved->Counter().AlarmFileName(), "S01.wav");
     EXPECT_EQ(saved->AdvertiserLogo().FileName(), "L01.png");
+
+    // Opened again in that form, where the other countdown's files lie again: still missing.
+    leaveStandIns();
+    viewer = Open(file, "Lacking Check", id);
+    ASSERT_FALSE(id.empty());
+    const auto again = Files(SharedTemp());
+    EXPECT_EQ(again.size(), 1u) << "a part of no bytes was unpacked, or a stand-in stayed";
+    EXPECT_EQ(again.count("Lacking.QCD"), 1u);
+    ASSERT_TRUE(Close(*viewer, id));
 }
 
 // A closing save killed before it ended left its hidden temporary file beside the template;
