@@ -3,6 +3,7 @@
 // configure step and the second-instance rule. On the offscreen platform there is no X server,
 // so the preview and the host's window find no window to draw in and end at once.
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -391,6 +392,15 @@ TEST_F(MainTest, TheInstanceLockLivesInTheUsersOwnPlaces) {
     ASSERT_GE(other, 0);
     if (::geteuid() == 0) (void)::fchown(other, 65534, 65534);
     ASSERT_TRUE(platform::TryLockFd(other, platform::LockKind::Shared));
+    // Another user took the name of this user's fallback runtime folder there: Qt finds no
+    // runtime folder, and an older screen saver took the shared folder's lock.
+    if (::geteuid() == 0) {
+        const passwd* user = ::getpwuid(::geteuid());
+        ASSERT_NE(user, nullptr);
+        const fs::path taken = shared / (std::string("runtime-") + user->pw_name);
+        fs::create_directories(taken);
+        ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+    }
 
     fs::create_directories(root / "open-run");
     fs::permissions(root / "open-run", fs::perms(0755));
