@@ -206,7 +206,12 @@ const char* WriteStepName(WriteStep step) {
 }
 
 void RemoveAbandonedTemporaries(const fs::path& target) {
-    const fs::path file = LinkTarget(target);
+    fs::path file;
+    try {
+        file = LinkTarget(target);
+    } catch (const FileError&) {
+        return;  // a link this user does not follow leads to nothing of theirs to clean
+    }
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     RemoveOrphans(folder, file);
 }
@@ -221,26 +226,98 @@ fs::path TemporaryPathBeside(const fs::path& target) {
     return fs::path(std::move(name));
 }
 
-fs::path LinkTarget(const fs::path& path) {
-    // The kernel gives up on a chain of links this long too.
-    constexpr int kLongestChain = 40;
-    fs::path at = path;
+namespace {
+
+// Whether the user may follow a link (lstat'ed as `link`) that sits in `folder`, as the kernel's
+// protection of links in shared folders decides it: a link in a folder that others can write (a
+// sticky or a world-writable one) counts only when it is the user's own, or the folder's owner's.
+// Elsewhere whoever can put a link there could put a file there too.
+bool MayFollow(const struct stat& link, const fs::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return false;
+    if ((status.st_mode & (S_ISVTX | S_IWOTH)) == 0) return true;
+    return link.st_uid == ::geteuid() || link.st_uid == status.st_uid;
+}
+
+[[noreturn]] void RefuseLink(const fs::path& link) {
+    throw FileError(err::PermissionDenied, EACCES,
+                    link.string() +
+                        " is a link that another user made in a folder that others can write, so it is not "
+                        "followed and nothing was written.");
+}
+
+// The parts of a path, its root left out.
+void PushParts(const fs::path& path, std::vector<std::string>& parts) {
+    std::vector<std::string> found;
+    for (const fs::path& part : path.relative_path()) found.push_back(part.string());
+    parts.insert(parts.end(), found.rbegin(), found.rend());
+}
+
+// The absolute path with every link on the way resolved, each checked by MayFollow first (a
+// refused one throws 70 naming it). A part that is not there ends the walk: the rest is kept as
+// written. A chain of links too long to follow ends at the last link reached.
+fs::path ResolveCheckingLinks(const fs::path& path) {
+    constexpr int kLongestChain = 40;  // the kernel gives up on a chain of links this long too
     std::error_code ec;
-    for (int hop = 0; hop < kLongestChain && fs::is_symlink(at, ec); ++hop) {
-        const fs::path next = fs::read_symlink(at, ec);
-        if (ec) break;
-        at = next.is_absolute() ? next : at.parent_path() / next;
+    const fs::path absolute = path.is_absolute() ? path : fs::absolute(path, ec);
+    if (ec) return path;
+    std::vector<std::string> left;  // the parts still to walk, the next one last
+    PushParts(absolute, left);
+    fs::path at = absolute.root_path();
+    int hops = 0;
+    while (!left.empty()) {
+        const std::string part = std::move(left.back());
+        left.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        fs::path next = at / part;
+        struct stat status {};
+        const bool there = ::lstat(next.c_str(), &status) == 0;
+        at = std::move(next);
+        if (there && S_ISDIR(status.st_mode)) continue;
+        if (!there || !S_ISLNK(status.st_mode) || hops == kLongestChain) {
+            // A missing part, a file, or the end of a chain too long to follow: the rest as written.
+            for (; !left.empty(); left.pop_back()) at /= left.back();
+            break;
+        }
+        const fs::path link = at;
+        at = at.parent_path();
+        if (!MayFollow(status, at)) RefuseLink(link);
+        ++hops;
+        const fs::path leadsTo = fs::read_symlink(link, ec);
+        if (ec) {
+            at = link;
+            for (; !left.empty(); left.pop_back()) at /= left.back();
+            break;
+        }
+        if (leadsTo.is_absolute()) at = leadsTo.root_path();
+        PushParts(leadsTo, left);
     }
-    if (at == path) return path;
-    // The folders on the way may be links too; the name itself is kept as the chain ended.
-    const fs::path resolved = fs::weakly_canonical(at, ec);
-    return ec ? at.lexically_normal() : resolved;
+    return at.lexically_normal();
+}
+
+// Throws 70 when a folder on the way to the path is a link that may not be followed.
+void RefuseLinksOnTheWay(const fs::path& path) {
+    const fs::path folder = path.parent_path();
+    (void)ResolveCheckingLinks(folder.empty() ? fs::path(".") : folder);
+}
+
+}  // namespace
+
+fs::path LinkTarget(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    return ResolveCheckingLinks(path);
 }
 
 SafeFile::SafeFile(const fs::path& given, bool followLink, Replaceable replaceable) {
     if (given.empty() || !given.has_filename()) throw FileError(err::BadFileName, 0);
     target_ = given;
-    // One look at the target: a link, a folder, a file (whose permissions the new one keeps) or nothing.
+    // One look at the target: a link, a folder, a file (whose owner and permissions decide the new
+    // one's) or nothing. Every link on the way is checked as the kernel checks links in shared folders.
     struct stat old {};
     bool known = ::lstat(target_.c_str(), &old) == 0;
     if (known && S_ISLNK(old.st_mode) && followLink) {
@@ -248,6 +325,8 @@ SafeFile::SafeFile(const fs::path& given, bool followLink, Replaceable replaceab
         known = ::lstat(target_.c_str(), &old) == 0;
         // A chain that ends in a loop, or too long to follow, is no file to replace.
         if (known && S_ISLNK(old.st_mode)) throw FileError(err::PathFileAccess, ELOOP);
+    } else {
+        RefuseLinksOnTheWay(target_);
     }
     // A target that was found shows its folder is there; only a missing one needs the folder looked at.
     if (!known) {
@@ -270,9 +349,10 @@ SafeFile::SafeFile(const fs::path& given, bool followLink, Replaceable replaceab
         fs::path folder = target_.parent_path();
         RemoveOrphans(folder.empty() ? fs::path(".") : folder, target_);
     }
-    // A replaced file keeps its permissions: the temporary file is made with them, and they are
-    // set again only where making it was seen to take some away.
-    const bool keepMode = replacing_ && S_ISREG(old.st_mode);
+    // A replaced file of the user's own keeps its permissions: the temporary file is made with
+    // them, and they are set again only where making it was seen to take some away. A new file, or
+    // one that replaces another user's file, gets the user's own: 0666 less the creation mask.
+    const bool keepMode = replacing_ && S_ISREG(old.st_mode) && old.st_uid == ::geteuid();
     const mode_t mode = old.st_mode & 07777;
     const mode_t createMode = keepMode ? (mode & 0777) : 0666;
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;

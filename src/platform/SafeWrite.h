@@ -10,12 +10,22 @@
 // of that file in the same process do not look through the folder again, so a save costs the same
 // in a folder of many files as in an empty one.
 //
+// A write follows a link only where the kernel would let the user follow it: a link in a folder
+// that others can write (a sticky or a world-writable one, such as /tmp) is followed only when it
+// is the user's own (or its folder's owner's). That holds for every link on the way, the target's
+// own chain and the folders'; another is refused with 70, its description naming the link, and
+// nothing is written. The write does the check itself, as it resolves the links itself.
+//
+// A file the write makes gets the user's own permissions (0666 less the creation mask); a replaced
+// file keeps its permissions only when it is the user's own, otherwise it too gets the user's own.
+//
 // A file saved every second pays for little beyond the write and the rename: one look at the
-// target per save (what it is, and its permissions). The permissions are given to the temporary
-// file as it is made; they are set again afterwards only where the process's file creation mask
-// (or the folder's default access list) was seen to take some of them away. That is remembered
-// per file and permissions for the run (the program never changes its creation mask), and so is
-// the temporary name, which the next save of the file uses again once it is free.
+// target per save (what it is, its owner and its permissions) and one at each part of its folder's
+// path. The kept permissions are given to the temporary file as it is made; they are set again
+// afterwards only where the process's file creation mask (or the folder's default access list)
+// was seen to take some of them away. That is remembered per file and permissions for the run
+// (the program never changes its creation mask), and so is the temporary name, which the next
+// save of the file uses again once it is free.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,14 +46,17 @@ enum class Replaceable {
 // The file a link leads to, followed link by link, also when that file is not there (a link whose
 // file was deleted leads to the name the file had, where a save makes it again). A path that is no
 // link comes back as it is; the folders on the way are resolved where they exist. A loop of links
-// (or a chain too long to be followed) ends at the last link reached.
+// (or a chain too long to be followed) ends at the last link reached. A link on the way that the
+// user may not follow (another user's, in a folder that others can write) throws FileError 70
+// naming it.
 std::filesystem::path LinkTarget(const std::filesystem::path& path);
 
 class SafeFile {
 public:
     // Opens a fresh temporary file beside the target. A target that is a link is followed (the file
     // it points at is replaced or, gone, made again; the link stays) unless followLink is false
-    // (the link itself is replaced). Throws FileError: 52 for an empty name, 76 for a missing folder, 75 for a folder
+    // (the link itself is replaced). Throws FileError: 52 for an empty name, 70 for a link on the way
+    // that may not be followed (see above), 76 for a missing folder, 75 for a folder
     // (or, with OnlyARegularFile, anything but a file) in the target's place, and the mapped
     // number of a failed open.
     explicit SafeFile(const std::filesystem::path& target, bool followLink = true,
@@ -58,8 +71,8 @@ public:
     // Appends count bytes read from the descriptor's current position (moving it on). A source that
     // ends early fails with 62.
     void CopyFrom(int sourceFd, std::int64_t count);
-    // Flushes to disk when asked, closes and renames over the target (a replaced file keeps its
-    // permissions). Afterwards the object is done.
+    // Flushes to disk when asked, closes and renames over the target (a replaced file of the user's
+    // own keeps its permissions). Afterwards the object is done.
     void Commit(bool flushToDisk);
     // Removes the temporary file; the target stays as it was. Never throws.
     void Abandon() noexcept;

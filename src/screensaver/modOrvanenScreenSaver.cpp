@@ -1,12 +1,12 @@
 #include "screensaver/modOrvanenScreenSaver.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -43,7 +43,7 @@ namespace {
 class InstanceLock {
 public:
     InstanceLock() {
-        m_fd = ::open(InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = ::open(InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0) return;
         m_bOthers = !platform::TryLockFd(m_fd, platform::LockKind::Exclusive);
         // From exclusive to shared (or a shared lock beside the others' ones).
@@ -296,11 +296,19 @@ std::string TemplateToShow(const std::string& lastOpen) {
 
 }  // namespace
 
-std::string InstanceLockPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    return platform::FromQ(folder) + "/orvane-screensaver.lock";
+std::string InstanceLockFolder() {
+    // The runtime folder counts only as the kernel's session manager makes it: a real folder (no
+    // link) of the user's, open to nobody else. Anything else, unset included, could be shared
+    // with another user: their lock would stop this user's screen saver.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat status {};
+    if (runtime && runtime[0] == '/' && ::lstat(runtime, &status) == 0 && S_ISDIR(status.st_mode) &&
+        status.st_uid == ::geteuid() && (status.st_mode & 077) == 0)
+        return runtime;
+    return gsAppDataPath;
 }
+
+std::string InstanceLockPath() { return InstanceLockFolder() + "/orvane-screensaver.lock"; }
 
 Outcome Main(const std::vector<std::string>& arguments, const std::optional<std::string>& hostWindow) {
     End();

@@ -94,8 +94,11 @@ Outcome Main(const std::vector<std::string>& arguments, const std::optional<std:
 frmCountdownScreenSaver* ScreenSaverWindow();
 frmPreview* PreviewWindow();
 
-// The file whose lock tells running instances apart (in the XDG runtime folder): every instance
-// holds a shared lock on it for its whole run.
+// The file whose lock tells running instances apart: every instance holds a shared lock on it for
+// its whole run. It lives in the user's own places: the XDG runtime folder when that is a real
+// folder of the user's that nobody else may enter, else the per-user data folder (gsAppDataPath),
+// never under one name in a folder that every user shares.
+std::string InstanceLockFolder();
 std::string InstanceLockPath();
 
 // Releases what Main took: the windows, the working folder (a private one is removed) and the

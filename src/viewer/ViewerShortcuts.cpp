@@ -26,11 +26,17 @@ std::string EntryIn(std::string folder, const std::string& title) {
     return folder + title + modShellLink::kShortcutExtension;
 }
 
+std::string ProgramPath() { return platform::FromQ(QApplication::applicationFilePath()); }
+std::string IconPath() { return gsAppPath + "/orvane-chronelle.png"; }
+
 }  // namespace
 
 bool WriteViewerShortcut(const std::string& shortcutPath, const std::string& templatePath, std::string* why) {
-    return modShellLink::CreateShellLink(shortcutPath, platform::FromQ(QApplication::applicationFilePath()), gsAppPath,
-                                         templatePath, gsAppPath + "/orvane-chronelle.png", 0, 5, why);
+    return modShellLink::CreateShellLink(shortcutPath, ProgramPath(), gsAppPath, templatePath, IconPath(), 0, 5, why);
+}
+
+modShellLink::EntryOwner WhoseShortcut(const std::string& shortcutPath, const std::string& templatePath) {
+    return modShellLink::WhoseEntry(shortcutPath, ProgramPath(), gsAppPath, templatePath, IconPath());
 }
 
 bool AutostartEntryPath(const std::string& title, std::string& entry) {
@@ -40,15 +46,22 @@ bool AutostartEntryPath(const std::string& title, std::string& entry) {
     return true;
 }
 
-bool AutostartEntryExists(const std::string& title) {
+bool AutostartEntryIsOn(const std::string& title, const std::string& templatePath) {
     std::string entry;
-    return AutostartEntryPath(title, entry) && fs::is_regular_file(entry);
+    return AutostartEntryPath(title, entry) && WhoseShortcut(entry, templatePath) == modShellLink::EntryOwner::Same;
 }
 
 bool SetAutostartEntry(bool on, const std::string& title, const std::string& templatePath) {
+    using modShellLink::EntryOwner;
     std::string entry;
     if (!AutostartEntryPath(title, entry)) {
         Tell(kNoAutostartFolder);
+        return false;
+    }
+    const EntryOwner owner = WhoseShortcut(entry, templatePath);
+    if (owner == EntryOwner::NotOwn) {
+        // Neither replaced nor deleted: the file is the user's, or another program's.
+        Tell(std::string(kAutostartNotOwn) + "\r\n" + entry);
         return false;
     }
     if (on) {
@@ -62,13 +75,13 @@ bool SetAutostartEntry(bool on, const std::string& title, const std::string& tem
         std::string why;
         if (!WriteViewerShortcut(entry, templatePath, &why))
             Tell(std::string(kAutostartNotWritten) + "\r\n" + entry + "\r\n" + why);
-    } else {
+    } else if (owner != EntryOwner::None) {
         std::error_code ec;
         fs::remove(entry, ec);
         if (ec || fs::exists(fs::symlink_status(entry)))
             Tell(std::string(kAutostartNotDeleted) + "\r\n" + entry + (ec ? "\r\n" + ec.message() : std::string()));
     }
-    return fs::is_regular_file(entry);
+    return WhoseShortcut(entry, templatePath) == EntryOwner::Same;
 }
 
 void SendShortcutToDesktop(const std::string& title, const std::string& templatePath) {
@@ -79,6 +92,10 @@ void SendShortcutToDesktop(const std::string& title, const std::string& template
         return;
     }
     const std::string shortcut = EntryIn(folder, title);
+    if (WhoseShortcut(shortcut, templatePath) == modShellLink::EntryOwner::NotOwn) {
+        Tell(std::string(kDesktopNotOwn) + "\r\n" + shortcut);
+        return;
+    }
     std::string why;
     if (!WriteViewerShortcut(shortcut, templatePath, &why))
         Tell(std::string(kDesktopNotWritten) + "\r\n" + shortcut + "\r\n" + why);

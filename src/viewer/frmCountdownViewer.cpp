@@ -44,7 +44,6 @@
 #include "viewer/TimerToolbar.h"
 #include "viewer/ViewerShortcuts.h"
 #include "viewer/ViewerDialogs.h"
-#include "viewer/modShellLink.h"
 
 namespace orv {
 
@@ -668,25 +667,16 @@ void frmCountdownViewer::mnuStayOnTop_Click() {
 
 // ---- the autostart shortcut ---------------------------------------------------------------
 
-std::string frmCountdownViewer::StartupShortcutPath(bool& folderFound) {
-    std::string folder;
-    folderFound = modShellLink::GetSpecialFolder(modShellLink::kStartupFolder, folder);
-    if (folderFound && (folder.empty() || folder.back() != '/')) folder += '/';
-    clsZTFileUtilities fileUtilities;
-    fileUtilities.setKestrinFileName(Countdown().Template().FileName());
-    return folder + fileUtilities.FileTitle() + modShellLink::kShortcutExtension;
-}
-
 void frmCountdownViewer::IsStartupOn() {
     const ErrorLabel label = ErrorLabel::Inline("IsStartupOn ");
     QAction& item = MenuItem("mnuFileSaveShortcutToStartup");
     Guarded(label, [&] { item.setChecked(false); });
-    bool found = false;
-    std::string shortcut;
-    Guarded(label, [&] { shortcut = StartupShortcutPath(found); });
-    if (!found) return;
-    if (platform::GuardedTest(label, [&] { return clsZTFileUtilities().FileExists(shortcut); }))
-        Guarded(label, [&] { item.setChecked(true); });
+    // Ticked only for the program's own entry starting this template.
+    Guarded(label, [&] {
+        clsZTFileUtilities fileUtilities;
+        fileUtilities.setKestrinFileName(Countdown().Template().FileName());
+        item.setChecked(viewershortcuts::AutostartEntryIsOn(fileUtilities.FileTitle(), Countdown().Template().FileName()));
+    });
 }
 
 void frmCountdownViewer::mnuFileSaveShortcutToStartup_Click() {

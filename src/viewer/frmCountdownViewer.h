@@ -135,7 +135,6 @@ private:
     void DisconnectRelays();
     void PlaceBars();
     void IsStartupOn();
-    std::string StartupShortcutPath(bool& folderFound);
     void EndProgram();
     // Runs a change of the window's flags and puts the window back where it was.
     void KeepingGeometry(const std::function<void()>& change);

@@ -144,12 +144,13 @@ void frmStartupWizard::Form_Load() {
     step([&] { m_pSaveToOnOff->setText(c.Counter().SaveToFile() ? "On" : "Off"); });
     step([&] { m_pSaveToFileName->setText(platform::ToQ(c.Counter().SaveFileName())); });
     step([&] { m_pSaveToFormat->setText(platform::ToQ(SaveFormatName(c.Counter().SaveFormat()))); });
-    // The autostart box stands for the entry: ticked while the entry of this template exists.
+    // The autostart box stands for the entry: ticked while the program's own entry starting this
+    // template is there (a file of that name that the program did not write does not tick it).
     m_pStartup->setChecked(false);
     step([&] {
         clsZTFileUtilities title;
         title.setKestrinFileName(c.Template().FileName());
-        m_pStartup->setChecked(viewershortcuts::AutostartEntryExists(title.FileTitle()));
+        m_pStartup->setChecked(viewershortcuts::AutostartEntryIsOn(title.FileTitle(), c.Template().FileName()));
     });
 }
 

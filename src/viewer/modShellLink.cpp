@@ -1,7 +1,13 @@
 #include "viewer/modShellLink.h"
 
+#include <sys/stat.h>
+
 #include <QStandardPaths>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "platform/RunTimeError.h"
@@ -51,7 +57,50 @@ std::string EscapeString(const std::string& value) {
     return out;
 }
 
+// The entry's text for these values; without the mark, the text this program wrote before it
+// marked its entries.
+std::string EntryText(const std::string& name, const std::string& sTarget, const std::string& sWorkingFolder,
+                      const std::string& sArguments, const std::string& sIconFile, bool marked) {
+    std::vector<std::string> exec{sTarget};
+    if (!sArguments.empty()) exec.push_back(sArguments);
+    std::string text = "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + EscapeString(name) + "\n";
+    text += "Exec=" + DesktopExecValue(exec) + "\n";
+    if (!sWorkingFolder.empty()) text += "Path=" + EscapeString(sWorkingFolder) + "\n";
+    if (!sIconFile.empty()) text += "Icon=" + EscapeString(sIconFile) + "\n";
+    if (marked) text += std::string(kOwnEntryKey) + "=" + EscapeString(sArguments) + "\n";
+    return text;
+}
+
+std::string EntryName(const std::string& sShortcut) { return std::filesystem::path(sShortcut).stem().string(); }
+
 }  // namespace
+
+EntryOwner WhoseEntry(const std::string& sShortcut, const std::string& sTarget, const std::string& sWorkingFolder,
+                      const std::string& sArguments, const std::string& sIconFile) {
+    struct stat status {};
+    if (::lstat(sShortcut.c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? EntryOwner::None : EntryOwner::NotOwn;
+    // An entry is small; a large file of that name is nobody's entry of ours.
+    constexpr off_t kLargestEntry = 1 << 16;
+    if (!S_ISREG(status.st_mode) || status.st_size > kLargestEntry) return EntryOwner::NotOwn;
+    std::ifstream in(sShortcut, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail()) return EntryOwner::NotOwn;
+    if (text == EntryText(EntryName(sShortcut), sTarget, sWorkingFolder, sArguments, sIconFile, false))
+        return EntryOwner::Same;
+    const std::string mark = std::string(kOwnEntryKey) + "=";
+    bool inEntryGroup = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("[")) inEntryGroup = line == "[Desktop Entry]";
+        if (!inEntryGroup || !line.starts_with(mark)) continue;
+        return line.substr(mark.size()) == EscapeString(sArguments) ? EntryOwner::Same : EntryOwner::OwnOther;
+    }
+    return EntryOwner::NotOwn;
+}
 
 bool GetSpecialFolder(std::int32_t lFolder, std::string& sPath) {
     QString folder;
@@ -97,7 +146,7 @@ bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, c
     };
     if (sShortcut.empty() || sTarget.empty()) return fail("The entry or the program to start has no path.");
     // A desktop entry is UTF-8 text: a name or path whose bytes are not could not be read back.
-    const std::string name = std::filesystem::path(sShortcut).stem().string();
+    const std::string name = EntryName(sShortcut);
     for (const std::string* text : {&name, &sArguments, &sTarget, &sWorkingFolder, &sIconFile}) {
         try {
             platform::RequireUtf8Text(*text);
@@ -105,14 +154,7 @@ bool CreateShellLink(const std::string& sShortcut, const std::string& sTarget, c
             return fail(e.Description());
         }
     }
-    std::vector<std::string> exec{sTarget};
-    if (!sArguments.empty()) exec.push_back(sArguments);
-    std::string text = "[Desktop Entry]\n";
-    text += "Type=Application\n";
-    text += "Name=" + EscapeString(name) + "\n";
-    text += "Exec=" + DesktopExecValue(exec) + "\n";
-    if (!sWorkingFolder.empty()) text += "Path=" + EscapeString(sWorkingFolder) + "\n";
-    if (!sIconFile.empty()) text += "Icon=" + EscapeString(sIconFile) + "\n";
+    const std::string text = EntryText(name, sTarget, sWorkingFolder, sArguments, sIconFile, true);
     try {
         platform::WriteFileAtomic(sShortcut, text, true);
     } catch (const platform::FileError& e) {

@@ -316,6 +316,123 @@ TEST_F(SafeWrite, AWriteThroughALinkReachesTheFileItLeadsToAndTheLinksStay) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"loop1", "loop2", "real"}));
 }
 
+// Another user of the machine: a link or file made as root and handed to "nobody".
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+// A link in a folder that others can write is followed only when it is the user's own or the
+// folder owner's, as the kernel's protection of such links has it; every link on the way counts,
+// the name's own chain and the folders'. A refused write names the link, says why, and leaves
+// every file byte for byte as it was.
+TEST_F(SafeWrite, ALinkInAFolderOthersCanWriteIsFollowedOnlyWhenItIsTheUsersOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+    struct Case {
+        const char* name;
+        unsigned folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const uid_t me = ::geteuid();
+    const std::vector<Case> cases = {
+        {"another user's link in a sticky world-writable folder", 01777, me, kOtherUser, false},
+        {"another user's link in a world-writable folder", 0777, me, kOtherUser, false},
+        {"another user's link in a sticky folder that only the group writes", 01770, me, kOtherUser, false},
+        {"the user's own link in a sticky world-writable folder", 01777, me, me, true},
+        {"the user's own link in a world-writable folder", 0777, me, me, true},
+        {"the user's own link in the user's own folder", 0755, me, me, true},
+        {"another user's link in a folder only its owner writes", 0755, me, kOtherUser, true},
+        {"a link of the shared folder's owner", 01777, kOtherUser, kOtherUser, true},
+    };
+    fs::create_directory(dir / "mine");
+    const fs::path file = dir / "mine" / ".bashrc";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path shared = dir / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, kOtherGroup), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const fs::path link = shared / "status.txt";
+        fs::create_symlink(file, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, kOtherGroup), 0);
+        Put(file, "export PATH\n");
+        if (c.followed) {
+            EXPECT_EQ(platform::LinkTarget(link), file);
+            platform::WriteFileAtomic(link, "3 days", false);
+            EXPECT_EQ(Get(file), "3 days");
+        } else {
+            try {
+                platform::WriteFileAtomic(link, "3 days", false);
+                ADD_FAILURE() << "written through the link";
+            } catch (const platform::FileError& e) {
+                EXPECT_EQ(e.Number(), platform::err::PermissionDenied);
+                EXPECT_NE(e.Description().find(link.string()), std::string::npos) << e.Description();
+                EXPECT_NE(e.Description().find("another user"), std::string::npos) << e.Description();
+            }
+            EXPECT_EQ(ErrorOf([&] { (void)platform::LinkTarget(link); }), platform::err::PermissionDenied);
+            EXPECT_EQ(Get(file), "export PATH\n");
+            // Nor was anything made in either folder.
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir / "mine"), fs::directory_iterator()), 1);
+            EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+            EXPECT_TRUE(fs::is_symlink(link));
+        }
+        fs::remove_all(shared);
+    }
+}
+
+// Every link on the way is checked: one further down a chain that starts with the user's own
+// link, and a linked folder on the way to a name that is no link.
+TEST_F(SafeWrite, AnotherUsersLinkAnywhereOnTheWayIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    fs::create_directory(dir / "mine");
+    const fs::path file = dir / "mine" / "notes.txt";
+    Put(file, "mine");
+    const fs::path theirs = shared / "theirs.txt";
+    fs::create_symlink(file, theirs);
+    ASSERT_EQ(::lchown(theirs.c_str(), kOtherUser, kOtherGroup), 0);
+    fs::create_symlink(theirs, dir / "own.txt");
+    const fs::path folderLink = shared / "folder";
+    fs::create_symlink(dir / "mine", folderLink);
+    ASSERT_EQ(::lchown(folderLink.c_str(), kOtherUser, kOtherGroup), 0);
+    for (const fs::path& path : {dir / "own.txt", folderLink / "notes.txt", folderLink / "new.txt"}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(path, "theirs", false); }), platform::err::PermissionDenied);
+    }
+    // Not following the name's own link still walks the folders' links.
+    EXPECT_EQ(ErrorOf([&] { SafeFile open(folderLink / "notes.txt", false); }), platform::err::PermissionDenied);
+    EXPECT_EQ(Get(file), "mine");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "mine"), fs::directory_iterator()), 1);
+}
+
+// A file that replaces another user's file gets the user's own permissions (the creation mask's),
+// never the other user's: a file of the user's own keeps its permissions (see above).
+TEST_F(SafeWrite, AReplacedFileOfAnotherUserGetsTheUsersOwnPermissions) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+    const ::mode_t maskBefore = ::umask(077);
+    fs::create_directory(dir / "theirs");
+    fs::permissions(dir / "theirs", fs::perms(0777));
+    const fs::path file = dir / "theirs" / "shared.txt";
+    const fs::path link = dir / "mine.txt";
+    fs::create_symlink(file, link);
+    for (const fs::path& path : {file, link}) {
+        SCOPED_TRACE(path.string());
+        Put(file, "theirs");
+        ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherGroup), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        platform::WriteFileAtomic(path, "mine", false);
+        platform::WriteFileAtomic(path, "mine again", false);
+        struct stat now {};
+        ASSERT_EQ(::stat(file.c_str(), &now), 0);
+        EXPECT_EQ(Get(file), "mine again");
+        EXPECT_EQ(now.st_uid, ::geteuid());
+        EXPECT_EQ(now.st_mode & 07777, 0600u) << std::oct << (now.st_mode & 07777);
+    }
+    ::umask(maskBefore);
+}
+
 TEST(ErrorNumbers, OneMappingFromSystemCodes) {
     const fakes::TempFolder temp{"orv_errno"};
     const struct {

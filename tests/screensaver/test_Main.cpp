@@ -3,10 +3,12 @@
 // configure step and the second-instance rule. On the offscreen platform there is no X server,
 // so the preview and the host's window find no window to draw in and end at once.
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "ScreenSaverFixture.h"
 #include "display/ElasticPanel.h"
@@ -371,6 +373,77 @@ TEST_F(MainTest, ASecondFullScreenInstanceEndsAtOnceButAnEmptyCommandLineDoesNot
     // With the other instance gone, "/s" runs.
     ::close(other);
     EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+}
+
+// The instance lock lives in the user's own places: the runtime folder when it is a real folder of
+// the user's that nobody else may enter, else the data folder; never one name in a folder every
+// user shares. Another user's lock in the shared temporary folder does not stop this user's
+// screen saver.
+TEST_F(MainTest, TheInstanceLockLivesInTheUsersOwnPlaces) {
+    templatebuilder::TemplateSpec spec;
+    WriteState(MakeTemplate(root / "Own.QC6", spec).string());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    // The shared temporary folder, with another user's screen saver holding its lock there.
+    const fs::path shared = root / "tmp";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms(01777));
+    qputenv("TMPDIR", QByteArray::fromStdString(shared.string()));
+    const int other = ::open((shared / "orvane-screensaver.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    if (::geteuid() == 0) (void)::fchown(other, 65534, 65534);
+    ASSERT_TRUE(platform::TryLockFd(other, platform::LockKind::Shared));
+    // Another user took the name of this user's fallback runtime folder there: Qt finds no
+    // runtime folder, and an older screen saver took the shared folder's lock.
+    if (::geteuid() == 0) {
+        const passwd* user = ::getpwuid(::geteuid());
+        ASSERT_NE(user, nullptr);
+        const fs::path taken = shared / (std::string("runtime-") + user->pw_name);
+        fs::create_directories(taken);
+        ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+    }
+
+    fs::create_directories(root / "open-run");
+    fs::permissions(root / "open-run", fs::perms(0755));
+    fs::create_directories(root / "their-run");
+    fs::permissions(root / "their-run", fs::perms::owner_all);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((root / "their-run").c_str(), 65534, 65534), 0);
+    }
+    fs::create_directory_symlink(root / "run", root / "linked-run");
+    const struct {
+        const char* name;
+        std::optional<fs::path> runtime;
+        bool inRuntime;
+    } cases[] = {
+        {"no runtime folder", std::nullopt, false},
+        {"a runtime folder that others may enter", root / "open-run", false},
+        {"a link to a runtime folder", root / "linked-run", false},
+        {"a runtime folder that is a file", dataFolder / "State.ini", false},
+        {"the user's own runtime folder", root / "run", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtime) qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(c.runtime->string()));
+        else qunsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run) << "another user's lock stopped the screen saver";
+        const fs::path lock = (c.inRuntime ? root / "run" : dataFolder) / "orvane-screensaver.lock";
+        EXPECT_EQ(saver::InstanceLockPath(), lock.string());
+        EXPECT_TRUE(fs::is_regular_file(lock));
+        saver::End();
+        fs::remove(lock);
+    }
+    if (::geteuid() == 0) {
+        SCOPED_TRACE("a runtime folder of another user");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((root / "their-run").string()));
+        EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
+        EXPECT_EQ(saver::InstanceLockPath(), (dataFolder / "orvane-screensaver.lock").string());
+        EXPECT_TRUE(fs::is_empty(root / "their-run"));
+        saver::End();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(root / "open-run"));
+    ::close(other);
+    if (savedTemp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", savedTemp);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 
 #include "CommandsFixture.h"
 #include "DesktopEntry.h"
@@ -17,6 +18,9 @@
 #include "platform/RunTimeError.h"
 #include "platform/SafeWrite.h"
 #include "viewer/frmStartupWizard.h"
+#include "viewer/ViewerShortcuts.h"
+#include "viewer/modShellLink.h"
+#include "support/Globals.h"
 
 namespace {
 
@@ -113,22 +117,128 @@ TEST_F(StartupOptionsTest, LaunchAtStartupWritesAnEntryThatStartsTheViewerOnExac
     EXPECT_TRUE(notifier.boxes.empty());
 }
 
-TEST_F(StartupOptionsTest, AnEntryThatCannotBeWrittenOrDeletedIsReportedAndTheTickShowsWhatIsThere) {
+TEST_F(StartupOptionsTest, AFolderInTheEntrysPlaceIsReportedAndLeftAndTheTickShowsWhatIsThere) {
     Open();
     // A folder in the entry's place: it can be neither replaced by a file nor deleted.
     fs::create_directories(Autostart("Kitchen") / "inside");
     auto wizard = Wizard();
     EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked()) << "a folder is no entry";
     wizard->chkFileSaveShortcutToStartup().click();
-    EXPECT_TRUE(BoxShown("The autostart entry could not be written:"));
+    EXPECT_TRUE(BoxShown(orv::viewershortcuts::kAutostartNotOwn));
     EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
-    // Clearing the box (ticked by hand first) tries to delete what stands in the entry's place.
+    // Clearing the box (ticked by hand first) leaves what stands in the entry's place: the program
+    // did not make it.
     notifier.clear();
     wizard->chkFileSaveShortcutToStartup().setChecked(true);
     wizard->chkFileSaveShortcutToStartup().click();
-    EXPECT_TRUE(BoxShown("The autostart entry could not be deleted:"));
+    EXPECT_TRUE(BoxShown(orv::viewershortcuts::kAutostartNotOwn));
     EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
-    EXPECT_TRUE(fs::is_directory(Autostart("Kitchen")));
+    EXPECT_TRUE(fs::is_directory(Autostart("Kitchen") / "inside"));
+}
+
+// A file of the entry's name that the program did not make (the user's own entry for something
+// else, a link) is never deleted nor replaced, and never ticks the box: the user is told in one
+// sentence and the file stays byte for byte, on the desktop too.
+TEST_F(StartupOptionsTest, AnEntryOfThatNameThatTheProgramDidNotMakeIsLeftAsItIs) {
+    const fs::path party = root / "templates" / "Party.QC6";  // where Open makes it
+    fs::create_directories(config / "autostart");
+    fs::create_directories(home / "Desktop");
+    const std::string users = "[Desktop Entry]\nType=Application\nName=Party\nExec=party-lights --on\n";
+    const fs::path desktop = home / "Desktop" / "Party.desktop";
+    // The entry the program wrote before it marked its entries, with one line of the user's added.
+    const std::string exec =
+        orv::modShellLink::DesktopExecValue({QApplication::applicationFilePath().toStdString(), party.string()});
+    const std::string edited = "[Desktop Entry]\nType=Application\nName=Party\nExec=" + exec + "\nPath=" +
+                               orv::gsAppPath + "\nIcon=" + orv::gsAppPath + "/orvane-chronelle.png\nComment=mine\n";
+    fs::create_directories(root / "elsewhere");
+    std::ofstream(root / "elsewhere" / "Party.desktop") << users;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"the user's own entry", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << users; }},
+        {"an old entry of the program's that the user changed",
+         [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << edited; }},
+        {"a link to the user's entry", [&](const fs::path& p) { fs::create_symlink(root / "elsewhere" / "Party.desktop", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& p : {Autostart("Party"), desktop}) c.make(p);
+        const std::string before = fakes::FileBytes(Autostart("Party"));
+        Open({}, "Party");
+        ASSERT_EQ(templateFile, party);
+        // The window's menu item is not ticked by the file.
+        QAction& item = window->MenuItem("mnuFileSaveShortcutToStartup");
+        EXPECT_FALSE(item.isChecked());
+        auto wizard = Wizard();
+        EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked()) << "not the program's entry";
+        notifier.clear();
+        // Ticked: the entry is not written over the file.
+        wizard->chkFileSaveShortcutToStartup().click();
+        EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+        ASSERT_EQ(notifier.boxes.size(), 1u);
+        EXPECT_EQ(notifier.boxes[0].text, std::string(orv::viewershortcuts::kAutostartNotOwn) + "\r\n" +
+                                              Autostart("Party").string());
+        // Cleared (ticked by hand first): the file is not deleted.
+        notifier.clear();
+        wizard->chkFileSaveShortcutToStartup().setChecked(true);
+        wizard->chkFileSaveShortcutToStartup().click();
+        EXPECT_FALSE(wizard->chkFileSaveShortcutToStartup().isChecked());
+        EXPECT_TRUE(BoxShown(orv::viewershortcuts::kAutostartNotOwn));
+        // Nor does the window's menu item write over it.
+        notifier.clear();
+        item.trigger();
+        EXPECT_FALSE(item.isChecked());
+        EXPECT_TRUE(BoxShown(orv::viewershortcuts::kAutostartNotOwn));
+        // The desktop shortcut is not made over the desktop's file.
+        notifier.clear();
+        wizard->Command2(0).click();
+        ASSERT_EQ(notifier.boxes.size(), 1u);
+        EXPECT_EQ(notifier.boxes[0].text,
+                  std::string(orv::viewershortcuts::kDesktopNotOwn) + "\r\n" + desktop.string());
+        for (const fs::path& p : {Autostart("Party"), desktop}) {
+            EXPECT_EQ(fakes::FileBytes(p), before) << p;
+            EXPECT_EQ(fs::is_symlink(p), fs::is_symlink(Autostart("Party"))) << p;
+        }
+        EXPECT_EQ(fakes::FileBytes(root / "elsewhere" / "Party.desktop"), users);
+        for (const fs::path& p : {Autostart("Party"), desktop}) fs::remove(p);
+    }
+}
+
+// The program's own entries are still its to replace and remove: the ones it marks, and the
+// ones the version before the mark wrote for this program and template, byte for byte.
+TEST_F(StartupOptionsTest, TheProgramsOwnEntriesAreReplacedAndRemoved) {
+    Open({}, "Party");
+    fs::create_directories(config / "autostart");
+    fs::create_directories(home / "Desktop");
+    const fs::path desktop = home / "Desktop" / "Party.desktop";
+    const std::string exec = orv::modShellLink::DesktopExecValue(
+        {QApplication::applicationFilePath().toStdString(), templateFile.string()});
+    const std::string unmarked = "[Desktop Entry]\nType=Application\nName=Party\nExec=" + exec + "\nPath=" +
+                                 orv::gsAppPath + "\nIcon=" + orv::gsAppPath + "/orvane-chronelle.png\n";
+    const std::string another = unmarked + orv::modShellLink::kOwnEntryKey + "=/home/someone/Party.QC6\n";
+    for (const std::string& old : {unmarked, another}) {
+        std::ofstream(Autostart("Party"), std::ios::binary) << old;
+        std::ofstream(desktop, std::ios::binary) << old;
+        auto wizard = Wizard();
+        // Ticked only for an entry that starts this template.
+        EXPECT_EQ(wizard->chkFileSaveShortcutToStartup().isChecked(), old == unmarked);
+        if (old == unmarked) wizard->chkFileSaveShortcutToStartup().click();  // cleared: removed
+        else wizard->chkFileSaveShortcutToStartup().setChecked(false);
+        EXPECT_FALSE(fs::exists(Autostart("Party")) && old == unmarked);
+        wizard->chkFileSaveShortcutToStartup().click();  // ticked: written anew, marked
+        EXPECT_TRUE(wizard->chkFileSaveShortcutToStartup().isChecked());
+        wizard->Command2(0).click();
+        EXPECT_TRUE(notifier.boxes.empty());
+        for (const fs::path& p : {Autostart("Party"), desktop}) {
+            EXPECT_EQ(fakes::FileBytes(p), unmarked + orv::modShellLink::kOwnEntryKey + "=" + templateFile.string() + "\n");
+            EXPECT_EQ(EntryArguments(p), (std::vector<std::string>{QApplication::applicationFilePath().toStdString(),
+                                                                   templateFile.string()}));
+        }
+        wizard->chkFileSaveShortcutToStartup().click();
+        EXPECT_FALSE(fs::exists(Autostart("Party")));
+        EXPECT_TRUE(notifier.boxes.empty());
+    }
 }
 
 // "Launch at Start-Up" that cannot write its entry says why: a name that a desktop entry cannot

@@ -1,0 +1,116 @@
+// The real programs and a status export whose path, in a folder that every user can write (a
+// sticky, world-writable one like /tmp), is a link that another user put there, leading to a file
+// of the user's. The path is allowed already, so no question comes first. Neither the viewer nor
+// the screen saver follows the link: the user's file stays byte for byte, a box (the export's
+// failure box, which names the path and, from the safe write, says why) comes, and nothing is
+// written in either folder; with the link followed no box would come. The other user is "nobody": the test,
+// run as root, makes the link and hands it over.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "TemplateBuilder.h"
+#include "X11Session.h"
+#include "X11Test.h"
+#include "model/clsCountdown.h"
+#include "platform/Text.h"
+#include "stores/StatusExport.h"
+
+namespace {
+
+using namespace x11test;
+
+constexpr const char* kViewerBoxTitle = "Orvane Chronelle (Viewer)";
+constexpr const char* kSaverBoxTitle = "SCRNSAVE: Orvane Chronelle Scree";
+constexpr uid_t kOtherUser = 65534;
+
+class ExportLinkTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped()) return;
+        if (::geteuid() != 0) GTEST_SKIP() << "a link of another user can be made only as root";
+        if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
+        wm = std::make_unique<WindowManager>(*x, root / "wm-home");
+        ASSERT_TRUE(wm->Running()) << "openbox did not start";
+        fs::create_directories(shared);
+        fs::permissions(shared, fs::perms(01777));
+        fs::create_directories(home);
+        std::ofstream(bashrc, std::ios::binary) << kBashrc;
+        fs::create_symlink(bashrc, link);
+        ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    }
+
+    // A template whose export writes `format` to the link, the path allowed; State.ini names it
+    // as the last template, for the screen saver.
+    fs::path Prepare(const std::string& title, const std::string& format) {
+        templatebuilder::TemplateSpec spec = WindowSpec(title + " Check", 600, 600, 9000, 6000);
+        const std::string path = link.string();
+        spec.customize = [path, format](orv::clsCountdown& c) {
+            c.Counter().setSaveToFile(true);
+            c.Counter().setSaveFileName(path);
+            c.Counter().setSaveFormat(format);
+        };
+        const fs::path file = BuildFixtureTemplate(title, spec, {});
+        const fs::path state = home / "data" / "Orvane Chronelle" / "State.ini";
+        fs::create_directories(state.parent_path());
+        std::ofstream(state, std::ios::binary) << "[Orvane]\r\nLastOpenTemplate=" << file.string() << "\r\n";
+        EXPECT_TRUE(orv::ExportPathAllowance(state).Allow(orv::ExportFullPath(path)));
+        return file;
+    }
+
+    // Nothing was written: the user's file as it was, the link still the other user's, and no
+    // other name in the shared folder or beside the user's file.
+    void ExpectNothingWritten() {
+        EXPECT_EQ(platform::ReadFileBytes(bashrc), kBashrc);
+        struct stat status {};
+        ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_EQ(status.st_uid, kOtherUser);
+        for (const fs::path& folder : {shared, home}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name == "alice-status.txt" || name == ".bashrc" || name == "data" || name == "run" ||
+                            name == "config" || name == "cache")
+                    << entry.path();
+            }
+        }
+    }
+
+    static constexpr const char* kBashrc = "# ~/.bashrc\nalias ll='ls -l'\nexport EDITOR=vi\n";
+    std::unique_ptr<WindowManager> wm;
+    fs::path shared = root / "tmp";
+    fs::path link = shared / "alice-status.txt";
+    fs::path bashrc = home / ".bashrc";
+};
+
+TEST_F(ExportLinkTest, TheViewerDoesNotWriteThroughAnotherUsersLink) {
+    const fs::path file = Prepare("Linked", "3");
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    ASSERT_FALSE(viewer.WaitForWindow("Linked Check").empty()) << "no countdown window";
+    const std::string box = viewer.WaitForWindow(kViewerBoxTitle);
+    ASSERT_FALSE(box.empty()) << "no box about the export";
+    ExpectNothingWritten();
+    ASSERT_TRUE(Focus(*x, box));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+    ASSERT_TRUE(viewer.WaitUntilGone(box));
+    ASSERT_TRUE(viewer.Terminate());
+    ExpectNothingWritten();
+}
+
+// Format 0 writes an empty file: through the link it would cut the user's file to nothing.
+TEST_F(ExportLinkTest, TheScreenSaverDoesNotWriteThroughAnotherUsersLink) {
+    Prepare("Saver", "0");
+    Viewer saver(*x, home, {"/s"}, ORV_SCREENSAVER);
+    ASSERT_FALSE(saver.WaitForWindow(kSaverBoxTitle).empty()) << "no box about the export";
+    ExpectNothingWritten();
+    ASSERT_TRUE(saver.Terminate());
+    ExpectNothingWritten();
+}
+
+}  // namespace
