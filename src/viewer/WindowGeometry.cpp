@@ -87,17 +87,20 @@ bool CornersInWorkAreas(const QRect& outer, const std::vector<ScreenArea>& scree
            inSome(outer.bottomRight());
 }
 
-// Calls `onScreen` whenever the widget's native window comes on the screen (is exposed). The
-// native window is made when the widget is first shown, and made again when its flags change.
+// Calls `onScreen` whenever the widget's native window comes on the screen (is exposed), and
+// `onMoved` whenever the widget is moved or sized. The native window is made when the widget is
+// first shown, and made again when its flags change.
 class ExposeWatch : public QObject {
 public:
-    ExposeWatch(QWidget& widget, std::function<void()> onScreen) : m_Widget(widget), m_OnScreen(std::move(onScreen)) {
+    ExposeWatch(QWidget& widget, std::function<void()> onScreen, std::function<void()> onMoved)
+        : m_Widget(widget), m_OnScreen(std::move(onScreen)), m_OnMoved(std::move(onMoved)) {
         widget.installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &m_Widget) {
             if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) Follow();
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize) m_OnMoved();
         } else if (event->type() == QEvent::Expose && watched == m_Native && m_Native->isExposed()) {
             m_OnScreen();
         }
@@ -114,17 +117,19 @@ private:
 
     QWidget& m_Widget;
     std::function<void()> m_OnScreen;
+    std::function<void()> m_OnMoved;
     QPointer<QWindow> m_Native;
 };
 
 }  // namespace
 
-UserChanges UserChangesOf(const QRect& asked, const QRect& placed, const QRect& now, bool placeReadable) {
-    // The desktop chose the size: a tile, full screen. It goes on choosing (the next layout), so
-    // what the window is now is the desktop's doing, not the user's.
-    if (placed.size() != asked.size()) return {};
+UserChanges UserChangesOf(const QRect& asked, const QRect& placed, const QRect& now, bool placeReadable,
+                          std::optional<bool> laidOut) {
+    // The desktop lays the window out (a tile, full screen) and goes on doing so (the next
+    // layout): what the window is now is the desktop's doing, not the user's.
+    if (laidOut.value_or(placed.size() != asked.size())) return {};
     UserChanges changes;
-    changes.size = now.size() != asked.size();
+    changes.size = now.size() != placed.size();
     changes.place = placeReadable && now.topLeft() != asked.topLeft() && now.topLeft() != placed.topLeft();
     return changes;
 }
@@ -166,7 +171,8 @@ QMargins WindowGeometry::Frame() const {
 }
 
 WindowGeometry::WindowGeometry(QWidget& window)
-    : m_Window(window), m_Watch(std::make_unique<ExposeWatch>(window, [this] { OnScreen(); })) {}
+    : m_Window(window),
+      m_Watch(std::make_unique<ExposeWatch>(window, [this] { OnScreen(); }, [this] { Moved(); })) {}
 
 WindowGeometry::~WindowGeometry() = default;
 
@@ -175,8 +181,41 @@ bool WindowGeometry::Exposed() const {
     return m_Window.isVisible() && native && native->isExposed();
 }
 
+std::optional<bool> WindowGeometry::LaidOut(const Applied& applied) {
+    if (applied.floating) return !*applied.floating;
+    if (applied.placed) return applied.placed->size() != applied.client.size();
+    return std::nullopt;
+}
+
 void WindowGeometry::OnScreen() {
-    if (m_Applied && !m_Applied->placed) m_Applied->placed = m_Window.geometry();
+    if (!m_Applied || m_Applied->placed) return;
+    m_Applied->placed = m_Window.geometry();
+    m_Applied->floating = platform::x11::Floating(m_Window);
+    if (m_Applied->floating.value_or(false)) Floated();
+}
+
+void WindowGeometry::Moved() {
+    // A window manager that tells whether it floats the window (i3) floats a tile, or tiles a
+    // floating window, when the user toggles it: a floating window is placed as it is when it
+    // comes on the screen floating, and a tile is again the desktop's doing.
+    if (!m_Applied || !m_Applied->placed || !Exposed()) return;
+    const std::optional<bool> floating = platform::x11::Floating(m_Window);
+    if (!floating || floating == m_Applied->floating) return;
+    m_Applied->floating = floating;
+    m_Applied->placed = m_Window.geometry();
+    if (*floating) Floated();
+}
+
+void WindowGeometry::Floated() {
+    // i3 puts the frame's corner of a window it floats where the program asked for the client
+    // area's (it does not keep the window's place under the frame, its static gravity), and sets no
+    // frame extents to tell by how much: the window would stand off by the frame's left and top
+    // widths (its border, and the title bar over it), and by as much again each time it is closed
+    // and opened. A request to place a floating window it takes for the client area, exactly: the
+    // window is placed where the program asked. That is no change of the user's; a move or a size
+    // change after it is.
+    m_Applied->placed = m_Applied->client;
+    platform::x11::RequestGeometry(m_Window, m_Applied->client);
 }
 
 TwipsRect WindowGeometry::Read() const {
@@ -189,7 +228,7 @@ TwipsRect WindowGeometry::Read() const {
     // What the user did not change reads as the very values given. A window closed before it came
     // on the screen is as it was asked to be.
     const UserChanges changed = UserChangesOf(m_Applied->client, m_Applied->placed.value_or(m_Applied->client), client,
-                                              platform::desktop::Current().placesWindows);
+                                              platform::desktop::Current().placesWindows, LaidOut(*m_Applied));
     TwipsRect kept = m_Applied->twips;
     if (changed.place) {
         kept.left = read.left;
@@ -215,11 +254,15 @@ void WindowGeometry::ApplyPixels(const QRect& client, const TwipsRect& twips) {
     // last: one that chose the size itself keeps doing so; one that gave the size asked for gives
     // this one. A window yet to come on the screen is placed by the desktop as it comes.
     std::optional<QRect> placed;
-    const bool desktopSized = m_Applied && m_Applied->placed && m_Applied->placed->size() != m_Applied->client.size();
-    if (Exposed() && desktopSized) placed = m_Applied->placed;
+    std::optional<bool> floating;
+    const bool desktopSized = m_Applied && LaidOut(*m_Applied).value_or(false);
+    if (Exposed()) {
+        if (desktopSized) placed = m_Applied->placed;
+        if (m_Applied) floating = m_Applied->floating;
+    }
     m_Window.setGeometry(client);
     if (Exposed() && !desktopSized) placed = m_Window.geometry();
-    m_Applied = Applied{twips, m_Window.geometry(), placed};
+    m_Applied = Applied{twips, m_Window.geometry(), placed, floating};
 }
 
 void WindowGeometry::ApplyOnScreen(const TwipsRect& rect) {

@@ -10,8 +10,11 @@
 // size change of even one pixel reads as new values. What the desktop does by itself is no
 // change: the place it chose as the window came on the screen, and everything a desktop does to
 // a window whose size it chose then (a tiling window manager's tile, and the layouts that follow
-// as other windows come and go; a window it shows full screen). A desktop that places windows
-// itself and does not tell the program where (Wayland) never has a place of the user's to read.
+// as other windows come and go; a window it shows full screen). A tiling window manager that
+// floats a window (i3, on the user's toggle or by a rule) and tells so lets the user move and size
+// it: what it gives the window as it floats it is its own doing, a change after that the user's.
+// A desktop that places windows itself and does not tell the program where (Wayland) never has a
+// place of the user's to read.
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -59,18 +62,21 @@ inline constexpr double kNewWindowShare = 0.6;
 QRect PlaceOnScreens(const QRect& window, const std::vector<ScreenArea>& screens, const QMargins& frame = {});
 
 // Which of a window's place and size the user changed, from what the program asked for
-// (`asked`), what the desktop made of it as the window came on the screen (`placed`) and what
-// the window is now (`now`), all client areas in pixels. A desktop that did not give the window
-// the size asked for sizes it itself (a tile, full screen) and goes on doing so: nothing is the
-// user's. Otherwise a size other than the one asked for is the user's, and so is a place other
-// than both the one asked for and the one the desktop chose, where the program can read the
-// place at all (`placeReadable`).
+// (`asked`), what the desktop made of it (`placed`: as the window came on the screen, or as the
+// desktop last began or stopped laying it out) and what the window is now (`now`), all client
+// areas in pixels. A desktop that lays the window out itself (a tile, full screen) goes on doing
+// so: nothing is the user's. Whether it does is what the desktop tells (`laidOut`: i3 tells
+// whether a window floats), else whether it gave the window another size than the one asked for.
+// Otherwise a size other than the one the desktop gave is the user's, and so is a place other
+// than both the one asked for and the one the desktop chose, where the program can read the place
+// at all (`placeReadable`).
 struct UserChanges {
     bool place = false;
     bool size = false;
     bool operator==(const UserChanges&) const = default;
 };
-UserChanges UserChangesOf(const QRect& asked, const QRect& placed, const QRect& now, bool placeReadable);
+UserChanges UserChangesOf(const QRect& asked, const QRect& placed, const QRect& now, bool placeReadable,
+                          std::optional<bool> laidOut = std::nullopt);
 
 class WindowGeometry {
 public:
@@ -97,6 +103,10 @@ private:
     // The window has come on the screen (it is exposed): what it is now is what the desktop made
     // of the geometry it was last given, unless that is known already.
     void OnScreen();
+    // The window was moved or sized (by the program, the desktop or the user).
+    void Moved();
+    // The desktop (i3) floats the window now: it is placed where the program asked for it.
+    void Floated();
     // Whether the window is on the screen now.
     bool Exposed() const;
 
@@ -105,7 +115,11 @@ private:
         TwipsRect twips;
         QRect client;                 // the client area in pixels, as the program asked for it
         std::optional<QRect> placed;  // what the desktop made of it as the window came on the screen
+        std::optional<bool> floating;  // whether the desktop floats the window, where it tells (i3)
     };
+    // Whether the desktop lays the window out itself (a tile, full screen); nothing before the
+    // window came on the screen.
+    static std::optional<bool> LaidOut(const Applied& applied);
     std::optional<Applied> m_Applied;
     // Tells OnScreen when the window comes on the screen (an event filter on its native window).
     std::unique_ptr<QObject> m_Watch;

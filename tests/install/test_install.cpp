@@ -110,13 +110,16 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(installed) << installLog; }
 
-    // The uninstall script of the build, run on this install's list.
-    fakes::ToolRun Uninstall() const {
+    // The uninstall script of the build, run on this install's list; or, as the README has it, on
+    // the build folder's own list (the last install's from it).
+    enum class List { ThisInstall, BuildFolders };
+    fakes::ToolRun Uninstall(List list = List::ThisInstall) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DESTDIR");
-        return RunTool(ORV_CMAKE_COMMAND, {"-DORV_MANIFEST=" + QString::fromStdString(manifest.string()), "-P",
-                                           QString::fromStdString((fs::path(ORV_BUILD_DIR) / "uninstall.cmake").string())},
-                       env);
+        QStringList args;
+        if (list == List::ThisInstall) args << "-DORV_MANIFEST=" + QString::fromStdString(manifest.string());
+        args << "-P" << QString::fromStdString((fs::path(ORV_BUILD_DIR) / "uninstall.cmake").string());
+        return RunTool(ORV_CMAKE_COMMAND, args, env);
     }
 
     // The installed files, as the install listed them.
@@ -365,6 +368,34 @@ TEST_F(Installed, TheUninstallRemovesEveryInstalledFileAndTheTypeWithIt) {
     EXPECT_EQ(handlers.output.find("orvane-viewer"), std::string::npos) << handlers.output;
 }
 
+// The build folder's list of installed files is the last install's from it, whatever the prefix.
+// After an install into another prefix, whose files are gone since, the README's uninstall finds
+// none of the files its list names: it says so and fails, and this install's files stay.
+TEST_F(Installed, TheUninstallFailsAndSaysSoWhenNoneOfTheListedFilesIsThere) {
+    const fs::path other = temp.path() / "other-prefix";
+    // Held until the uninstall has read the build folder's list: no other install replaces it.
+    InstallLock lock;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DESTDIR");
+    const auto install = RunTool(ORV_CMAKE_COMMAND, {"--install", ORV_BUILD_DIR, "--prefix", QString::fromStdString(other.string())},
+                                 env, 120000);
+    ASSERT_TRUE(install.ran && install.exitCode == 0) << install.output;
+    ASSERT_TRUE(fs::is_regular_file(other / "bin" / "orvane-viewer"));
+    fs::remove_all(other);
+
+    const auto run = Uninstall(List::BuildFolders);
+    ASSERT_TRUE(run.ran) << run.output;
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    // CMake wraps a message's lines: the words are looked for with every run of blanks as one.
+    const std::string said = QString::fromStdString(run.output).simplified().toStdString();
+    EXPECT_NE(said.find("None of the"), std::string::npos) << run.output;
+    EXPECT_NE(said.find("files that " + (fs::path(ORV_BUILD_DIR) / "install_manifest.txt").string() + " lists is there"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(said.find("Removing:"), std::string::npos) << run.output;
+    for (const fs::path& file : ManifestFiles()) EXPECT_TRUE(fs::exists(file)) << file << " was removed";
+}
+
 // A package's install, staged under DESTDIR: the list names the files as they will be installed,
 // and the uninstall removes them from the staging folder, never the same names on this machine
 // (here stand-ins of another install's files).
@@ -450,6 +481,25 @@ TEST_F(Installed, TheScreenSaverDescriptionNamesTheInstalledHackAsTheReadmeRegis
     EXPECT_EQ(fs::path(words.front()).filename().string(), hack.name);
     words.erase(words.begin());
     EXPECT_EQ(words, Words(hack.arguments)) << registration;
+}
+
+// The README's screen saver section links the settings description where XScreenSaver looks; the
+// uninstall's list does not hold that link, so the README's uninstall section removes that very
+// link.
+TEST(Readme, TheUninstallSectionRemovesTheLinkTheScreenSaverSectionMakes) {
+    std::ifstream readme(fs::path(ORV_SOURCE_DIR) / "README.md");
+    std::string line, section, link, removed;
+    while (std::getline(readme, line)) {
+        if (line.starts_with("#")) section = line;
+        const auto words = Words(line);
+        // sudo ln -sf TARGET FOLDER/
+        if (words.size() == 5 && words[1] == "ln" && words[2] == "-sf")
+            link = (fs::path(words[4]) / fs::path(words[3]).filename()).lexically_normal().string();
+        // sudo rm LINK, in the uninstall section
+        if (section == "### Uninstall" && words.size() == 3 && words[1] == "rm") removed = words[2];
+    }
+    ASSERT_FALSE(link.empty()) << "the README makes no link";
+    EXPECT_EQ(removed, link);
 }
 
 // An install whose programs run on an Xvfb server of the test's own.

@@ -928,7 +928,9 @@ TEST(PlaceOnScreens, AWindowPartlyOffTheScreensComesBackWholeAndAWholeOneStays) 
 // What of a window's geometry the closing takes as the user's: a move or a size change on a
 // desktop that gave the window what the program asked for, never what the desktop did by itself
 // (its own place for a new window, a tile and the layouts after it, full screen), and no place on
-// a desktop that does not tell it (Wayland).
+// a desktop that does not tell it (Wayland). A desktop that tells whether it floats the window
+// (i3) is taken at its word: what it gave a window it floats is its own, a change after it the
+// user's, and nothing is the user's on a tile, whatever its size.
 TEST(UserChangesOf, OnlyWhatTheUserChangedIsTheUsers) {
     using orv::UserChanges;
     const QRect asked(100, 100, 600, 400);
@@ -939,7 +941,9 @@ TEST(UserChangesOf, OnlyWhatTheUserChangedIsTheUsers) {
         QRect placed, now;
         bool placeReadable;
         UserChanges expected;
+        std::optional<bool> laidOut = std::nullopt;  // what the desktop tells
     };
+    const QRect floated(312, 218, 500, 300);
     const std::vector<Case> cases = {
         {"nobody changed it", asked, asked, true, {}},
         {"moved by a pixel", asked, QRect(101, 100, 600, 400), true, {true, false}},
@@ -956,10 +960,16 @@ TEST(UserChangesOf, OnlyWhatTheUserChangedIsTheUsers) {
         {"sized where the place is not told", QRect(0, 0, 600, 400), QRect(0, 0, 700, 500), false, {false, true}},
         {"a place that reads otherwise where it is not told", QRect(0, 0, 600, 400), QRect(40, 30, 600, 400), false,
          {}},
+        {"floated from a tile at a size of the desktop's", floated, floated, true, {}, false},
+        {"sized once floated", floated, QRect(312, 218, 520, 300), true, {false, true}, false},
+        {"moved once floated", floated, QRect(400, 218, 500, 300), true, {true, false}, false},
+        {"floated, then moved and sized", floated, QRect(10, 20, 600, 400), true, {true, true}, false},
+        {"a tile of the very size asked for", QRect(2, 18, 600, 400), QRect(2, 18, 600, 400), true, {}, true},
+        {"tiled again by the user's toggle", floated, tile, true, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const UserChanges got = orv::UserChangesOf(asked, c.placed, c.now, c.placeReadable);
+        const UserChanges got = orv::UserChangesOf(asked, c.placed, c.now, c.placeReadable, c.laidOut);
         EXPECT_EQ(got.place, c.expected.place);
         EXPECT_EQ(got.size, c.expected.size);
     }

@@ -3,7 +3,9 @@
 // manager does by itself is not a change. Under a tiling window manager (i3), which gives every
 // window a tile of its own choice as it comes on the screen and lays the tiles out again as other
 // windows come, a countdown opened and closed untouched leaves its template as it was, byte for
-// byte and unwritten; under a stacking one (openbox) a move or a size change is saved. And the
+// byte and unwritten; under a stacking one (openbox) a move or a size change is saved, and so it
+// is on a window i3 floats (on the user's toggle or by a rule of its configuration), which comes
+// back exactly where it was saved. And the
 // template file is changed by another program only when it holds other bytes than those opened.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,10 +97,13 @@ protected:
     void SetUp() override {
         GeometryTest::SetUp();
         if (IsSkipped()) return;
-        // A configuration of the test's own: no bar, and nothing the user's own would add.
+        // A configuration of the test's own: no bar, and nothing the user's own would add but a
+        // rule that floats the windows whose title begins with "Ruled" from the start.
         const fs::path config = root / "i3.config";
-        std::ofstream(config) << "# The window tests' i3: the defaults, without a bar.\n"
-                                 "font pango:DejaVu Sans 8\n";
+        std::ofstream(config) << "# i3 config file (v4)\n"
+                                 "# The window tests' i3: the defaults, without a bar.\n"
+                                 "font pango:DejaVu Sans 8\n"
+                                 "for_window [title=\"^Ruled\"] floating enable\n";
         StartWindowManager("i3", {"-c", QString::fromStdString(config.string())});
     }
 
@@ -195,6 +200,75 @@ TEST_F(TilingTest, AnUntouchedCountdownLeavesItsTemplateAsItWas) {
         EXPECT_TRUE(platform::ReadFileBytes(file) == original) << "the template was changed";
         EXPECT_EQ(Identity(file), identity) << "the template was written again";
         EXPECT_FALSE(fs::exists(DataFolder() / "Countdowns" / (title + ".QC6"))) << "a copy was saved elsewhere";
+    }
+}
+
+// Runs an i3 command on the window (i3-msg, the command a key binding or the user's command line
+// sends); i3 answers once it has carried it out and drawn the result. True when it succeeded.
+bool I3Command(const XServer& x, const std::string& id, const std::string& command) {
+    const auto out = x.Tool("i3-msg", {QString::fromStdString("[id=\"" + id + "\"] " + command)});
+    return out && out->find("\"success\":true") != std::string::npos;
+}
+
+// A countdown that i3 floats, on the user's toggle after it came as a tile or by a rule from the
+// start, is moved and sized by the user (i3's commands): the closing saves the new place and size
+// (the client area, without i3's frame). Opened again it comes back exactly there (floated again by
+// the toggle, or by the rule), and closed again untouched it leaves its template byte for byte.
+TEST_F(TilingTest, AMoveOrASizeChangeOfAFloatingWindowIsSavedAndComesBackExactly) {
+    if (!HaveTool("i3-msg")) GTEST_SKIP() << "i3-msg is not installed";
+    struct Case {
+        const char* name;
+        std::string title;  // "Ruled..." floats from the start
+        bool toggled;
+    };
+    const std::vector<Case> cases = {
+        {"floated by the user's toggle", "Toggled", true},
+        {"floated by a rule from the start", "Ruled", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = MakeTemplate(c.title);
+        // The window once i3 floats it at the size `size` and the viewer has taken its place; and
+        // whether it stands exactly at `place`.
+        const auto floating = [&](Viewer& viewer, QSize size, QPoint place) {
+            const std::string id = c.toggled ? WaitForTile(viewer, c.title + " Check") : viewer.WaitForWindow(c.title + " Check");
+            if (id.empty() || (c.toggled && !I3Command(*x, id, "floating enable"))) return std::string();
+            if (!WaitForGeometry(id, [&](const Geometry& g) { return g.width == size.width() && g.height == size.height(); }))
+                return std::string();
+            // The viewer moves a window that i3 put off its place; the place it stays at.
+            WaitForGeometry(id, [&](const Geometry& g) { return g.x == place.x() && g.y == place.y(); });
+            const Geometry at = *WindowGeometry(*x, id);
+            EXPECT_TRUE(at.x == place.x() && at.y == place.y()) << "the window stands at " << Text(at);
+            return id;
+        };
+        Geometry moved;
+        {
+            Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+            // Where the template puts it: 600 by 400 at 100, 100.
+            const std::string id = floating(viewer, QSize(600, 400), QPoint(100, 100));
+            ASSERT_FALSE(id.empty()) << "the window did not float";
+            ASSERT_TRUE(I3Command(*x, id, "move position 300 200"));
+            ASSERT_TRUE(I3Command(*x, id, "resize set 700 450"));
+            ASSERT_TRUE(WaitForGeometry(id, [](const Geometry& g) { return g.x > 250 && g.width > 600 && g.height > 400; }))
+                << "i3 did not move or size the window";
+            moved = *WindowGeometry(*x, id);
+            ASSERT_TRUE(viewer.Terminate());
+        }
+        const auto saved = Read(file);
+        EXPECT_EQ(saved->Form().Left(), moved.x * 15) << Text(moved);
+        EXPECT_EQ(saved->Form().Top(), moved.y * 15) << Text(moved);
+        EXPECT_EQ(saved->Form().Width(), moved.width * 15) << Text(moved);
+        EXPECT_EQ(saved->Form().Height(), moved.height * 15) << Text(moved);
+
+        const std::string savedBytes = platform::ReadFileBytes(file);
+        {
+            Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+            SCOPED_TRACE("opened again");
+            EXPECT_FALSE(floating(viewer, QSize(moved.width, moved.height), QPoint(moved.x, moved.y)).empty())
+                << "the window did not float at the size saved";
+            ASSERT_TRUE(viewer.Terminate());
+        }
+        EXPECT_TRUE(platform::ReadFileBytes(file) == savedBytes) << "the untouched countdown changed its template";
     }
 }
 

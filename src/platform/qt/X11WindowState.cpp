@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -87,6 +88,37 @@ void SetTransientFor(const QWindow& window, const QWindow& owner) {
     const auto id = static_cast<xcb_window_t>(window.winId());
     const auto ownerId = static_cast<xcb_window_t>(owner.winId());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    xcb_flush(c);
+}
+
+std::optional<bool> Floating(const QWidget& window) {
+    xcb_connection_t* c = Connection();
+    const QWindow* native = window.windowHandle();
+    if (!c || !native || !native->handle()) return std::nullopt;
+    // i3 names its socket on the root window; the floating mark is only read under i3.
+    const xcb_atom_t socket = Atom(c, "I3_SOCKET_PATH", true);
+    const xcb_atom_t mark = Atom(c, "I3_FLOATING_WINDOW", true);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (socket == XCB_ATOM_NONE || !screen) return std::nullopt;
+    auto i3 = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, socket, XCB_ATOM_ANY, 0, 0), nullptr));
+    if (!i3 || i3->type == XCB_ATOM_NONE) return std::nullopt;
+    if (mark == XCB_ATOM_NONE) return false;
+    const auto id = static_cast<xcb_window_t>(native->winId());
+    auto reply = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, id, mark, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) return false;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) != 0;
+}
+
+void RequestGeometry(const QWidget& window, const QRect& client) {
+    xcb_connection_t* c = Connection();
+    const QWindow* native = window.windowHandle();
+    if (!c || !native || !native->handle()) return;
+    // The X server counts device pixels.
+    const double ratio = native->devicePixelRatio();
+    const auto device = [ratio](int pixels) { return static_cast<std::uint32_t>(std::lround(pixels * ratio)); };
+    const std::uint32_t values[] = {device(client.x()), device(client.y()), device(client.width()), device(client.height())};
+    xcb_configure_window(c, static_cast<xcb_window_t>(native->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(c);
 }
 

@@ -5,7 +5,9 @@
 // reads when it maps the window; a mapped window asks the window manager, which changes the state
 // in place (the window keeps its id, place and size). Off X11 (the offscreen platform of the tests) nothing happens.
 #include <QMargins>
+#include <QRect>
 #include <chrono>
+#include <optional>
 
 class QWidget;
 class QWindow;
@@ -31,6 +33,19 @@ void KeepInWindowSwitcher(QWidget& window);
 // window; a window whose link changes while it is on the screen is told here. A window without a
 // native window yet, or off X11, is left alone.
 void SetTransientFor(const QWindow& window, const QWindow& owner);
+
+// Whether the window manager leaves the top-level `window` floating (its place and size as the
+// program and the user set them) rather than laying it out itself: i3, a tiling window manager
+// that floats a window on the user's toggle or a rule of its configuration, marks its floating
+// windows (I3_FLOATING_WINDOW), so under i3 the answer is yes or no. Other window managers do not
+// tell: nothing; nothing off X11 or before the window has a native window.
+std::optional<bool> Floating(const QWidget& window);
+
+// Asks the window manager to move and size the shown top-level `window` so that its client area
+// is `client` (Qt's pixels), whatever Qt takes the window's geometry to be: Qt asks only for a
+// change from what the window manager last told it, and that lags behind while the window manager
+// is still moving the window. Off X11, or before the window has a native window, nothing happens.
+void RequestGeometry(const QWidget& window, const QRect& client);
 
 // The frame the window manager puts around a normal top-level window with a title bar (its left,
 // top, right and bottom widths), in pixels of the X server, for placing a window before it is
