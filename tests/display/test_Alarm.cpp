@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <QPushButton>
@@ -232,6 +233,26 @@ TEST_F(SecondHalfTest, ASoundFailingAfterTheWindowOpenedIsToldInIt) {
     alarm->Command1().click();
     late("too late");
     EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+}
+
+// The player may tell a sound's outcome long after Ok closed the window and it was deleted: the
+// outcome finds no window and touches nothing of the one that was (a sanitizer build would stop
+// at a read of its freed memory).
+TEST_F(SecondHalfTest, AnOutcomeAfterTheWindowWasDeletedTouchesNothing) {
+    Attach();
+    countdown->Counter().setAlarmFileName("Own.mp3");
+    Write(Temp() / "Own.mp3", "own");
+    mc::RingAlarm(host);
+    const QPointer<orv::frmAlarm> alarm = orv::frmAlarm::Loaded();
+    ASSERT_TRUE(alarm);
+    ASSERT_EQ(services.sound.outcomes.size(), 1u);
+    alarm->Command1().click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alarm.isNull()) << "the window was closed but not deleted";
+
+    services.sound.Tell("The sound file holds no sound.");
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr);
+    EXPECT_TRUE(notifier.boxes.empty());
 }
 
 // The relative luminance of a colour (sRGB), and the contrast of two.

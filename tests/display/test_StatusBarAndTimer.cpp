@@ -9,12 +9,15 @@
 #include "SecondHalfFixture.h"
 #include "display/StatusBarPanels.h"
 #include "display/ToolBarButtons.h"
+#include "fakes/WaitUntil.h"
 
 namespace fs = std::filesystem;
 namespace mc = orv::modCountdown;
 using platform::Date;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using testhost::SecondHalfTest;
 
@@ -96,7 +99,7 @@ TEST_F(SecondHalfTest, TheTimePanelKeepsItselfCurrent) {
     orv::StatusBarPanel& time = orv::StatusBarPanelAt(host.StatusBar1(), 5);
     EXPECT_EQ(time.Text(), "12:00:00 AM");
     clock.Advance(65);
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(time.Text()), QStringLiteral("12:01:05 AM"), 5000);
+    ORV_ASSERT_WITHIN(5s, time.Text() == "12:01:05 AM");
 }
 
 // Counts the requests for a new layout that reach a widget.

@@ -1,12 +1,14 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTest>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "fakes/WaitFor.h"
 #include "platform/Notifier.h"
 #include "platform/qt/QtLocaleFormats.h"
 #include "platform/qt/QtNotifier.h"
@@ -77,11 +79,12 @@ TEST(QtProgramLauncher, PassesEachArgumentWholeWithoutAShell) {
     const std::string tricky = "a b; touch \"" + (dir.path() / "injected").string() + "\"";
     platform::QtProgramLauncher launcher;
     ASSERT_TRUE(launcher.Start("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", tricky, out.string()}));
-    for (int i = 0; i < 100 && !fs::exists(out); ++i) QTest::qWait(20);
-    QTest::qWait(50);
-    QFile f(QString::fromStdString(out.string()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().toStdString(), tricky);
+    // The program runs on its own: its file is read until it holds the whole argument.
+    const auto written = [&] {
+        QFile f(QString::fromStdString(out.string()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(no file)");
+    };
+    EXPECT_TRUE(fakes::WaitFor([&] { return written() == tricky; }, std::chrono::seconds(20))) << written();
     EXPECT_FALSE(fs::exists(dir.path() / "injected"));
 }
 

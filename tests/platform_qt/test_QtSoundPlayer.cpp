@@ -1,6 +1,5 @@
 #include <QCoreApplication>
 #include <QMediaPlayer>
-#include <QTest>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -8,11 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "fakes/WaitUntil.h"
 #include "platform/qt/QtSoundPlayer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // This program runs with no sound server at all (tests/sound plays on a real device).
 [[maybe_unused]] const bool kNoSoundServer = qputenv("PULSE_SERVER", "unix:/nonexistent/orvane-no-server");
@@ -66,7 +68,7 @@ TEST_F(SoundTest, AFileTheBackEndCannotReadFailsThroughTheOutcome) {
                              [&](const std::string& failure) { told = failure; }));
     EXPECT_TRUE(player_.Pending("video"));
     EXPECT_FALSE(told);
-    QTRY_VERIFY_WITH_TIMEOUT(told.has_value(), 20000);
+    ORV_ASSERT_WITHIN(20s, told.has_value());
     EXPECT_NE(*told, "");
     EXPECT_EQ(player_.LastError(), *told);
     EXPECT_FALSE(player_.Pending("video"));

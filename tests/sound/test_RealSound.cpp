@@ -2,8 +2,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QTest>
+#include <QPointer>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "display/modCountdown.h"
 #include "fakes/FakeClock.h"
 #include "fakes/RecordingNotifier.h"
+#include "fakes/WaitUntil.h"
 #include "platform/Services.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "support/Globals.h"
@@ -20,6 +23,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class RealSoundTest : public ::testing::Test {
 protected:
@@ -69,6 +74,23 @@ std::shared_ptr<Told> Recorder(platform::SoundPlayer::Outcome& outcome) {
     return told;
 }
 
+// A WAV file of a quiet tone of the given length (whole milliseconds): 8,000 samples a second of
+// 16 bits, mono. Of length 0 it is headers alone.
+std::string Wav(std::chrono::milliseconds length) {
+    const auto samples = static_cast<std::uint32_t>(length.count() * 8);
+    std::string wav = "RIFF";
+    const auto le = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xffu);
+    };
+    le(36 + 2 * samples, 4);
+    wav += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(16000, 4), le(2, 2), le(16, 2);
+    wav += "data";
+    le(2 * samples, 4);
+    for (std::uint32_t i = 0; i < samples; ++i) le((i / 10) % 2 ? 0x0400u : 0xfc00u, 2);  // 400 Hz
+    return wav;
+}
+
 // Both sounds last two seconds. The device (a null sink) takes samples at the rate they play, so a
 // sound that really played to its end on it took at least about that long from the call to its
 // end; one that ended without playing (nothing decoded, no device) ends at once. The player's
@@ -83,19 +105,41 @@ TEST_F(RealSoundTest, TheShippedSoundsPlayToTheirEndOnTheDevice) {
         QElapsedTimer playing;
         playing.start();
         ASSERT_TRUE(player_.Play("alarm", Shipped(name).string(), outcome)) << player_.LastError();
-        QTRY_VERIFY_WITH_TIMEOUT(told->told, 20000);
+        ORV_ASSERT_WITHIN(20s, told->told);
         EXPECT_EQ(told->failure, "");
         EXPECT_EQ(player_.LastError(), "");
         QMediaPlayer* player = player_.PlayerOf("alarm");
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState);
-        QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
+        ORV_ASSERT_WITHIN(20s, player->mediaStatus() == QMediaPlayer::EndOfMedia);
         EXPECT_GE(playing.elapsed(), 1500) << "ended before the sound could have played";
         EXPECT_EQ(player->error(), QMediaPlayer::NoError);
         EXPECT_EQ(player_.LastError(), "");
         // The sound server itself was given the sound.
-        QTRY_VERIFY_WITH_TIMEOUT(pulse_->StreamsOpened() > streams, 10000);
+        ORV_ASSERT_WITHIN(10s, pulse_->StreamsOpened() > streams);
     }
+}
+
+// The start limit bounds the wait for a sound to begin, never the sound: one that lasts longer
+// plays on past it, to its end, and its player stays open with nothing to report.
+TEST_F(RealSoundTest, ASoundLongerThanTheStartLimitPlaysToItsEnd) {
+    const std::chrono::milliseconds length = platform::QtSoundPlayer::StartWait() + 2s;
+    const fs::path sound = Write("Long.wav", Wav(length));
+    platform::SoundPlayer::Outcome outcome;
+    const auto told = Recorder(outcome);
+    QElapsedTimer playing;
+    playing.start();
+    ASSERT_TRUE(player_.Play("alarm", sound.string(), outcome)) << player_.LastError();
+    ORV_ASSERT_WITHIN(20s, told->told);
+    EXPECT_EQ(told->failure, "");
+    const QPointer<QMediaPlayer> player = player_.PlayerOf("alarm");
+    ASSERT_TRUE(player);
+    ORV_ASSERT_WITHIN(length + 20s, !player || player->mediaStatus() == QMediaPlayer::EndOfMedia);
+    ASSERT_TRUE(player) << "the sound was stopped while it played: " << player_.LastError();
+    EXPECT_GE(playing.elapsed(), (platform::QtSoundPlayer::StartWait() + 1s).count()) << "ended before its time";
+    EXPECT_EQ(player_.PlayerOf("alarm"), player.data());
+    EXPECT_EQ(player->error(), QMediaPlayer::NoError);
+    EXPECT_EQ(player_.LastError(), "");
 }
 
 TEST_F(RealSoundTest, ACorruptFileIsAFailureWithAText) {
@@ -107,7 +151,7 @@ TEST_F(RealSoundTest, ACorruptFileIsAFailureWithAText) {
         platform::SoundPlayer::Outcome outcome;
         const auto told = Recorder(outcome);
         EXPECT_TRUE(player_.Play("alarm", bad.string(), outcome));  // tried, not waited for
-        QTRY_VERIFY_WITH_TIMEOUT(told->told, 20000);
+        ORV_ASSERT_WITHIN(20s, told->told);
         EXPECT_NE(told->failure, "");
         EXPECT_EQ(player_.LastError(), told->failure);
         EXPECT_FALSE(player_.Pending("alarm"));
@@ -117,7 +161,7 @@ TEST_F(RealSoundTest, ACorruptFileIsAFailureWithAText) {
     platform::SoundPlayer::Outcome outcome;
     const auto told = Recorder(outcome);
     EXPECT_TRUE(orv::clsZTFileUtilities().Play_AviMCI(Write("again.mp3", std::string(3000, 'x')).string(), outcome));
-    QTRY_VERIFY_WITH_TIMEOUT(told->told, 20000);
+    ORV_ASSERT_WITHIN(20s, told->told);
     EXPECT_NE(told->failure, "");
 }
 
@@ -166,7 +210,7 @@ TEST_F(AlarmWindowSoundTest, TheWindowOpensWhileTheSoundIsTriedAndThenTellsWhyIt
     EXPECT_FALSE(alarm.lblErr().isVisibleTo(&alarm));
     const int height = alarm.height();
 
-    QTRY_VERIFY_WITH_TIMEOUT(alarm.lblErr().isVisibleTo(&alarm), 20000);
+    ORV_ASSERT_WITHIN(20s, alarm.lblErr().isVisibleTo(&alarm));
     const std::string why = player_.LastError();
     EXPECT_NE(why, "");
     EXPECT_NE(why, "There is no sound device to play on.");
@@ -181,23 +225,14 @@ TEST_F(AlarmWindowSoundTest, TheWindowOpensWhileTheSoundIsTriedAndThenTellsWhyIt
 // A file with nothing to play is told as any sound that cannot play: one of no bytes at once, a
 // WAV of headers alone once the player has read it.
 TEST_F(AlarmWindowSoundTest, ASoundFileWithoutSoundIsToldInTheWindow) {
-    std::string header = "RIFF";
-    const auto le = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) header += static_cast<char>((v >> (8 * i)) & 0xffu);
-    };
-    le(36, 4);
-    header += "WAVEfmt ";
-    le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(16000, 4), le(2, 2), le(16, 2);
-    header += "data";
-    le(0, 4);
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"Empty.wav", ""}, {"Empty.mp3", ""}, {"Headers.wav", header}};
+    } cases[] = {{"Empty.wav", ""}, {"Empty.mp3", ""}, {"Headers.wav", Wav(0ms)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         orv::frmAlarm& alarm = Ring(Write(c.name, c.bytes));
-        QTRY_VERIFY_WITH_TIMEOUT(alarm.lblErr().isVisibleTo(&alarm), 20000);
+        ORV_ASSERT_WITHIN(20s, alarm.lblErr().isVisibleTo(&alarm));
         EXPECT_EQ(alarm.lblErr().text().toStdString(),
                   "The alarm sound could not be played.\r\nThe sound file holds no sound.");
         alarm.Command1_Click();
@@ -213,7 +248,7 @@ TEST_F(AlarmWindowSoundTest, TheNextAlarmAfterTheSoundServerCameBackIsHeard) {
     {
         orv::frmAlarm& alarm = Ring(sound);
         // Whatever the player makes of it, it has decided before the server comes back.
-        QTRY_VERIFY_WITH_TIMEOUT(!player_.Pending("video"), 20000);
+        ORV_ASSERT_WITHIN(20s, !player_.Pending("video"));
         alarm.Command1_Click();
     }
     pulse_->Start();
@@ -221,13 +256,13 @@ TEST_F(AlarmWindowSoundTest, TheNextAlarmAfterTheSoundServerCameBackIsHeard) {
     ASSERT_EQ(pulse_->StreamsOpened(), 0);
 
     orv::frmAlarm& alarm = Ring(sound);
-    QTRY_VERIFY_WITH_TIMEOUT(!player_.Pending("video"), 20000);
+    ORV_ASSERT_WITHIN(20s, !player_.Pending("video"));
     EXPECT_EQ(player_.LastError(), "");
     EXPECT_FALSE(alarm.lblErr().isVisibleTo(&alarm)) << alarm.lblErr().text().toStdString();
-    QTRY_VERIFY_WITH_TIMEOUT(pulse_->StreamsOpened() > 0, 10000);
+    ORV_ASSERT_WITHIN(10s, pulse_->StreamsOpened() > 0);
     QMediaPlayer* player = player_.PlayerOf("video");
     ASSERT_NE(player, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
+    ORV_ASSERT_WITHIN(20s, player->mediaStatus() == QMediaPlayer::EndOfMedia);
     EXPECT_EQ(player->error(), QMediaPlayer::NoError);
 }
 
