@@ -171,7 +171,12 @@ std::string frmAlarm::StartSound(clsZTFileUtilities& fu, const std::string& path
     const auto outcome = [self, english](const std::string& failure) {
         if (self && !failure.empty()) self->TellSoundProblem(FailureText(english, failure));
     };
-    return fu.Play_AviMCI(path, outcome) ? std::string() : FailureText(english, platform::sound().LastError());
+    if (!fu.Play_AviMCI(path, outcome)) return FailureText(english, platform::sound().LastError());
+    // It plays, but perhaps into nothing: with no sound server and no sound card the back end plays
+    // into silence without a word. The sound is tried all the same, so a server that comes back
+    // plays the next alarm.
+    const std::string unheard = platform::sound().WhyUnheard();
+    return unheard.empty() ? std::string() : FailureText("The alarm sound could not be played.", unheard);
 }
 
 void frmAlarm::SetSoundProblem(const std::string& problem) {

@@ -54,8 +54,9 @@ private:
     void Form_Unload();
     void Centre();
     // Starts the sound at the path without waiting for it: "" while it is being tried, else the
-    // failure's text (the window's line for it, english, translated, then the player's reason). A
-    // failure found later is told into the window while it is open.
+    // failure's text (the window's line for it, english, translated, then the player's reason),
+    // also when it plays where nobody can hear it (no sound server, no sound card). A failure
+    // found later is told into the window while it is open.
     std::string StartSound(clsZTFileUtilities& fu, const std::string& path, const std::string& english);
     // Shows the text (or nothing, when empty) in the line of the sound's failure.
     void SetSoundProblem(const std::string& problem);
