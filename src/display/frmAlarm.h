@@ -1,7 +1,8 @@
 #pragma once
 // The alarm window: "You have reached your Event" and the time it opened over a clock picture,
 // the alarm sound, and an Ok button that stops every sound and closes it. It stays above other
-// windows, has no close button and no task bar entry, and opens centred on the screen. The
+// windows, has no close button, shows on every desktop, asks for attention until it has the
+// keyboard, and opens centred on the screen. The
 // program has at most one (the default instance): RingAlarm shows it, loading it first when it
 // is not open.
 #include <QWidget>
@@ -44,6 +45,7 @@ public:
     ~frmAlarm() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
