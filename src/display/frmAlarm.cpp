@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -80,8 +81,13 @@ frmAlarm& frmAlarm::Default() {
 frmAlarm* frmAlarm::Loaded() { return gLoaded; }
 
 frmAlarm::frmAlarm()
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    // A dialog (of the countdown window, once it belongs to it), not a tool window: window managers
+    // keep a dialog on the screen and in their window switcher while another program is active
+    // (KWin hides a program's tool windows then).
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with its countdown window, never because the alarm window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // Window lists show the program's name.
     setWindowTitle(QString::fromUtf8(platform::kProductName));
     const auto px = [this](double t) { return twips::ToPixelEdge(t, logicalDpiX()); };
@@ -119,7 +125,8 @@ frmAlarm::frmAlarm()
     palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
     m_lblErr->setPalette(palette);
     m_lblErr->hide();  // shown when there is something to say
-    // A window switcher leaves a tool window out: the program hands it the keyboard instead.
+    // The program hands it the keyboard that comes to a window it covers, and gives the keyboard
+    // back to the dialog that had it as it closes.
     platform::KeepReachableByKeyboard(*this);
 }
 
@@ -171,7 +178,12 @@ std::string frmAlarm::StartSound(clsZTFileUtilities& fu, const std::string& path
     const auto outcome = [self, english](const std::string& failure) {
         if (self && !failure.empty()) self->TellSoundProblem(FailureText(english, failure));
     };
-    return fu.Play_AviMCI(path, outcome) ? std::string() : FailureText(english, platform::sound().LastError());
+    if (!fu.Play_AviMCI(path, outcome)) return FailureText(english, platform::sound().LastError());
+    // It plays, but perhaps into nothing: with no sound server and no sound card the back end plays
+    // into silence without a word. The sound is tried all the same, so a server that comes back
+    // plays the next alarm.
+    const std::string unheard = platform::sound().WhyUnheard();
+    return unheard.empty() ? std::string() : FailureText("The alarm sound could not be played.", unheard);
 }
 
 void frmAlarm::SetSoundProblem(const std::string& problem) {
@@ -237,8 +249,22 @@ void frmAlarm::Centre() {
 
 void frmAlarm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // No task bar button (the window is not mapped yet, so the window manager reads this).
-    platform::x11::SetNetWmState(*this, "_NET_WM_STATE_SKIP_TASKBAR", true);
+    // It shows on the desktop the user is on (on every desktop, also when the countdown is on
+    // another one), and asks for attention until it has the keyboard: a window manager that will
+    // not show it or give it the keyboard marks it and its desktop as urgent. The window is not
+    // mapped yet, so the window manager reads this as it takes it on.
+    if (!event->spontaneous()) {
+        platform::x11::ShowOnEveryDesktop(*this);
+        platform::x11::SetUrgent(*this, true);
+        // Once the window manager has taken it on: in the task bar and the window switcher (xfwm4
+        // leaves a dialog out until asked), and activated, also by a window manager that keeps it
+        // unmapped (i3 behind a full-screen window leaves that full screen).
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) return;
+            platform::x11::KeepInWindowSwitcher(*this);
+            if (!isActiveWindow()) platform::x11::AskToActivate(*this);
+        });
+    }
     if (!m_bCentred) {
         m_bCentred = true;
         Centre();
@@ -253,6 +279,12 @@ void frmAlarm::showEvent(QShowEvent* event) {
     // The window takes the keyboard when it opens, so Enter presses its default button, Ok.
     m_Command1->setFocus();
     activateWindow();
+}
+
+void frmAlarm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Answered by the user from here on: no more call for attention.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) platform::x11::SetUrgent(*this, false);
 }
 
 void frmAlarm::Command1_Click() {

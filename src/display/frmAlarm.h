@@ -1,7 +1,8 @@
 #pragma once
 // The alarm window: "You have reached your Event" and the time it opened over a clock picture,
 // the alarm sound, and an Ok button that stops every sound and closes it. It stays above other
-// windows, has no close button and no task bar entry, and opens centred on the screen. The
+// windows, has no close button, shows on every desktop, asks for attention until it has the
+// keyboard, and opens centred on the screen. The
 // program has at most one (the default instance): RingAlarm shows it, loading it first when it
 // is not open.
 #include <QWidget>
@@ -44,6 +45,7 @@ public:
     ~frmAlarm() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -54,8 +56,9 @@ private:
     void Form_Unload();
     void Centre();
     // Starts the sound at the path without waiting for it: "" while it is being tried, else the
-    // failure's text (the window's line for it, english, translated, then the player's reason). A
-    // failure found later is told into the window while it is open.
+    // failure's text (the window's line for it, english, translated, then the player's reason),
+    // also when it plays where nobody can hear it (no sound server, no sound card). A failure
+    // found later is told into the window while it is open.
     std::string StartSound(clsZTFileUtilities& fu, const std::string& path, const std::string& english);
     // Shows the text (or nothing, when empty) in the line of the sound's failure.
     void SetSoundProblem(const std::string& problem);

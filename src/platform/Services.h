@@ -29,6 +29,9 @@ public:
     virtual void CloseAll() = 0;
     // Text of the last failure ("" when none).
     virtual std::string LastError() const = 0;
+    // Why a sound that plays is heard by nobody (no sound server answers and there is no sound
+    // card), asked anew each time; "" when it may be heard, or when that cannot be known.
+    virtual std::string WhyUnheard() const { return {}; }
     // A new device of its own for a media player window, nothing open on it. The default is a
     // device whose back end cannot be loaded: every open fails.
     virtual std::shared_ptr<MediaDevice> NewDevice();

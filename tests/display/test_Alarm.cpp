@@ -129,7 +129,8 @@ TEST_F(AlarmTest, TheWindowCannotBeClosedButWithOk) {
     EXPECT_FALSE(alarm->close());
     EXPECT_EQ(orv::frmAlarm::Loaded(), alarm);
     EXPECT_FALSE(alarm->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_TRUE(alarm->windowFlags().testFlag(Qt::Tool));  // no task bar entry
+    // A dialog, which window managers keep on the screen and list, never a tool window.
+    EXPECT_EQ(alarm->windowType(), Qt::Dialog);
     EXPECT_EQ(alarm->Command1().text().toStdString(), "&Ok");
     EXPECT_EQ(alarm->Command1().toolTip().toStdString(), "This is your Orvane Alarm form");
     // Centred in the work area.

@@ -18,7 +18,7 @@ namespace {
 // A top-level window, shown, transient for `owner` when there is one, kept above the others when
 // `onTop`.
 std::unique_ptr<QWidget> Window(QWidget* owner, bool onTop) {
-    auto window = std::make_unique<QWidget>(nullptr, onTop ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window);
+    auto window = std::make_unique<QWidget>(nullptr, onTop ? Qt::Dialog | Qt::WindowStaysOnTopHint : Qt::Window);
     window->winId();
     if (owner) window->windowHandle()->setTransientParent(owner->windowHandle());
     window->show();
@@ -120,7 +120,7 @@ TEST(WindowOwner, AWindowKeptAboveTheOthersBelongsToTheModalDialogThatWouldBlock
         SCOPED_TRACE(c.name);
         auto viewer = Window(nullptr, false);
         auto another = Window(nullptr, false);
-        QWidget alarm(nullptr, c.onTop ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window);
+        QWidget alarm(nullptr, c.onTop ? Qt::Dialog | Qt::WindowStaysOnTopHint : Qt::Window);
         alarm.winId();
         QDialog dialog(c.dialogOfItsOwn ? nullptr : c.dialogOfAnother ? another.get() : viewer.get());
         if (c.dialogOfItsOwn) {
@@ -182,7 +182,7 @@ TEST(WindowOwner, AWindowWhoseOwnerClosesBelongsToTheWindowItsOwnerBelongedTo) {
     };
     // The alarm window, opened from `opener` as the program opens it.
     const auto ringing = [](Windows& w, const char* opener) {
-        auto alarm = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        auto alarm = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
         platform::SetOwner(*alarm, w[opener]);
         alarm->show();
         w.Add("ringing", std::move(alarm));
@@ -302,7 +302,7 @@ TEST(KeyboardKeeper, AWindowKeptReachableTakesTheKeyboardFromTheWindowsItCovers)
     auto other = Window(nullptr, false);
     auto caption = Window(viewer.get(), true);
     ASSERT_EQ(FocusAfterActivating(*caption), caption->windowHandle());
-    QWidget alarm(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    QWidget alarm(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     platform::KeepReachableByKeyboard(alarm);
     alarm.winId();
     alarm.windowHandle()->setTransientParent(viewer->windowHandle());

@@ -174,15 +174,24 @@ private:
 class WindowManager {
 public:
     // `quiet`: what it writes is not passed on (fluxbox names every setting it makes up at start).
+    // `ownBus`: it gets a session bus of its own, which ends with it (KWin will not run without
+    // one, and registers services there that must not reach the machine's session). `extra`: the
+    // variables added to its environment.
     WindowManager(const XServer& x, const fs::path& home, const QString& program = "openbox",
-                  const QStringList& args = {"--sm-disable"}, bool quiet = false) {
+                  const QStringList& args = {"--sm-disable"}, bool quiet = false, bool ownBus = false,
+                  const QProcessEnvironment& extra = {}) {
         // The window manager keeps the session's bus, where it reads its settings (xfwm4 its keys).
         QProcessEnvironment env = HomeEnvironment(x, home);
         const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-        if (system.contains("DBUS_SESSION_BUS_ADDRESS"))
+        if (ownBus) {
+            if (!StartBus(env)) return;
+            env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+        } else if (system.contains("DBUS_SESSION_BUS_ADDRESS")) {
             env.insert("DBUS_SESSION_BUS_ADDRESS", system.value("DBUS_SESSION_BUS_ADDRESS"));
-        else
+        } else {
             env.remove("DBUS_SESSION_BUS_ADDRESS");
+        }
+        for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
         process_.setProcessEnvironment(env);
         if (quiet)
             process_.setStandardErrorFile(QProcess::nullDevice());
@@ -197,13 +206,27 @@ public:
         }) && process_.state() == QProcess::Running && GivesKeyboardToNewWindows(x, home);
     }
     ~WindowManager() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished();
+        for (QProcess* p : {&process_, &bus_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) p->kill();
+            p->waitForFinished();
+        }
     }
     bool Running() const { return running_; }
 
 private:
+    // Starts a session bus in `env` and keeps its address; false when it did not start.
+    bool StartBus(const QProcessEnvironment& env) {
+        bus_.setProcessEnvironment(env);
+        bus_.setStandardErrorFile(QProcess::nullDevice());
+        bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!bus_.waitForStarted(10000)) return false;
+        WaitFor([&] { return bus_.canReadLine() || bus_.waitForReadyRead(100) || bus_.state() != QProcess::Running; }, 30s);
+        busAddress_ = QString::fromUtf8(bus_.readLine()).trimmed();
+        return !busAddress_.isEmpty();
+    }
+
     // Opens windows of another program one after another, each closed before the next, until one
     // gets the keyboard; the last is gone when this returns.
     bool GivesKeyboardToNewWindows(const XServer& x, const fs::path& home) const {
@@ -212,6 +235,8 @@ private:
         return false;
     }
 
+    QProcess bus_;
+    QString busAddress_;
     QProcess process_;
     bool running_ = false;
 };

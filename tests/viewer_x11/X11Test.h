@@ -3,6 +3,7 @@
 // programs' home; and the pair of templates of the two-programs cases.
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,13 +58,14 @@ protected:
 // The desktops a window test runs on: the bare X server, and the same under a window manager.
 // Openbox is the one most tests run under; the others follow the same freedesktop rules in their
 // own ways (which windows Alt+Tab offers, where the keyboard goes when a window closes).
-enum class Desktop { NoWindowManager, Openbox, Xfwm4, Fluxbox };
+enum class Desktop { NoWindowManager, Openbox, Xfwm4, Fluxbox, KWin };
 
 inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
     switch (info.param) {
     case Desktop::Openbox: return "Openbox";
     case Desktop::Xfwm4: return "Xfwm4";
     case Desktop::Fluxbox: return "Fluxbox";
+    case Desktop::KWin: return "KWin";
     case Desktop::NoWindowManager: break;
     }
     return "NoWindowManager";
@@ -76,11 +78,20 @@ struct WindowManagerCommand {
     QString program;
     QStringList args;
     bool quiet = false;
+    bool ownBus = false;  // a session bus of its own
+    QProcessEnvironment extra = {};
 };
+inline QProcessEnvironment WithoutCompositing() {
+    QProcessEnvironment env;
+    env.insert("KWIN_COMPOSE", "N");
+    return env;
+}
 inline WindowManagerCommand CommandOf(Desktop desktop) {
     switch (desktop) {
     case Desktop::Xfwm4: return {"xfwm4", {"--compositor=off", "--sm-client-disable"}};
     case Desktop::Fluxbox: return {"fluxbox", {}, true};
+    // KDE's window manager, with its default settings; it says much about what it finds missing.
+    case Desktop::KWin: return {"kwin_x11", {}, true, true, WithoutCompositing()};
     case Desktop::Openbox:
     case Desktop::NoWindowManager: break;
     }
@@ -98,7 +109,8 @@ protected:
         const WindowManagerCommand command = CommandOf(GetParam());
         const std::string program = command.program.toStdString();
         if (!HaveTool(program.c_str())) GTEST_SKIP() << program << " is not installed";
-        wm = std::make_unique<WindowManager>(*x, root / "wm-home", command.program, command.args, command.quiet);
+        wm = std::make_unique<WindowManager>(*x, root / "wm-home", command.program, command.args, command.quiet,
+                                             command.ownBus, command.extra);
         ASSERT_TRUE(wm->Running()) << program << " did not start";
     }
     bool UnderWindowManager() const { return GetParam() != Desktop::NoWindowManager; }

@@ -321,12 +321,16 @@ TEST_P(ViewerDesktopTest, EnterClosesTheAlarmWindowFreshOrAfterAClickOnItsPictur
         SCOPED_TRACE(click ? "after a click on its picture" : "freshly opened");
         const std::string alarm = OpenAlarm(viewer, id);
         ASSERT_FALSE(alarm.empty()) << "no alarm window";
-        // Window lists show it under the program's name.
+        // Window lists (the task bar's too) show it under the program's name.
         EXPECT_EQ(x->Tool("xdotool", {"getwindowname", QString::fromStdString(alarm)}).value_or(""), kAlarmTitle);
-        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos; }))
-            << Property(alarm, "_NET_WM_STATE");
         ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }))
             << "the alarm window has not got the keyboard";
+        ASSERT_TRUE(AnswersPings(*x, alarm));
+        EXPECT_EQ(Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
+            << Property(alarm, "_NET_WM_STATE");
+        // With the keyboard it no longer asks for attention.
+        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "_NET_WM_STATE").find("_NET_WM_STATE_DEMANDS_ATTENTION") == std::string::npos; }))
+            << Property(alarm, "_NET_WM_STATE");
         if (click) {
             // The picture fills the window around the Ok button, at the bottom right.
             ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(alarm), "20", "20", "click", "1"}));
@@ -579,7 +583,7 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
     // Demo Alarm (the second item), Even&t Date && Time, &Event Caption, and last the modal
     // Startup Options (the first item). The alarm window belongs to the viewer, the dialogs opened
     // while it is open to the alarm window.
-    const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_UTILITY"},
+    const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
                                          {"date dialog", {"t"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
                                          {"caption dialog", {"e"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
                                          {"startup options", {"Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"}};
@@ -622,7 +626,7 @@ TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAn
     // A move, so that the closing at the end saves.
     ASSERT_TRUE(MoveRight(*x, id, 1));
     Menu(viewer, id, {"Down", "Down", "Return"});  // Demo Alarm
-    const std::string alarm = WaitForTransient(viewer, id, "_NET_WM_WINDOW_TYPE_UTILITY");
+    const std::string alarm = WaitForTransient(viewer, id, "_NET_WM_WINDOW_TYPE_DIALOG");
     ASSERT_FALSE(alarm.empty()) << "no alarm window";
 
     // A dialog without a title bar: a window of the dialog type, linked to the viewer or to the

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/SoundOutputs.h"
 #include "platform/Text.h"
 #include "platform/qt/QtMediaDevice.h"
 #include "platform/qt/QtText.h"
@@ -135,6 +136,8 @@ void QtSoundPlayer::Close(const std::string& alias) {
     sounds_.erase(it);
     Discard(player);
 }
+
+std::string QtSoundPlayer::WhyUnheard() const { return WhyNoSoundIsHeard(); }
 
 std::shared_ptr<MediaDevice> QtSoundPlayer::NewDevice() { return std::make_shared<QtMediaDevice>(); }
 

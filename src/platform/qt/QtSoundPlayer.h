@@ -33,6 +33,9 @@ public:
     void Close(const std::string& alias) override;
     void CloseAll() override;
     std::string LastError() const override { return lastError_; }
+    // The back end plays into a silent output when it finds nowhere to play: the sound servers and
+    // sound cards are asked (WhyNoSoundIsHeard).
+    std::string WhyUnheard() const override;
     // A QtMediaDevice.
     std::shared_ptr<MediaDevice> NewDevice() override;
 

@@ -23,9 +23,9 @@
 // to the modal window whenever a window it blocks takes it, so Escape and the modal window's
 // shortcuts reach it whatever was clicked last.
 //
-// A window that keeps itself above the others without a task bar button (the alarm window, a tool
-// window) is one that a window manager's window switcher leaves out (Alt+Tab under openbox), and
-// that it does not give the keyboard back to when a window over it closes. While it is shown, the
+// A window that keeps itself above the others may be one that a window manager's window switcher
+// leaves out (a tool window without a task bar button, under openbox), and one that it does not
+// give the keyboard back to when a window over it closes (the alarm window). While it is shown, the
 // keeper hands it the keyboard that comes to a window it covers, as a modal dialog is reached
 // through the window it blocks: Alt+Tab back to the program, a click on its countdown window, or a
 // window over it that closes reaches it. And as it closes, the keyboard goes back to where it was

@@ -1,5 +1,7 @@
 #include "platform/qt/X11WindowState.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -7,10 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -22,38 +26,67 @@ bool Available() { return Connection() != nullptr; }
 
 namespace {
 
-// Asks the window manager to add (`on`) or remove `entry` of the window's _NET_WM_STATE (source 1,
-// an application).
-void AskNetWmState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t netWmState, xcb_atom_t entry, bool on) {
+// The program's connection and the top-level `window`'s X11 window; a null connection off X11.
+std::pair<xcb_connection_t*, xcb_window_t> Native(QWidget& window) {
+    xcb_connection_t* c = Connection();
+    return {c, c ? static_cast<xcb_window_t>(window.window()->winId()) : xcb_window_t{XCB_WINDOW_NONE}};
+}
+
+// Sends the window manager a request of `type` about the window, with its data words.
+void AskWindowManager(xcb_connection_t* c, xcb_window_t id, xcb_atom_t type, std::initializer_list<std::uint32_t> data) {
     auto tree = Wrap(xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr));
     if (!tree) return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = netWmState;
-    message.data.data32[0] = on ? 1 : 0;
-    message.data.data32[1] = entry;
-    message.data.data32[2] = 0;
-    message.data.data32[3] = 1;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
     xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
 }
 
+// Asks the window manager to add (`on`) or remove `entry` of the window's _NET_WM_STATE (source 1,
+// an application).
+void AskNetWmState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t netWmState, xcb_atom_t entry, bool on) {
+    AskWindowManager(c, id, netWmState, {on ? 1u : 0u, entry, 0, 1});
+}
+
+bool Mapped(xcb_connection_t* c, xcb_window_t id) {
+    auto attributes = Wrap(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+// True when the window manager running names `atom` among what it supports.
+bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
+    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED", true);
+    if (supported == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) return false;
+    auto reply = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!reply || reply->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::find(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4, atom) !=
+           atoms + xcb_get_property_value_length(reply.get()) / 4;
+}
+
+// _NET_WM_DESKTOP's value for a window on every desktop.
+constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
+// WM_HINTS: nine words, the first the flags; the urgency hint's flag (ICCCM 4.1.2.4).
+constexpr std::uint32_t kWmHintsWords = 9;
+constexpr std::uint32_t kUrgencyHint = 1u << 8;
+
 }  // namespace
 
 void SetNetWmState(QWidget& window, const char* state, bool on) {
-    xcb_connection_t* c = Connection();
+    const auto [c, id] = Native(window);
     if (!c) return;
-    const auto id = static_cast<xcb_window_t>(window.window()->winId());
     const xcb_atom_t netWmState = Atom(c, "_NET_WM_STATE");
     const xcb_atom_t entry = Atom(c, state);
     if (netWmState == XCB_ATOM_NONE || entry == XCB_ATOM_NONE) return;
 
-    auto attributes = Wrap(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
-    if (!attributes) return;
-    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
-        // Not mapped yet: the property, merged with what is there already.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (!Mapped(c, id) || !Supported(c, root, netWmState)) {
+        // Not mapped yet, or no window manager keeps the state: the property, merged with what is
+        // there already.
         std::vector<xcb_atom_t> atoms;
         auto reply = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, id, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr));
         if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
@@ -71,10 +104,104 @@ void SetNetWmState(QWidget& window, const char* state, bool on) {
     xcb_flush(c);
 }
 
-void KeepInWindowSwitcher(QWidget& window) {
-    xcb_connection_t* c = Connection();
+namespace {
+
+// A window's (or the root window's) CARDINAL property; nothing when it has none.
+std::optional<std::uint32_t> Cardinal(xcb_connection_t* c, xcb_window_t id, xcb_atom_t atom) {
+    auto reply = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Watches the desktop a window manager gives a window as it takes it on, until the window is
+// mapped: one that places it on a desktop the user is not on (KWin places a dialog with the
+// window it belongs to, whatever the dialog asks) is asked once to put it on every desktop.
+class DesktopWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    DesktopWatch(QWidget& window, xcb_connection_t* c, xcb_window_t id, xcb_atom_t desktop)
+        : QObject(&window), c_(c), id_(id), desktop_(desktop) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (done_ || type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const auto kind = event->response_type & 0x7F;
+        if (kind == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == id_) {
+            Finish();
+        } else if (kind == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window == id_ && notify->atom == desktop_ && notify->state == XCB_PROPERTY_NEW_VALUE) Check();
+        }
+        return false;
+    }
+
+private:
+    void Check() {
+        const auto placed = Cardinal(c_, id_, desktop_);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const auto current = Cardinal(c_, root, Atom(c_, "_NET_CURRENT_DESKTOP"));
+        if (!placed || *placed == kEveryDesktop || (current && *placed == *current)) return;
+        AskWindowManager(c_, id_, desktop_, {kEveryDesktop, 1});
+        xcb_flush(c_);
+        Finish();
+    }
+    void Finish() {
+        done_ = true;
+        deleteLater();
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t id_;
+    xcb_atom_t desktop_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void ShowOnEveryDesktop(QWidget& window) {
+    const auto [c, id] = Native(window);
     if (!c) return;
-    const auto id = static_cast<xcb_window_t>(window.window()->winId());
+    const xcb_atom_t desktop = Atom(c, "_NET_WM_DESKTOP");
+    if (desktop == XCB_ATOM_NONE) return;
+    // Read as the window manager takes the window on. The window manager is asked only when it
+    // placed the window elsewhere: openbox moves a window's whole family of windows together, and
+    // would take the countdown window to every desktop with it.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &kEveryDesktop);
+    xcb_flush(c);
+    new DesktopWatch(window, c, id, desktop);
+}
+
+void SetUrgent(QWidget& window, bool on) {
+    const auto [c, id] = Native(window);
+    if (!c) return;
+    // The hints Qt wrote (input, initial state, group) stay; only the urgency flag changes.
+    std::uint32_t hints[kWmHintsWords] = {};
+    auto reply = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kWmHintsWords), nullptr));
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WM_HINTS) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        const auto words = std::min<std::size_t>(kWmHintsWords, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4);
+        std::copy(data, data + words, hints);
+    }
+    hints[0] = on ? hints[0] | kUrgencyHint : hints[0] & ~kUrgencyHint;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kWmHintsWords, hints);
+    xcb_flush(c);
+    SetNetWmState(window, "_NET_WM_STATE_DEMANDS_ATTENTION", on);
+}
+
+void AskToActivate(QWidget& window) {
+    const auto [c, id] = Native(window);
+    if (!c) return;
+    const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
+    if (active == XCB_ATOM_NONE) return;
+    // Source 1, an application; no time of the user's own input comes with it.
+    AskWindowManager(c, id, active, {1, XCB_CURRENT_TIME, 0});
+    xcb_flush(c);
+}
+
+void KeepInWindowSwitcher(QWidget& window) {
+    const auto [c, id] = Native(window);
+    if (!c) return;
     const xcb_atom_t netWmState = Atom(c, "_NET_WM_STATE");
     if (netWmState == XCB_ATOM_NONE) return;
     for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
@@ -130,17 +257,6 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* c, xcb_window_t id, x
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return std::nullopt;
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
-}
-
-// True when the window manager running names `atom` among what it supports.
-bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
-    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED", true);
-    if (supported == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) return false;
-    auto reply = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32) return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    return std::find(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4, atom) !=
-           atoms + xcb_get_property_value_length(reply.get()) / 4;
 }
 
 // A connection of our own to the display, closed when it goes. The X server destroys the windows

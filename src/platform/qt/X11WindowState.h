@@ -20,6 +20,23 @@ bool Available();
 // Sets or clears `state` (such as "_NET_WM_STATE_SKIP_TASKBAR") for the top-level `window`.
 void SetNetWmState(QWidget& window, const char* state, bool on);
 
+// Puts the top-level `window`, about to be mapped, on every desktop (workspace), so that it shows
+// on the one the user is on, whichever that is and whatever window it belongs to: its
+// _NET_WM_DESKTOP, which a window manager that follows the freedesktop rules reads as it takes the
+// window on, in place of placing it with the window it belongs to. A window manager that places it
+// on another desktop than the user's all the same is asked to move it to every desktop.
+void ShowOnEveryDesktop(QWidget& window);
+
+// Sets or clears the urgency of the top-level `window`: the urgency hint of its WM_HINTS and the
+// _NET_WM_STATE_DEMANDS_ATTENTION state. A window manager that will not show the window (i3 keeps
+// another program's window hidden behind a full-screen one) marks it and its desktop instead.
+void SetUrgent(QWidget& window, bool on);
+
+// Asks the window manager to activate the top-level `window` (_NET_ACTIVE_WINDOW, as an
+// application asks), once it has taken the window on: Qt asks only when the window is mapped, and
+// a window manager that keeps it unmapped (i3, behind a full-screen window) would never be asked.
+void AskToActivate(QWidget& window);
+
 // Asks the window manager to keep the top-level `window`, just shown, in its window switcher
 // (Alt+Tab) and its window lists: some (xfwm4) leave out every window that belongs to another
 // (a dialog transient for the countdown window) until the window asks otherwise, and their
