@@ -5,7 +5,6 @@
 // save packs no member for it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <fstream>
@@ -337,13 +336,8 @@ TEST_P(WorkingFolderX11Test, ATempThatIsALinkIsNeitherUsedNorEmptied) {
 // file the user put in Temp, stay with what they hold, byte for byte, through a start and an end.
 TEST_P(WorkingFolderX11Test, TheUsersFoldersAndFilesBesideTheWorkingFolderStay) {
     const Made party = MakeTemplate("Party");
-    // A process that runs throughout: a folder named after it is still the user's.
-    const pid_t running = ::fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        ::pause();
-        ::_exit(0);
-    }
+    // A process that runs throughout (this test's): a folder named after it is still the user's.
+    const pid_t running = ::getpid();
     for (const std::string& name : {std::string("Temp-backup"), std::string("Temp-2025"),
                                     "Temp-" + std::to_string(running), std::string(".making-notes")})
         UserFolder(DataFolder() / name);
@@ -355,8 +349,6 @@ TEST_P(WorkingFolderX11Test, TheUsersFoldersAndFilesBesideTheWorkingFolderStay) 
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(platform::ReadFileBytes(SharedTemp() / "notes.txt"), "the user's own");
     ASSERT_TRUE(Close(*viewer, id));
-    ::kill(running, SIGKILL);
-    ::waitpid(running, nullptr, 0);
     // Everything the user had is there as it was (the program adds its settings and its lock).
     const auto after = Tree(DataFolder());
     for (const auto& [name, content] : before) {
