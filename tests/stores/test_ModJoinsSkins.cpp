@@ -287,6 +287,38 @@ TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesNoFileInItsPlaceAndTheRes
     EXPECT_TRUE(Leftovers(temp).empty());
 }
 
+// The program holds Temp, where the user put files of their own, one under a member's name: the
+// unpack writes over none of them (nor removes one) and works in a private folder instead; a
+// member named like the folder's own files (a starting program's write check) is never written.
+TEST_F(TemplateReader, AFileSomeoneElsePutUnderAMembersNameIsNeverWrittenOver) {
+    orv::WorkingFolderClaim claim;
+    ASSERT_FALSE(claim.IsPrivate());
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "beach.jpg", "the user's picture");
+    Put(temp / "notes.txt", "the user's notes");
+    const auto before = Snapshot(temp);
+    ASSERT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    EXPECT_EQ(Snapshot(temp), before);
+    const fs::path own = orv::WorkingFolder();
+    ASSERT_NE(own, temp);
+    EXPECT_EQ(Get(own / "beach.jpg"), c.image);
+    EXPECT_EQ(Get(own / "Party.QCD"), c.record);
+
+    Crafted checking;
+    checking.imageName = ".write-check-4242";
+    Put(templates / "w.QC6", checking.Bytes());
+    Put(own / ".write-check-4242", "a starting program's");
+    boxes.clear();
+    ASSERT_TRUE(mjs::SplitTemplateFile((templates / "w.QC6").string(), false));
+    EXPECT_EQ(Get(own / ".write-check-4242"), "a starting program's");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n52\r\n", 0), 0u) << boxes.boxes[0].text;
+    claim.Release();
+    EXPECT_EQ(Snapshot(temp), before);
+}
+
 TEST_F(TemplateReader, AMissingTempFolderReportsEachMember) {
     Put(templates / "t.QC6", Crafted{}.Bytes());
     fs::remove_all(temp);
