@@ -140,13 +140,15 @@ void ClaimWorkingFolder() {
 }
 
 // The template unpacked into the working folder before any window reads it. False when the
-// program cannot show it and ends with a failure: the template is missing (after the box that says
-// so) or cannot be unpacked (the unpacking showed why).
+// program cannot show it and ends with a failure: the template is missing or lies in a working
+// folder (after the box that says so) or cannot be unpacked (the unpacking showed why).
 bool UnpackTemplate() {
     if (gsTemplateFileName.empty() || !clsZTFileUtilities().FileExists(gsTemplateFileName)) {
         Box(kNoCountdownMessage);
         return false;
     }
+    // A template in a working folder is refused, as a missing one is: nothing is read or removed.
+    if (frmOpenTemplate::RefusedInWorkingFolder(gsTemplateFileName)) return false;
     ClaimWorkingFolder();
     return ModJoinsSkins::SplitTemplateFile(gsTemplateFileName, false);
 }

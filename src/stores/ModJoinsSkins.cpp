@@ -208,6 +208,10 @@ void WriteMember(clsRandom& source, const Member& member) {
     const fs::path target = TempFolder() / member.name;
     std::error_code ec;
     if (fs::is_directory(target, ec)) throw platform::RunTimeError(err::PathFileAccess);
+    // Only a file listed as the program's own is written (WorkingFolder.h): one of the folder's own
+    // names, or a file someone else put there under the member's name, is left as it is.
+    if (IsWorkingFolderOwnName(member.name)) throw platform::RunTimeError(err::BadFileName);
+    if (!ListAsMade(target.string())) throw platform::RunTimeError(err::PathFileAccess);
     // Take the old file's lock before replacing it: a program of ours that holds it is waited for a
     // few seconds at most. The lock is let go just before the rename, so the old file's space is
     // given back by the rename and not by a later close.
@@ -226,13 +230,15 @@ void WriteMember(clsRandom& source, const Member& member) {
     out->Commit(false);
 }
 
-// Removes every file in the Temp folder that a countdown would find under the member's name
-// (the name itself, or the name but for letter case). A folder is left: it shows nothing.
+// Removes every file that the program made in the Temp folder (WorkingFolder.h) and that a
+// countdown would find under the member's name (the name itself, or the name but for letter
+// case). A folder is left: it shows nothing; so is a file that the program did not make.
 void RemoveStandIns(const std::string& name) {
     std::error_code ec;
     for (fs::directory_iterator it(TempFolder(), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path path = it->path();
         if (!platform::EqualsIgnoreCase(path.filename().string(), name)) continue;
+        if (!IsListedAsMade(path.string())) continue;
         std::error_code kind;
         if (fs::is_directory(fs::symlink_status(path, kind))) continue;
         std::error_code removed;
@@ -334,6 +340,15 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
     // The working folder holds this countdown's parts only: what an earlier countdown left there
     // goes, so no file of another countdown stands in for a part this template does not pack.
     EmptyWorkingFolder();
+    // A member's name that Temp holds for a file the program did not make: that file stays, and
+    // this program unpacks into a private folder instead.
+    const bool taken = std::any_of(layout.members.begin(), layout.members.end(), [](const Member& member) {
+        const fs::path target = TempFolder() / member.name;
+        std::error_code ec;
+        return member.write && !IsWorkingFolderOwnName(member.name) &&
+               fs::exists(fs::symlink_status(target, ec)) && !IsListedAsMade(target.string());
+    });
+    if (taken) MoveToPrivateWorkingFolder();
     for (const Member& member : layout.members) {
         // A member without contents is no part: the countdown shows it as missing.
         const bool written = member.write && platform::Guarded(kReaderLabel, [&] { WriteMember(file, member); });

@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "stores/modRecordTags.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 #include "support/clsStringUtilities.h"
 #include "support/clsZTFileUtilities.h"
 #include "support/modDecryption.h"
@@ -527,6 +528,8 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
     const bool written = platform::Guarded(noLabel, [&] {
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
+        // In the working folder only a file of the program's own is written (support/WorkingFolder.h).
+        if (!ListAsMade(path)) throw platform::RunTimeError(platform::err::PathFileAccess);
         platform::WriteFileAtomic(path, bytes);
     });
     return written ? 0 : -1;

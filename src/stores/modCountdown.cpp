@@ -17,6 +17,7 @@
 #include "platform/Convert.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
+#include "platform/RunTimeError.h"
 #include "platform/SafeWrite.h"
 #include "platform/Text.h"
 #include "stores/FileDigest.h"
@@ -205,6 +206,8 @@ void WriteWorkingRecord(clsCountdown& countdown, const std::string& bytes) {
     try {
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
+        // A file of that name that the program did not make is left as it is.
+        if (!ListAsMade(path)) throw platform::RunTimeError(platform::err::PathFileAccess);
         platform::WriteFileAtomic(path, bytes);
         NoteOwnCopy(path);
     } catch (...) {

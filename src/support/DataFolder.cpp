@@ -85,8 +85,10 @@ std::string UsableDataFolder() {
     }
 
     std::vector<fs::path> folders{dataFolder};
+    // A link in a folder's place is not followed: the write check lands in the user's folders only
+    // where the program works (a link named Temp is not used, support/WorkingFolder.h).
     for (const char* name : kWorkFolders)
-        if (fs::is_directory(dataFolder / name, ec)) folders.push_back(dataFolder / name);
+        if (fs::is_directory(fs::symlink_status(dataFolder / name, ec))) folders.push_back(dataFolder / name);
     for (const fs::path& folder : folders) {
         if (const auto problem = ProbeFolderWrite(folder, folder == dataFolder)) {
             RemoveMade(missing);

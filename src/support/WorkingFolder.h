@@ -5,13 +5,53 @@
 // first program claims Temp with a lock and any other program running at the same time works
 // in a private folder of its own ("Temp-<pid>" beside it), which goes when that program ends
 // or, should it die, at the next start of any of our programs.
+//
+// The program removes only what it made. Temp is used only while it is a real folder of this
+// user (a link, or anything else of that name, is neither used nor emptied: the program works in
+// a private folder then). In the working folder the program removes only the files it wrote there
+// itself: each name is listed in a small file of the folder (kMadeList) before the file is
+// written, so what a killed run left still goes at the next emptying, and a file that someone else
+// put there is never touched. A private folder goes whole only while it holds the program's own
+// lock file and nobody holds that lock.
 #include <string>
 
 namespace orv {
 
+// The list of the files the program made in a working folder, one name a line.
+inline constexpr const char* kMadeList = ".made-here";
+
+// Why a template is not opened from, nor saved into, a working folder.
+inline constexpr const char* kWorkingFolderRefusal =
+    "A Countdown cannot be opened from or saved into the program's working folder, because the "
+    "program removes what it unpacks there; please choose another folder.";
+
 // The working folder of this process: gsAppDataPath + "/Temp" unless a claim gave this process
 // a private one. No trailing separator.
 std::string WorkingFolder();
+
+// Whether the file at sPath lies directly in a working folder of a program of ours (Temp, this
+// process's private folder or another program's), however the path leads there (links, ".."):
+// folders are compared by what they are, not by name. A template there is neither opened nor saved.
+bool LiesInAWorkingFolder(const std::string& sPath);
+
+// Names that the working folder keeps for itself (the list, a private folder's lock, the write
+// check of a starting program): no member of a template is ever written or removed under them.
+bool IsWorkingFolderOwnName(const std::string& sName);
+
+// Lists the file at sPath as the program's own before the program writes it: true when the file
+// may be written. A path outside the working folder is not listed and may be written. False (the
+// file must not be written) when the name is the folder's own, when something that the program did
+// not make has that name, when the working folder is no real folder of this user, or when the
+// list cannot be written.
+bool ListAsMade(const std::string& sPath);
+// Whether the file at sPath is listed as made by the program in the working folder.
+bool IsListedAsMade(const std::string& sPath);
+
+// Moves this process to a private working folder when it holds the shared Temp folder: used when
+// Temp holds, under a name the program must write, a file that the program did not make. What
+// the run listed in Temp goes first. False when the process does not hold Temp or no private
+// folder can be made.
+bool MoveToPrivateWorkingFolder();
 
 // The copies in the working folder that are this run's own: unpacked whole from the template
 // opened in this run, or written by this run. The template file is the source of truth for its
@@ -27,14 +67,16 @@ void ForgetOwnCopies();
 bool IsOwnCopy(const std::string& sPath);
 
 // Empties the working folder when this process holds it (a WorkingFolderClaim of this process is
-// alive): every file in it goes and every note of an own copy is forgotten, so the folder holds
-// nothing of a countdown opened before, of this run or another. Folders in it are left. Without a
-// claim the folder may be another program's and nothing is touched. False when nothing was done.
+// alive): every file that the list names goes (the program made it), and so does the list;
+// anything else in the folder stays. Every note of an own copy is forgotten, so the folder holds
+// nothing of a countdown opened before, of this run or a killed one. Without a claim the folder
+// may be another program's and nothing is touched. False when nothing was done.
 bool EmptyWorkingFolder();
 
 // Claims a working folder for the life of the object. The per-user data folder (gsAppDataPath)
-// must be set and exist. Folders left behind by programs that are gone are removed first. What
-// the run unpacked goes when the claim ends: the shared Temp folder is emptied while its lock is
+// must be set and exist. Folders left behind by programs that are gone are removed first (only
+// folders that hold the program's own lock, nobody holding it). Temp is made when it is missing.
+// What the run made goes when the claim ends: the shared Temp folder is emptied while its lock is
 // still held (no other program works in it then), a private folder is removed whole.
 class WorkingFolderClaim {
 public:
@@ -43,14 +85,21 @@ public:
     WorkingFolderClaim(const WorkingFolderClaim&) = delete;
     WorkingFolderClaim& operator=(const WorkingFolderClaim&) = delete;
 
-    // True when this process works in a private folder (another program holds Temp).
+    // True when this process works in a private folder (another program holds Temp, or Temp is
+    // not a real folder of this user).
     bool IsPrivate() const { return m_bPrivate; }
     const std::string& Folder() const { return m_sFolder; }
 
     // Gives the folder back now (a private folder is removed); the destructor then does nothing.
     void Release();
 
+    // Gives Temp back and works in a private folder from now on; false when this claim does not
+    // hold Temp (see MoveToPrivateWorkingFolder).
+    bool MoveToPrivate();
+
 private:
+    void MakePrivate();
+
     int m_iLockFd = -1;
     bool m_bPrivate = false;
     std::string m_sFolder;

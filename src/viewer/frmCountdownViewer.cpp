@@ -37,7 +37,6 @@
 #include "stores/modCountdown.h"
 #include "stores/qt/frmSaveTemplateAs.h"
 #include "support/Globals.h"
-#include "support/WorkingFolder.h"
 #include "support/clsZTFileUtilities.h"
 #include "support/modTranslation.h"
 #include "viewer/EngineRelay.h"
@@ -385,7 +384,6 @@ void frmCountdownViewer::Form_Load() {
     step([&] { IsStartupOn(); });
     giFormResized = 0;
     step([&] { Countdown().Template().setDirty(false); });
-    step([&] { fileUtilities.ztKill(WorkingFolder() + "/startup.txt"); });
     step([&] { StartOnNextSecond(*m_pTimer); });
     QApplication::restoreOverrideCursor();
 }

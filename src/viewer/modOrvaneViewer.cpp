@@ -122,8 +122,10 @@ std::string NoTemplateAt(const std::string& path) {
 }
 
 // Unpacks a template file; false when it cannot be read (the unpacking said why). What the file
-// holds now is remembered, so the save can tell when another program has changed it since.
+// holds now is remembered, so the save can tell when another program has changed it since. A
+// template in a working folder is refused with a box that says why: nothing is read or removed.
 bool Unpack(const std::string& path) {
+    if (frmOpenTemplate::RefusedInWorkingFolder(path)) return false;
     bool unpacked = false;
     // A closing save killed before it ended left its temporary file beside the template.
     Step([&] { platform::RemoveAbandonedTemporaries(path); });
@@ -282,8 +284,8 @@ StartResult Main(const std::string& sCommandLine) {
     clsZTFileUtilities fileUtilities;
     for (const std::string& folder : {gsAppDataPath, gsAppDataPath + "/Countdowns", gsAppDataPath + "/Templates"})
         Step([&] { fileUtilities.CreateDirMaybe(folder); });
-    Step([&] { fileUtilities.CreateDirMaybe(gsAppDataPath + "/Temp"); });
-    // This process's working folder: Temp, or a private one while another program holds Temp.
+    // This process's working folder: Temp (made when missing), or a private one while another
+    // program holds Temp or Temp is no real folder.
     Claim().reset();
     Step([] { Claim() = std::make_unique<WorkingFolderClaim>(); });
 

@@ -217,6 +217,20 @@ TEST_F(MainTest, AStoredTemplateThatCannotBeReadShowsTheDemoCountdown) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{saver::kDemoMessage, orv::ModJoinsSkins::kUnreadableFileMessage}));
 }
 
+// The viewer's last template lies in the working folder: the screen saver refuses it as it
+// refuses a missing one, with the sentence that says why and its path, and fails; the file stays
+// byte for byte.
+TEST_F(MainTest, AStoredTemplateInTheWorkingFolderIsRefusedAndKept) {
+    const fs::path inTemp = MakeTemplate(dataFolder / "Temp" / "Party.QC6");
+    const std::string bytes = platform::ReadFileBytes(inTemp);
+    WriteState(inTemp.string());
+    EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Fail);
+    EXPECT_EQ(saver::ScreenSaverWindow(), nullptr);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(orv::kWorkingFolderRefusal) + "\r\n" + inTemp.string()});
+    saver::End();
+    EXPECT_EQ(platform::ReadFileBytes(inTemp), bytes);
+}
+
 TEST_F(MainTest, WhileAnotherProgramHoldsTheWorkingFolderTheScreenSaverUsesItsOwn) {
     // A viewer works in Temp: its members stay as they are.
     orv::gsAppDataPath = dataFolder.string();

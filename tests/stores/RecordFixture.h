@@ -14,6 +14,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeServices.h"
 #include "fakes/ProgramFolders.h"
+#include "support/WorkingFolder.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -81,7 +82,11 @@ protected:
     fs::path RecordPath() const { return dir / "Temp" / countdown->CountdownFileName(); }
 
     // Writes a record file for the countdown from plain lines.
-    void WriteRecord(const std::vector<std::string>& plainLines) { WriteScrambled(RecordPath(), plainLines); }
+    // A record as an earlier run of the program left it in the working folder (listed as its own).
+    void WriteRecord(const std::vector<std::string>& plainLines) {
+        orv::ListAsMade(RecordPath().string());
+        WriteScrambled(RecordPath(), plainLines);
+    }
 
     fakes::FakeClock clock{platform::Date::FromParts(2024, 5, 6, 9, 15, 42)};
     fakes::FakeServices services;

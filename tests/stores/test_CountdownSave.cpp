@@ -566,7 +566,7 @@ TEST_F(SaveOnClose, AMemberWhoseCopyIsNotThisRunsOwnIsTakenFromTheTemplateFile) 
     const auto unpackFailingFor = [&](const fs::path& member) {
         fs::remove_all(temp);
         fs::create_directory(temp);
-        Put(temp / "beach.jpg", stranger);
+        Left(temp / "beach.jpg", stranger);
         platform::testing::setWriteStepHook([member](platform::WriteStep, const fs::path& target) {
             if (target == member) throw platform::RunTimeError(platform::err::DiskFull);
         });
@@ -580,7 +580,7 @@ TEST_F(SaveOnClose, AMemberWhoseCopyIsNotThisRunsOwnIsTakenFromTheTemplateFile) 
          [&] {
              fs::remove_all(temp);
              fs::create_directory(temp);
-             Put(temp / "BEACH.JPG", stranger);
+             Left(temp / "BEACH.JPG", stranger);
              platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
                  if (target == temp / "beach.jpg") throw platform::RunTimeError(platform::err::DiskFull);
              });
@@ -593,7 +593,7 @@ TEST_F(SaveOnClose, AMemberWhoseCopyIsNotThisRunsOwnIsTakenFromTheTemplateFile) 
              fs::remove_all(temp);
              fs::create_directory(temp);
              EXPECT_TRUE(mjs::SplitTemplateFile(file.string(), false));
-             Put(temp / "beach.jpg", stranger);
+             Left(temp / "beach.jpg", stranger);
          },
          true},
     };
@@ -685,7 +685,7 @@ TEST_F(SaveOnClose, APartTheTemplateDoesNotPackStaysMissingAndKeepsOnlyItsName) 
     lacking.logo = "";
     Put(file, lacking.Bytes());
     orv::modCountdown::RememberOpenedTemplate(file.string());
-    for (const char* name : {"beach.jpg", "bell.wav", "logo.gif", "Other.QCD"}) Put(temp / name, Noise(2000, 98));
+    for (const char* name : {"beach.jpg", "bell.wav", "logo.gif", "Other.QCD"}) Left(temp / name, Noise(2000, 98));
     ASSERT_TRUE(mjs::SplitTemplateFile(file.string(), false));
     EXPECT_EQ(Snapshot(temp), (std::map<std::string, std::string>{{"Party.QCD", "its record"}}));
 

@@ -19,7 +19,7 @@ namespace mjs = orv::ModJoinsSkins;
 using TemplateReader = TemplateFolder;
 
 TEST_F(TemplateReader, AMissingFileShowsTheMissingFileMessageAndWritesNothing) {
-    Put(temp / "keep.txt", "old");
+    Left(temp / "keep.txt", "old");
     const auto before = Snapshot(temp);
     EXPECT_FALSE(mjs::SplitTemplateFile((templates / "nothing.QC6").string(), false));
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -33,7 +33,7 @@ TEST_F(TemplateReader, AMissingFileShowsTheMissingFileMessageAndWritesNothing) {
 TEST_F(TemplateReader, UnpacksEveryMemberUnderItsName) {
     const Crafted c;
     Put(templates / "t.QC6", c.Bytes());
-    Put(temp / "other.txt", "not a member");
+    Left(temp / "other.txt", "not a member");
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_TRUE(boxes.boxes.empty());
     const std::map<std::string, std::string> expected = {{"Party.QCD", c.record},     {"beach.jpg", c.image},
@@ -58,7 +58,7 @@ TEST_F(TemplateReader, ABlankRecordSizeGivesAnEmptyRecord) {
     c.record = "";
     c.fields[4] = " ";
     Put(templates / "t.QC6", c.Bytes());
-    Put(temp / "Party.QCD", "old record");
+    Left(temp / "Party.QCD", "old record");
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_TRUE(fs::exists(temp / "Party.QCD"));
     EXPECT_EQ(Get(temp / "Party.QCD"), "");
@@ -85,7 +85,7 @@ TEST_F(TemplateReader, APictureOrSoundOfSizeZeroIsNoPartAndLeavesNoFileOfItsName
         Crafted c;
         c.*k.contents = "";
         Put(templates / "t.QC6", c.Bytes());
-        Put(temp / k.name, k.left);
+        Left(temp / k.name, k.left);
         EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
         EXPECT_FALSE(fs::exists(temp / k.name));
         EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
@@ -97,7 +97,7 @@ TEST_F(TemplateReader, ALogoNameWithoutContentsAtTheEndIsLeftUnread) {
     Crafted c;
     c.logo = "";
     Put(templates / "t.QC6", c.Bytes());
-    Put(temp / "logo.gif", "the logo of before");
+    Left(temp / "logo.gif", "the logo of before");
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_EQ(Get(temp / "logo.gif"), "the logo of before");
     EXPECT_EQ(Get(temp / "bell.wav"), c.alarm);
@@ -134,8 +134,8 @@ TEST_F(TemplateReader, AnOldFileOfAnyLengthEndsUpHoldingExactlyTheMember) {
         {"longer", std::string(1000, 'x')},
     };
     for (const auto& k : cases) {
-        Put(temp / "Party.QCD", k.old);
-        Put(temp / "beach.jpg", k.old);
+        Left(temp / "Party.QCD", k.old);
+        Left(temp / "beach.jpg", k.old);
         EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false)) << k.name;
         EXPECT_EQ(Get(temp / "Party.QCD"), c.record) << k.name;
         EXPECT_EQ(Get(temp / "beach.jpg"), c.image) << k.name;
@@ -231,9 +231,9 @@ std::vector<Refused> RefusedFiles() {
 }
 
 TEST_F(TemplateReader, RefusesFilesThatAreNotTemplateFilesAndWritesNothing) {
-    Put(temp / "Party.QCD", "the record of before");
-    Put(temp / "beach.jpg", "the picture of before");
-    Put(temp / "bell.wav", "the sound of before");
+    Left(temp / "Party.QCD", "the record of before");
+    Left(temp / "beach.jpg", "the picture of before");
+    Left(temp / "bell.wav", "the sound of before");
     const auto before = Snapshot(root);
     for (const auto& r : RefusedFiles()) {
         boxes.clear();
@@ -266,7 +266,7 @@ TEST_F(TemplateReader, TheRefusedFilesDifferFromAGoodFileOnlyWhereTheyShould) {
 TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesNoFileInItsPlaceAndTheRestFollows) {
     const Crafted c;
     Put(templates / "t.QC6", c.Bytes());
-    Put(temp / "beach.jpg", "the picture of before");
+    Left(temp / "beach.jpg", "the picture of before");
     clsRandom holder;  // another program of ours keeps the picture open throughout
     holder.OpenFileReadOnly((temp / "beach.jpg").string());
     fs::create_directory(temp / "bell.wav");  // a folder where the sound should go
@@ -285,6 +285,38 @@ TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesNoFileInItsPlaceAndTheRes
         << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[1].text.rfind("SplitTemplateFile\r\n75\r\n", 0), 0u) << boxes.boxes[1].text;
     EXPECT_TRUE(Leftovers(temp).empty());
+}
+
+// The program holds Temp, where the user put files of their own, one under a member's name: the
+// unpack writes over none of them (nor removes one) and works in a private folder instead; a
+// member named like the folder's own files (a starting program's write check) is never written.
+TEST_F(TemplateReader, AFileSomeoneElsePutUnderAMembersNameIsNeverWrittenOver) {
+    orv::WorkingFolderClaim claim;
+    ASSERT_FALSE(claim.IsPrivate());
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    Put(temp / "beach.jpg", "the user's picture");
+    Put(temp / "notes.txt", "the user's notes");
+    const auto before = Snapshot(temp);
+    ASSERT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    EXPECT_EQ(Snapshot(temp), before);
+    const fs::path own = orv::WorkingFolder();
+    ASSERT_NE(own, temp);
+    EXPECT_EQ(Get(own / "beach.jpg"), c.image);
+    EXPECT_EQ(Get(own / "Party.QCD"), c.record);
+
+    Crafted checking;
+    checking.imageName = ".write-check-4242";
+    Put(templates / "w.QC6", checking.Bytes());
+    Put(own / ".write-check-4242", "a starting program's");
+    boxes.clear();
+    ASSERT_TRUE(mjs::SplitTemplateFile((templates / "w.QC6").string(), false));
+    EXPECT_EQ(Get(own / ".write-check-4242"), "a starting program's");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n52\r\n", 0), 0u) << boxes.boxes[0].text;
+    claim.Release();
+    EXPECT_EQ(Snapshot(temp), before);
 }
 
 TEST_F(TemplateReader, AMissingTempFolderReportsEachMember) {
@@ -342,8 +374,8 @@ TEST_F(TemplateReader, AnUnpackKilledAtAnyStepLeavesEachMemberOldOrNewNeverAMixt
     platform::testing::setWriteStepHook(nullptr);
     ASSERT_GE(steps, 4 * 3);  // each member: open, write, close, rename at least
     for (int dieAt = 1; dieAt <= steps + 1; ++dieAt) {
-        Put(temp / "beach.jpg", oldImage);
-        Put(temp / "Party.QCD", oldRecord);
+        Left(temp / "beach.jpg", oldImage);
+        Left(temp / "Party.QCD", oldRecord);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -194,7 +194,7 @@ TEST_F(TemplateWriter, RewritingWithASmallerCountdownLeavesNothingOfTheOldFile) 
 }
 
 TEST_F(TemplateWriter, SpareTextsAreCutToTheirFields) {
-    Put(temp / "a.QCD", "r");
+    Left(temp / "a.QCD", "r");
     EXPECT_TRUE(mjs::JoinTemplateFile((templates / "t.QC6").string(), "12", "1234567890", " 7", "a.QCD", "", "", ""));
     EXPECT_EQ(Get(templates / "t.QC6").substr(0, 19), "1" "123456789" " 7       ");
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));

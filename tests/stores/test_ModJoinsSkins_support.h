@@ -21,6 +21,7 @@
 #include "platform/SafeWrite.h"
 #include "stores/ModJoinsSkins.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 #include "support/clsRandom.h"
 
 namespace templatetest {
@@ -30,6 +31,13 @@ namespace fs = std::filesystem;
 inline void Put(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// A file that an earlier run of the program left in the working folder: listed as the
+// program's own (support/WorkingFolder.h), so an unpack may write over it and an emptying takes it.
+inline void Left(const fs::path& path, const std::string& bytes) {
+    orv::ListAsMade(path.string());
+    Put(path, bytes);
 }
 
 inline std::string Get(const fs::path& path) {
@@ -52,6 +60,7 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     if (!fs::exists(folder, ec)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = fs::relative(entry.path(), folder).string();
+        if (name == orv::kMadeList) continue;  // the working folder's own list
         files[name] = entry.is_regular_file() ? Get(entry.path()) : std::string("<folder>");
     }
     return files;

@@ -233,10 +233,7 @@ TEST_F(CountdownDbWrite, OldRecordIsReplacedWhole) {
     EXPECT_EQ(ReadPlain(RecordPath()).size(), 116u);
     // No temporary file is left beside it.
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir / "Temp")) {
-        (void)entry;
-        ++files;
-    }
+    for (const auto& entry : fs::directory_iterator(dir / "Temp")) files += entry.path().filename() != orv::kMadeList;
     EXPECT_EQ(files, 1u);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "fakes/TranslationPromptWatcher.h"
 #include "support/clsRandom.h"
+#include "support/WorkingFolder.h"
 #include "support/clsToken.h"
 #include "support/modTranslation.h"
 
@@ -361,6 +362,47 @@ TEST_F(MainTest, AFolderOrAnUnreadableTemplateIsToldInOneBoxThatSaysWhy) {
     }
     orv::clsRandom::setOpenFault(nullptr);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A template in the working folder, however the command line leads there (directly, through ".."
+// or a link), is refused in one box that says why and names it: nothing of it is read, the file
+// stays byte for byte, and the viewer goes on as for a template it cannot open (the default).
+TEST_F(MainTest, ATemplateInTheWorkingFolderIsRefusedAndKept) {
+    MakeTemplate(DefaultTemplate());
+    const fs::path inTemp = MakeTemplate(dataFolder / "Temp" / "Party.QC6");
+    fs::create_directories(root / "links");
+    fs::create_symlink(dataFolder / "Temp", root / "links" / "work");
+    const std::string bytes = platform::ReadFileBytes(inTemp);
+    for (const fs::path& path : {inTemp, dataFolder / "Countdowns" / ".." / "Temp" / "Party.QC6",
+                                 root / "links" / "work" / "Party.QC6"}) {
+        SCOPED_TRACE(path.string());
+        notifier.clear();
+        EXPECT_EQ(Main("\"" + path.string() + "\""), StartResult::ShowBordered);
+        EXPECT_EQ(orv::gsTemplateFileName, UserDefault().string());
+        ASSERT_EQ(notifier.boxes.size(), 1u) << notifier.boxes.front().text;
+        EXPECT_EQ(notifier.boxes[0].text, std::string(orv::kWorkingFolderRefusal) + "\r\n" +
+                                              fs::path(path).lexically_normal().string());
+        EXPECT_EQ(platform::ReadFileBytes(inTemp), bytes);
+        orv::modOrvaneViewer::ReleaseWorkingFolder();
+        EXPECT_EQ(platform::ReadFileBytes(inTemp), bytes) << "the program's end took it";
+    }
+}
+
+// The open dialog refuses a template in the working folder with the same sentence and comes
+// again; the file chosen then is opened.
+TEST_F(MainTest, TheOpenDialogRefusesATemplateInTheWorkingFolderAndAsksAgain) {
+    const fs::path inTemp = MakeTemplate(dataFolder / "Temp" / "Party.QC6");
+    std::vector<std::string> answers{inTemp.string(), named.string()};
+    orv::frmOpenTemplate::setDialogHook([&]() -> std::optional<std::string> {
+        ++openDialogs;
+        return answers.at(static_cast<std::size_t>(openDialogs - 1));
+    });
+    EXPECT_EQ(Main(""), StartResult::ShowBordered);
+    EXPECT_EQ(openDialogs, 2);
+    EXPECT_EQ(orv::gsTemplateFileName, named.string());
+    ASSERT_EQ(notifier.boxes.size(), 1u);
+    EXPECT_EQ(notifier.boxes[0].text, std::string(orv::kWorkingFolderRefusal) + "\r\n" + inTemp.string());
+    EXPECT_TRUE(fs::exists(inTemp));
 }
 
 TEST(CommandLineOf, JoinsTheArgumentsWithSingleBlanks) {

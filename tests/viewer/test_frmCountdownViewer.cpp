@@ -199,11 +199,13 @@ TEST_F(WindowTest, TimerModeWaitsPausedAfterTheLoad) {
     EXPECT_EQ(Count(relays, "PauseChanged"), 1u);
 }
 
-TEST_F(WindowTest, TheLoadDeletesTheStartupFile) {
+// The program never makes a file startup.txt in the working folder: one that is there is the
+// user's, and the load leaves it.
+TEST_F(WindowTest, TheLoadLeavesAStartupFileItDidNotMake) {
     fs::create_directories(dataFolder / "Temp");
     std::ofstream(dataFolder / "Temp" / "startup.txt") << "x";
     Open();
-    EXPECT_FALSE(fs::exists(dataFolder / "Temp" / "startup.txt"));
+    EXPECT_TRUE(fs::exists(dataFolder / "Temp" / "startup.txt"));
 }
 
 // ---- the tick -------------------------------------------------------------------------------

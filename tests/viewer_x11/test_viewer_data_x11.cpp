@@ -324,7 +324,8 @@ private:
 INSTANTIATE_TEST_SUITE_P(Desktops, SmallDataDiskTest, ::testing::Values(Desktop::Openbox), DesktopName);
 
 // The template's picture does not fit on the disk of the working folder, where another
-// countdown's picture of the same name lies: the unpack's box names the failure, the other
+// countdown's picture of the same name lies (left by a run that was killed, listed as the
+// program's own): the unpack's box names the failure, the other
 // countdown's picture is not shown in its place, and the closing save keeps the template's own
 // picture, byte for byte, with the window's new place.
 TEST_P(SmallDataDiskTest, APictureThatCouldNotBeUnpackedIsNeitherReplacedNorLost) {
@@ -332,6 +333,7 @@ TEST_P(SmallDataDiskTest, APictureThatCouldNotBeUnpackedIsNeitherReplacedNorLost
     const fs::path file = BigPictureTemplate(pictureBytes);
     fs::create_directories(DataFolder() / "Temp");
     fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Logo.png", DataFolder() / "Temp" / "bigpic.png");
+    std::ofstream(DataFolder() / "Temp" / ".made-here") << "bigpic.png\n";
 
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     std::string id;

@@ -24,6 +24,11 @@ using namespace x11test;
 
 constexpr auto kEndBound = std::chrono::seconds(30);
 constexpr const char* kPrivateLock = ".owner.lock";
+constexpr const char* kMadeList = ".made-here";  // the program's list of what it made there
+constexpr const char* kBoxTitle = "Orvane Chronelle (Viewer)";
+constexpr const char* kSaverBoxTitle = "SCRNSAVE: Orvane Chronelle Scree";
+constexpr const char* kSaveAsTitle = "Save the Countdown As";
+constexpr int kFailureStatus = 1;
 
 class WorkingFolderX11Test : public DesktopTest {
 protected:
@@ -33,13 +38,14 @@ protected:
         return DataFolder() / ("Temp-" + std::to_string(viewer.Pid()));
     }
 
-    // The files of a working folder with their bytes (a private folder's lock left out).
+    // The files of a working folder with their bytes (a private folder's lock and the list of
+    // what the program made there left out).
     static std::map<std::string, std::string> Files(const fs::path& folder) {
         std::map<std::string, std::string> files;
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (name == kPrivateLock || it->is_directory()) continue;
+            if (name == kPrivateLock || name == kMadeList || it->is_directory()) continue;
             files[name] = platform::ReadFileBytes(it->path());
         }
         return files;
@@ -83,6 +89,46 @@ protected:
     bool Close(Viewer& viewer, const std::string& id) {
         return x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(id)}).has_value() &&
                viewer.EndsWithin(kEndBound);
+    }
+
+    // Waits for the program's window of this title, gives it the keyboard, presses the key and
+    // waits until the window has gone.
+    bool Answer(Viewer& viewer, const char* title, const char* key) {
+        const std::string window = viewer.WaitForWindow(title);
+        if (window.empty()) return false;
+        return Focus(*x, window) && x->Tool("xdotool", {"key", key}).has_value() && viewer.WaitUntilGone(window);
+    }
+
+    // Types a path into the save dialog's name box (what it held is replaced) and accepts it.
+    bool SaveAs(Viewer& viewer, const fs::path& path) {
+        const std::string window = viewer.WaitForWindow(kSaveAsTitle);
+        return !window.empty() && Focus(*x, window) && x->Tool("xdotool", {"key", "ctrl+a"}).has_value() &&
+               x->Tool("xdotool", {"type", QString::fromStdString(path.string())}).has_value() &&
+               x->Tool("xdotool", {"key", "Return"}).has_value() && viewer.WaitUntilGone(window);
+    }
+
+    // Every file and folder below `folder` with the bytes of each file ("<folder>" for a folder,
+    // "-> target" for a link), to compare the user's files before and after.
+    static std::map<std::string, std::string> Tree(const fs::path& folder) {
+        std::map<std::string, std::string> tree;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = fs::relative(it->path(), folder).string();
+            if (it->is_symlink()) tree[name] = "-> " + fs::read_symlink(it->path()).string();
+            else if (it->is_directory()) tree[name] = "<folder>";
+            else tree[name] = platform::ReadFileBytes(it->path());
+        }
+        return tree;
+    }
+
+    // A folder of the user's files: a text, a picture, a file of a member's name, a sub-folder.
+    fs::path UserFolder(const fs::path& folder) {
+        fs::create_directories(folder / "photos");
+        std::ofstream(folder / "letter.txt", std::ios::binary) << "Dear reader,\r\nkeep this.\r\n";
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Demo.png", folder / "Party-picture.png");
+        std::ofstream(folder / "Party.QCD", std::ios::binary) << "the user's file of a member's name";
+        std::ofstream(folder / "photos" / "beach.txt", std::ios::binary) << "below";
+        return folder;
     }
 };
 
@@ -167,9 +213,11 @@ TEST_P(WorkingFolderX11Test, APartTheTemplateDoesNotPackIsMissingAndStaysUnpacke
                                      c.AdvertiserLogo().setFileName("L01.png");
                                  };
                              });
-    // Another countdown's parts of those names, left in the working folder.
+    // Another countdown's parts of those names, left in the working folder by a run that was
+    // killed (listed as the program's own).
     const auto leaveStandIns = [&] {
         fs::create_directories(SharedTemp());
+        std::ofstream(SharedTemp() / kMadeList) << "P01.png\nS01.wav\nL01.png\n";
         const auto copy = fs::copy_options::overwrite_existing;
         fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Demo.png", SharedTemp() / "P01.png", copy);
         fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "Alarm.wav", SharedTemp() / "S01.wav", copy);
@@ -230,6 +278,115 @@ TEST_P(WorkingFolderX11Test, OpeningATemplateRemovesWhatAKilledSaveLeftBesideIt)
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(living));
     ASSERT_TRUE(Close(*viewer, id));
+}
+
+// A template in the working folder named on the command line is refused in a box: the viewer goes
+// on with the default countdown as for a template it cannot open, and the file stays byte for byte
+// while it runs and after it ends.
+TEST_P(WorkingFolderX11Test, ATemplateInTheWorkingFolderOnTheCommandLineIsRefusedAndKept) {
+    const Made party = MakeTemplate("Party");
+    fs::create_directories(SharedTemp());
+    fs::copy_file(party.file, SharedTemp() / "Party.QC6");
+    const std::string bytes = platform::ReadFileBytes(party.file);
+    Viewer viewer(*x, home, {QString::fromStdString((SharedTemp() / "Party.QC6").string())});
+    ASSERT_TRUE(Answer(viewer, kBoxTitle, "Return")) << "no box said why";
+    // The program folder of the build, beside the viewer.
+    const auto shipped = ReadCountdown(fs::path(ORV_VIEWER).parent_path() / "data" / "Templates" / "Default.QC6",
+                                       root / "unpacked-default");
+    const std::string id = viewer.WaitForWindow(shipped->OrvaneEvent().Caption());
+    ASSERT_FALSE(id.empty()) << "the default countdown did not open";
+    EXPECT_EQ(platform::ReadFileBytes(SharedTemp() / "Party.QC6"), bytes);
+    EXPECT_EQ(Files(SharedTemp()).count("Party.QCD"), 0u) << "the refused template was unpacked";
+    ASSERT_TRUE(Close(viewer, id));
+    EXPECT_EQ(platform::ReadFileBytes(SharedTemp() / "Party.QC6"), bytes);
+}
+
+// Save As into the working folder is refused in a box and the save dialog comes again; the
+// countdown is then saved where the user chooses, which becomes the last one opened. Nothing is
+// written into the working folder.
+TEST_P(WorkingFolderX11Test, SaveAsIntoTheWorkingFolderIsRefusedAndTheDialogComesAgain) {
+    const Made kept = MakeTemplate("Kept");
+    std::string id;
+    auto viewer = Open(kept.file, "Kept Check", id);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(MoveRight(*x, id, 5));
+    // Another program changes the template: the closing save asks before replacing it.
+    BuildFixtureTemplate("Kept", WindowSpec("The Other Program's", 1500, 1500, 9000, 6000), {});
+    const std::string theirs = platform::ReadFileBytes(kept.file);
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(id)}));
+    ASSERT_TRUE(Answer(*viewer, kBoxTitle, "Escape")) << "no question whether to replace the changed file";
+    ASSERT_TRUE(SaveAs(*viewer, SharedTemp() / "Kept.QC6")) << "no save dialog";
+    ASSERT_TRUE(Answer(*viewer, kBoxTitle, "Return")) << "no box said why";
+    const fs::path chosen = root / "saved" / "Kept.QC6";
+    fs::create_directories(chosen.parent_path());
+    ASSERT_TRUE(SaveAs(*viewer, chosen)) << "the save dialog did not come again";
+    EXPECT_TRUE(viewer->EndsWithin(kEndBound));
+    EXPECT_FALSE(fs::exists(SharedTemp() / "Kept.QC6"));
+    EXPECT_TRUE(Files(SharedTemp()).empty());
+    EXPECT_EQ(ReadCountdown(chosen, root / "unpacked-chosen")->Form().Left(), 1500 + 75) << "the move was not saved";
+    EXPECT_EQ(platform::ReadFileBytes(kept.file), theirs);
+    const std::string state = platform::ReadFileBytes(DataFolder() / "State.ini");
+    EXPECT_NE(state.find("LastOpenTemplate=" + chosen.string()), std::string::npos) << state;
+}
+
+// Temp is a link to a folder of the user's files (to save space, say): the countdown opens all the
+// same, in a private folder of its own, and the user's files stay byte for byte, while it is open
+// and after it ends.
+TEST_P(WorkingFolderX11Test, ATempThatIsALinkIsNeitherUsedNorEmptied) {
+    const Made party = MakeTemplate("Party");
+    const fs::path documents = UserFolder(root / "Documents");
+    fs::create_directories(DataFolder());
+    fs::create_symlink(documents, SharedTemp());
+    const auto before = Tree(documents);
+    std::string id;
+    auto viewer = Open(party.file, "Party Check", id);
+    ASSERT_FALSE(id.empty()) << "the countdown did not open";
+    EXPECT_EQ(Files(PrivateTemp(*viewer)), party.parts) << "it works in no private folder";
+    EXPECT_EQ(Tree(documents), before);
+    ASSERT_TRUE(Close(*viewer, id));
+    EXPECT_EQ(Tree(documents), before);
+    EXPECT_TRUE(fs::is_symlink(SharedTemp()));
+}
+
+// Folders the user made in the data folder with names like the program's private ones, and a
+// file the user put in Temp, stay with what they hold, byte for byte, through a start and an end.
+TEST_P(WorkingFolderX11Test, TheUsersFoldersAndFilesBesideTheWorkingFolderStay) {
+    const Made party = MakeTemplate("Party");
+    // A process that runs throughout (this test's): a folder named after it is still the user's.
+    const pid_t running = ::getpid();
+    for (const std::string& name : {std::string("Temp-backup"), std::string("Temp-2025"),
+                                    "Temp-" + std::to_string(running), std::string(".making-notes")})
+        UserFolder(DataFolder() / name);
+    fs::create_directories(SharedTemp());
+    std::ofstream(SharedTemp() / "notes.txt", std::ios::binary) << "the user's own";
+    const auto before = Tree(DataFolder());
+    std::string id;
+    auto viewer = Open(party.file, "Party Check", id);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(platform::ReadFileBytes(SharedTemp() / "notes.txt"), "the user's own");
+    ASSERT_TRUE(Close(*viewer, id));
+    // Everything the user had is there as it was (the program adds its settings and its lock).
+    const auto after = Tree(DataFolder());
+    for (const auto& [name, content] : before) {
+        const auto it = after.find(name);
+        EXPECT_TRUE(it != after.end() && it->second == content) << name << " was removed or changed";
+    }
+}
+
+// The screen saver shares the data folder: the viewer's last countdown lies in Temp. It is refused
+// with a box, the screen saver ends with a failure, and the file stays byte for byte.
+TEST_P(WorkingFolderX11Test, TheScreenSaverRefusesALastCountdownInTheWorkingFolder) {
+    const Made party = MakeTemplate("Party");
+    fs::create_directories(SharedTemp());
+    fs::copy_file(party.file, SharedTemp() / "Party.QC6");
+    const std::string bytes = platform::ReadFileBytes(party.file);
+    std::ofstream(DataFolder() / "State.ini", std::ios::binary)
+        << "[Orvane]\r\nLastOpenTemplate=" << (SharedTemp() / "Party.QC6").string() << "\r\n";
+    Viewer saver(*x, home, {"/s"}, ORV_SCREENSAVER);
+    ASSERT_TRUE(Answer(saver, kSaverBoxTitle, "Return")) << "no box said why";
+    EXPECT_EQ(saver.ExitStatusWithin(kEndBound), kFailureStatus);
+    EXPECT_EQ(platform::ReadFileBytes(SharedTemp() / "Party.QC6"), bytes);
+    EXPECT_TRUE(Files(SharedTemp()).size() == 1u) << "the refused template was unpacked";
 }
 
 }  // namespace

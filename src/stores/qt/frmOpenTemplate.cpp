@@ -6,7 +6,9 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowOwner.h"
 #include "stores/qt/FileListSpeech.h"
+#include "platform/Notifier.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 
 namespace orv::frmOpenTemplate {
 
@@ -35,18 +37,31 @@ void SetUp(QFileDialog& dialog) {
     MakeFileListHeard(dialog);
 }
 
+bool RefusedInWorkingFolder(const std::string& sPath) {
+    if (!LiesInAWorkingFolder(sPath)) return false;
+    platform::MsgStyle style;
+    style.icon = platform::MsgIcon::Exclamation;
+    platform::notifier().MsgBox(std::string(kWorkingFolderRefusal) + "\r\n" + sPath, style);
+    return true;
+}
+
 void Load() {
-    std::optional<std::string> chosen;
-    if (Hook()) {
-        chosen = Hook()();
-    } else {
-        QFileDialog dialog;
-        SetUp(dialog);
-        platform::SetOwner(dialog, nullptr);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = platform::FromQ(dialog.selectedFiles().front());
+    // A file in a working folder is refused with a box that says why, and the dialog comes again.
+    for (;;) {
+        std::optional<std::string> chosen;
+        if (Hook()) {
+            chosen = Hook()();
+        } else {
+            QFileDialog dialog;
+            SetUp(dialog);
+            platform::SetOwner(dialog, nullptr);
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                chosen = platform::FromQ(dialog.selectedFiles().front());
+        }
+        if (chosen && !chosen->empty() && RefusedInWorkingFolder(*chosen)) continue;
+        if (chosen && !chosen->empty()) gsTemplateFileName = *chosen;
+        return;
     }
-    if (chosen && !chosen->empty()) gsTemplateFileName = *chosen;
 }
 
 }  // namespace orv::frmOpenTemplate

@@ -17,8 +17,14 @@ inline constexpr const char* kAllFilesFilter = "All Files (*)";
 // What the file-name box holds when the dialog opens.
 inline constexpr const char* kPresetFileName = "*.QC6";
 
-// Runs the dialog, starting in the Countdowns folder of the per-user data folder.
+// Runs the dialog, starting in the Countdowns folder of the per-user data folder. A file in a
+// working folder (support/WorkingFolder.h) is refused with a box that says why, and the dialog
+// comes again.
 void Load();
+
+// Whether the path lies in a working folder; when it does, a box has said why the countdown is
+// neither opened nor saved there (kWorkingFolderRefusal) and named the path.
+bool RefusedInWorkingFolder(const std::string& sPath);
 
 // The dialog as Load shows it, built but not shown.
 void SetUp(QFileDialog& dialog);

@@ -9,6 +9,7 @@
 #include "stores/qt/FileListSpeech.h"
 #include "stores/qt/frmOpenTemplate.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 
 namespace orv::frmSaveTemplateAs {
 
@@ -50,7 +51,9 @@ void SetUp(QFileDialog& dialog, const std::string& sTemplateFileName) {
     MakeFileListHeard(dialog);
 }
 
-std::optional<std::string> Ask(const std::string& sTemplateFileName, QWidget* parent) {
+namespace {
+
+std::optional<std::string> AskOnce(const std::string& sTemplateFileName, QWidget* parent) {
     if (Hook()) return Hook()(sTemplateFileName);
     std::error_code ec;
     fs::create_directories(fs::path(gsAppDataPath) / "Countdowns", ec);
@@ -59,6 +62,15 @@ std::optional<std::string> Ask(const std::string& sTemplateFileName, QWidget* pa
     platform::SetOwner(dialog, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return platform::FromQ(dialog.selectedFiles().front());
+}
+
+}  // namespace
+
+std::optional<std::string> Ask(const std::string& sTemplateFileName, QWidget* parent) {
+    for (;;) {
+        std::optional<std::string> chosen = AskOnce(sTemplateFileName, parent);
+        if (!chosen || !frmOpenTemplate::RefusedInWorkingFolder(*chosen)) return chosen;
+    }
 }
 
 }  // namespace orv::frmSaveTemplateAs

@@ -21,7 +21,8 @@ std::string SuggestedFile(const std::string& sTemplateFileName);
 void SetUp(QFileDialog& dialog, const std::string& sTemplateFileName);
 
 // Runs the dialog: the path chosen (".QC6" added when the name has no extension), or nullopt
-// when the user cancels.
+// when the user cancels. A file in a working folder is refused with a box that says why, and the
+// dialog comes again.
 std::optional<std::string> Ask(const std::string& sTemplateFileName, QWidget* parent = nullptr);
 
 // Tests answer in place of the dialog: given the template file, the path chosen or nullopt.
