@@ -208,26 +208,29 @@ void WriteMember(clsRandom& source, const Member& member) {
     const fs::path target = TempFolder() / member.name;
     std::error_code ec;
     if (fs::is_directory(target, ec)) throw platform::RunTimeError(err::PathFileAccess);
-    // Only a file listed as the program's own is written (WorkingFolder.h): one of the folder's own
-    // names, or a file someone else put there under the member's name, is left as it is.
+    // Only a file the program made is written over (WorkingFolder.h): one of the folder's own names,
+    // or a file someone else put there under the member's name, is left as it is.
     if (IsWorkingFolderOwnName(member.name)) throw platform::RunTimeError(err::BadFileName);
-    if (!ListAsMade(target.string())) throw platform::RunTimeError(err::PathFileAccess);
-    // Take the old file's lock before replacing it: a program of ours that holds it is waited for a
-    // few seconds at most. The lock is let go just before the rename, so the old file's space is
-    // given back by the rename and not by a later close.
-    clsRandom holder;
-    if (fs::exists(target, ec)) holder.OpenFileReadOnly(target.string());
-    // A link in the Temp folder is replaced, not followed: the member lands in the Temp folder.
-    std::optional<platform::SafeFile> out;
-    try {
-        out.emplace(target, false);
-    } catch (const platform::FileError& e) {
-        throw OpeningError(e, target);
-    }
-    SeekTo(source, member.offset);
-    out->CopyFrom(source.FileHandle(), member.size);
-    if (holder.IsOpen()) holder.CloseFile();
-    out->Commit(false);
+    const bool written = WriteAsMade(target.string(), [&] {
+        // Take the old file's lock before replacing it: a program of ours that holds it is waited
+        // for a few seconds at most. The lock is let go just before the rename, so the old file's
+        // space is given back by the rename and not by a later close.
+        clsRandom holder;
+        std::error_code exists;
+        if (fs::exists(target, exists)) holder.OpenFileReadOnly(target.string());
+        // A link in the Temp folder is replaced, not followed: the member lands in the Temp folder.
+        std::optional<platform::SafeFile> out;
+        try {
+            out.emplace(target, false);
+        } catch (const platform::FileError& e) {
+            throw OpeningError(e, target);
+        }
+        SeekTo(source, member.offset);
+        out->CopyFrom(source.FileHandle(), member.size);
+        if (holder.IsOpen()) holder.CloseFile();
+        out->Commit(false);
+    });
+    if (!written) throw platform::RunTimeError(err::PathFileAccess);
 }
 
 // Removes every file that the program made in the Temp folder (WorkingFolder.h) and that a
@@ -237,13 +240,7 @@ void RemoveStandIns(const std::string& name) {
     std::error_code ec;
     for (fs::directory_iterator it(TempFolder(), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path path = it->path();
-        if (!platform::EqualsIgnoreCase(path.filename().string(), name)) continue;
-        if (!IsListedAsMade(path.string())) continue;
-        std::error_code kind;
-        if (fs::is_directory(fs::symlink_status(path, kind))) continue;
-        std::error_code removed;
-        fs::remove(path, removed);
-        ForgetOwnCopy(path.string());
+        if (platform::EqualsIgnoreCase(path.filename().string(), name)) RemoveIfMade(path.string());
     }
 }
 
@@ -346,7 +343,7 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
         const fs::path target = TempFolder() / member.name;
         std::error_code ec;
         return member.write && !IsWorkingFolderOwnName(member.name) &&
-               fs::exists(fs::symlink_status(target, ec)) && !IsListedAsMade(target.string());
+               fs::exists(fs::symlink_status(target, ec)) && !IsMadeHere(target.string());
     });
     if (taken) MoveToPrivateWorkingFolder();
     for (const Member& member : layout.members) {

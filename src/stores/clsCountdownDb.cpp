@@ -529,8 +529,8 @@ std::int16_t clsCountdownDb::WriteCountdown(clsCountdown& countdown) {
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
         // In the working folder only a file of the program's own is written (support/WorkingFolder.h).
-        if (!ListAsMade(path)) throw platform::RunTimeError(platform::err::PathFileAccess);
-        platform::WriteFileAtomic(path, bytes);
+        if (!WriteAsMade(path, [&] { platform::WriteFileAtomic(path, bytes); }))
+            throw platform::RunTimeError(platform::err::PathFileAccess);
     });
     return written ? 0 : -1;
 }

@@ -207,8 +207,8 @@ void WriteWorkingRecord(clsCountdown& countdown, const std::string& bytes) {
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder);
         // A file of that name that the program did not make is left as it is.
-        if (!ListAsMade(path)) throw platform::RunTimeError(platform::err::PathFileAccess);
-        platform::WriteFileAtomic(path, bytes);
+        if (!WriteAsMade(path, [&] { platform::WriteFileAtomic(path, bytes); }))
+            throw platform::RunTimeError(platform::err::PathFileAccess);
         NoteOwnCopy(path);
     } catch (...) {
         ForgetOwnCopy(path);

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +36,8 @@ constexpr const char* kPrivatePrefix = "Temp-";
 constexpr const char* kMakingPrefix = ".making-";
 // The data folder's write check of a starting program (support/DataFolder.h) is named so.
 constexpr const char* kWriteCheckPrefix = ".write-check-";
+constexpr std::string_view kListMarker = kMadeListFirstLine;
+constexpr std::string_view kLockMarker = kPrivateLockContents;
 
 std::string gsWorkingFolder;  // empty: the shared Temp folder
 int giClaims = 0;  // the claims of this process that are alive
@@ -85,22 +89,55 @@ bool IsPrivateName(const std::string& name, std::string_view prefix) {
     return AllDigits(rest.substr(0, dash)) && AllDigits(rest.substr(dash + 1));
 }
 
-// The private folder's own lock file, opened without following a link; -1 when there is none.
+// Reads a small file of this user's from its descriptor: nullopt when it is no regular file of
+// this user's.
+std::optional<std::string> ReadOwnFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// The private folder's own lock file, opened without following a link: a file of this user's
+// that the program wrote (it holds the lock's marker). -1 when there is none.
 int OpenExistingLock(const fs::path& folder) {
     const int fd = ::open((folder / kPrivateLock).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (ReadOwnFile(fd) != std::string(kLockMarker)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
+// Whether the descriptor and the path are one file (the path not followed through a link).
+bool SameFile(int fd, const fs::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+void EmptyFolder(const std::string& folder);
+
+// Removes a private folder of this process or of one that is gone, whose lock is held through
+// lockFd: what the program made in it (its list), its lock file, and then the folder itself when
+// nothing else is left in it. Whatever else is found there stays, and so does the folder then.
+void RemovePrivateFolder(const fs::path& folder, int lockFd) {
+    if (!IsRealOwnFolder(folder)) return;
+    EmptyFolder(folder.string());
+    if (lockFd >= 0 && SameFile(lockFd, folder / kPrivateLock)) ::unlink((folder / kPrivateLock).c_str());
+    ::rmdir(folder.c_str());
+}
+
 // Removes private folders whose owner is gone: folders of the program's names, of this user, that
 // hold the program's lock file while nobody holds that lock. A folder without the lock file (the
 // user's own "Temp-2025", a folder being made this moment) and one whose lock is held (by a
-// program in another pid namespace too) stay.
+// program in another pid namespace too) stay; of one that goes, only what the program made in it
+// goes (see RemovePrivateFolder).
 void RemoveAbandonedFolders(const fs::path& dataFolder) {
     std::error_code ec;
     for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -109,44 +146,80 @@ void RemoveAbandonedFolders(const fs::path& dataFolder) {
         if (!IsRealOwnFolder(it->path())) continue;
         const int fd = OpenExistingLock(it->path());
         if (fd < 0) continue;
-        if (platform::TryLockFd(fd, platform::LockKind::Exclusive)) {
-            std::error_code removeError;
-            fs::remove_all(it->path(), removeError);
-        }
+        if (platform::TryLockFd(fd, platform::LockKind::Exclusive)) RemovePrivateFolder(it->path(), fd);
         ::close(fd);
     }
 }
 
-// The names the list of the folder holds; none when it is missing or no file of its own.
-std::vector<std::string> ReadList(const fs::path& folder) {
-    std::vector<std::string> names;
-    const int fd = ::open((folder / kMadeList).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return names;
-    struct stat info {};
-    std::string text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string name = text.substr(start, end - start);
-        if (platform::IsBareFileName(name) && !IsWorkingFolderOwnName(name)) names.push_back(name);
-        start = end + 1;
-    }
-    return names;
+// One line of the list: a name the program writes in the folder, and, once written, what the file
+// it wrote is. A name without a file yet is listed before its write begins, so that the safe
+// write's temporary file of it that a killed run left goes too.
+struct MadeEntry {
+    std::string name;
+    std::optional<CopyIdentity> made;
+};
+using MadeList = std::vector<MadeEntry>;
+
+std::string ListLine(const MadeEntry& entry) {
+    if (!entry.made) return entry.name;
+    const CopyIdentity& m = *entry.made;
+    return entry.name + "\t" + std::to_string(m.device) + " " + std::to_string(m.inode) + " " +
+           std::to_string(m.size) + " " + std::to_string(m.modified);
 }
 
-void WriteList(const fs::path& folder, const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) text += name + "\n";
+std::optional<MadeEntry> ParseListLine(const std::string& line) {
+    const std::size_t tab = line.find('\t');
+    MadeEntry entry{line.substr(0, tab), std::nullopt};
+    if (!platform::IsBareFileName(entry.name) || IsWorkingFolderOwnName(entry.name)) return std::nullopt;
+    if (tab != std::string::npos) {
+        std::istringstream fields(line.substr(tab + 1));
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified = 0;
+        if (!(fields >> device >> inode >> size >> modified)) return std::nullopt;
+        entry.made = CopyIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode), static_cast<off_t>(size),
+                                  static_cast<std::int64_t>(modified)};
+    }
+    return entry;
+}
+
+// The folder's list: nullopt when there is none, or when a file of its name is not the
+// program's (no regular file of this user's, or not beginning with the list's first line).
+std::optional<MadeList> ReadList(const fs::path& folder) {
+    const int fd = ::open((folder / kMadeList).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    const std::optional<std::string> text = ReadOwnFile(fd);
+    ::close(fd);
+    if (!text) return std::nullopt;
+    std::istringstream lines(*text);
+    std::string line;
+    if (!std::getline(lines, line) || line != kListMarker) return std::nullopt;
+    MadeList list;
+    while (std::getline(lines, line))
+        if (auto entry = ParseListLine(line)) list.push_back(std::move(*entry));
+    return list;
+}
+
+void WriteList(const fs::path& folder, const MadeList& list) {
+    std::string text = std::string(kListMarker) + "\n";
+    for (const MadeEntry& entry : list) text += ListLine(entry) + "\n";
     // The list itself is replaced, never a file that a link of its name leads to.
     platform::SafeFile out(folder / kMadeList, false, platform::Replaceable::OnlyARegularFile);
     out.Write(text);
     out.Commit(false);
+}
+
+MadeEntry* Find(MadeList& list, const std::string& name) {
+    const auto it = std::find_if(list.begin(), list.end(), [&](const MadeEntry& e) { return e.name == name; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+// Whether the file at the path is the very file the program wrote under that name: known by what
+// it is (device, inode, size and modification time), not by its name alone. A file put in its
+// place since, or changed since, is not.
+bool IsMade(const fs::path& path, const MadeList& list) {
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const MadeEntry& e) { return e.name == path.filename().string(); });
+    return it != list.end() && it->made && IdentityOf(path.string()) == it->made;
 }
 
 // Whether something is there under the name (a link counts, whatever it leads to).
@@ -155,19 +228,22 @@ bool Occupied(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Removes what the folder's list names, and the list; nothing else. A folder of a listed name
-// stays (the program never makes one).
+// Removes what the program made in the folder (the files its list knows, as they were written) and
+// the list; nothing else. A file of a listed name that is not the one written stays.
 void EmptyFolder(const std::string& folder) {
     ForgetOwnCopies();
     if (!IsRealOwnFolder(folder)) return;
-    for (const std::string& name : ReadList(folder)) {
-        const fs::path path = fs::path(folder) / name;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(path.c_str());
-        // What a killed write of that name left beside it.
-        if (!Occupied(path)) platform::RemoveAbandonedTemporaries(path);
+    const fs::path list = fs::path(folder) / kMadeList;
+    if (const std::optional<MadeList> made = ReadList(folder)) {
+        for (const MadeEntry& entry : *made) {
+            const fs::path path = fs::path(folder) / entry.name;
+            if (IsMade(path, *made)) ::unlink(path.c_str());
+            // What a killed write of that name left beside it (its process is gone).
+            if (!Occupied(path)) platform::RemoveAbandonedTemporaries(path);
+        }
+        ::unlink(list.c_str());
     }
-    ::unlink((fs::path(folder) / kMadeList).c_str());
+    platform::RemoveAbandonedTemporaries(list);
 }
 
 int OpenLockFile(const fs::path& path) {
@@ -228,30 +304,56 @@ bool LiesInAWorkingFolder(const std::string& sPath) {
                        [&](const fs::path& folder) { return FolderIdentity(folder) == parent; });
 }
 
-bool ListAsMade(const std::string& sPath) {
+bool WriteAsMade(const std::string& sPath, const std::function<void()>& write) {
     const fs::path path(sPath);
     const fs::path folder = path.parent_path();
-    if (folder.lexically_normal() != fs::path(WorkingFolder()).lexically_normal()) return true;
+    if (folder.lexically_normal() != fs::path(WorkingFolder()).lexically_normal()) {
+        write();
+        return true;
+    }
     const std::string name = path.filename().string();
     if (!platform::IsBareFileName(name) || IsWorkingFolderOwnName(name)) return false;
-    if (!Occupied(folder)) return true;  // the write fails and says so
+    if (!Occupied(folder)) {
+        write();  // it fails and says so
+        return true;
+    }
     if (!IsRealOwnFolder(folder)) return false;
-    std::vector<std::string> names = ReadList(folder);
-    if (std::find(names.begin(), names.end(), name) != names.end()) return true;
-    if (Occupied(path)) return false;  // someone else's: never written over
-    names.push_back(name);
+    std::optional<MadeList> read = ReadList(folder);
+    if (!read && Occupied(folder / kMadeList)) return false;  // a file of the list's name that is not the program's
+    MadeList list = read.value_or(MadeList{});
+    // Only the program's own file of that name is written over; a new name is listed first.
+    if (Occupied(path) && !IsMade(path, list)) return false;
     try {
-        WriteList(folder, names);
+        if (!Find(list, name)) {
+            list.push_back({name, std::nullopt});
+            WriteList(folder, list);
+        }
     } catch (...) {
         return false;
+    }
+    write();
+    const std::optional<CopyIdentity> written = IdentityOf(sPath);
+    Find(list, name)->made = written;
+    try {
+        WriteList(folder, list);
+    } catch (...) {
+        // Unknown to the list, the file could never be told from one of someone else's: it goes now.
+        if (written && IdentityOf(sPath) == written) ::unlink(sPath.c_str());
+        throw;
     }
     return true;
 }
 
-bool IsListedAsMade(const std::string& sPath) {
+bool IsMadeHere(const std::string& sPath) {
     const fs::path path(sPath);
-    const std::vector<std::string> names = ReadList(path.parent_path());
-    return std::find(names.begin(), names.end(), path.filename().string()) != names.end();
+    const std::optional<MadeList> list = ReadList(path.parent_path());
+    return list && IsMade(path, *list);
+}
+
+bool RemoveIfMade(const std::string& sPath) {
+    if (!IsMadeHere(sPath)) return false;
+    ForgetOwnCopy(sPath);
+    return ::unlink(sPath.c_str()) == 0;
 }
 
 bool MoveToPrivateWorkingFolder() { return gSharedHolder != nullptr && gSharedHolder->MoveToPrivate(); }
@@ -325,7 +427,8 @@ void WorkingFolderClaim::MakePrivate() {
         // The lock file gets its name only once it is locked: a clean-up never finds it free.
         const fs::path unnamed = making / (std::string(kPrivateLock) + ".new");
         m_iLockFd = ::open(unnamed.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_iLockFd >= 0 && platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive))
+        if (m_iLockFd >= 0 && platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive) &&
+            ::write(m_iLockFd, kLockMarker.data(), kLockMarker.size()) == static_cast<ssize_t>(kLockMarker.size()))
             ::rename(unnamed.c_str(), (making / kPrivateLock).c_str());
         for (int n = 0; n < kTries; ++n) {
             const fs::path candidate = numbered(kPrivatePrefix, n);
@@ -361,8 +464,7 @@ void WorkingFolderClaim::Release() {
     --giClaims;
     if (gSharedHolder == this) gSharedHolder = nullptr;
     if (m_bPrivate) {
-        std::error_code ec;
-        if (IsRealOwnFolder(m_sFolder)) fs::remove_all(m_sFolder, ec);
+        RemovePrivateFolder(m_sFolder, m_iLockFd);
         if (gsWorkingFolder == m_sFolder) gsWorkingFolder.clear();
     }
     if (m_iLockFd >= 0) ::close(m_iLockFd);

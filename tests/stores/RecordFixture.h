@@ -84,8 +84,7 @@ protected:
     // Writes a record file for the countdown from plain lines.
     // A record as an earlier run of the program left it in the working folder (listed as its own).
     void WriteRecord(const std::vector<std::string>& plainLines) {
-        orv::ListAsMade(RecordPath().string());
-        WriteScrambled(RecordPath(), plainLines);
+        orv::WriteAsMade(RecordPath().string(), [&] { WriteScrambled(RecordPath(), plainLines); });
     }
 
     fakes::FakeClock clock{platform::Date::FromParts(2024, 5, 6, 9, 15, 42)};

@@ -36,8 +36,7 @@ inline void Put(const fs::path& path, const std::string& bytes) {
 // A file that an earlier run of the program left in the working folder: listed as the
 // program's own (support/WorkingFolder.h), so an unpack may write over it and an emptying takes it.
 inline void Left(const fs::path& path, const std::string& bytes) {
-    orv::ListAsMade(path.string());
-    Put(path, bytes);
+    orv::WriteAsMade(path.string(), [&] { Put(path, bytes); });
 }
 
 inline std::string Get(const fs::path& path) {

@@ -33,6 +33,7 @@
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
 #include "support/Globals.h"
+#include "support/WorkingFolder.h"
 #include "support/clsToken.h"
 #include "support/clsTokens.h"
 
@@ -42,6 +43,15 @@ namespace fs = std::filesystem;
 using platform::WriteStep;
 
 std::string Get(const fs::path& p) { return fakes::FileBytes(p); }
+
+void Put(const fs::path& p, const std::string& bytes);
+
+// Puts the old file back as the program wrote it: the program's own file in the working folder is
+// known by what it is, so one put back by hand is listed again.
+// (A file the program wrote there without listing it stays unlisted.)
+void PutBack(const fs::path& p, const std::string& bytes) {
+    if (!orv::WriteAsMade(p.string(), [&] { Put(p, bytes); })) Put(p, bytes);
+}
 
 void Put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -123,7 +133,9 @@ protected:
              }},
             {"template file", [=] { return templates / "Party.QC6"; },
              [=](int v) {
-                 Put(temp / "Party.QCD", "record version " + std::to_string(v));
+                 // The record as the program writes it in the working folder.
+                 const fs::path record = temp / "Party.QCD";
+                 orv::WriteAsMade(record.string(), [&] { Put(record, "record version " + std::to_string(v)); });
                  orv::ModJoinsSkins::JoinTemplateFile((templates / "Party.QC6").string(), "0", "0", "", "Party.QCD",
                                                       "", "", "");
              }},
@@ -201,7 +213,7 @@ TEST_F(SafeSaves, AFailureAtAnyStepLeavesEveryStoresOldFileAndNoTemporary) {
         // Open, at least one write, flush or not, close, rename.
         ASSERT_GE(steps, 4) << store.name;
         for (int n = 1; n <= steps; ++n) {
-            Put(target, old);
+            PutBack(target, old);
             AtStep(target, n, [] { throw platform::RunTimeError(platform::err::DiskFull); });
             store.save(2);
             platform::testing::setWriteStepHook(nullptr);
@@ -226,7 +238,7 @@ TEST_F(SafeSaves, AStoreKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
         const std::string made = Get(target);
         // Dies before each step in turn, and once after the whole save.
         for (int n = 1; n <= steps + 1; ++n) {
-            Put(target, old);
+            PutBack(target, old);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {

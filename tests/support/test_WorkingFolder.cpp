@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "fakes/MadeList.h"
 #include "fakes/TestSupport.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
@@ -29,6 +30,40 @@ protected:
     fakes::TempFolder temp{"orv-working"};
 };
 
+// The contents of a folder, name by name, with the bytes of each file ("<folder>" for a folder,
+// "-> target" for a link): what the user had must be there byte for byte afterwards.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = fs::relative(it->path(), folder).string();
+        if (it->is_symlink()) {
+            contents[name] = "-> " + fs::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            contents[name] = "<folder>";
+        } else {
+            std::ifstream in(it->path(), std::ios::binary);
+            contents[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return contents;
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Writes a file into the working folder as the program does: listed as made.
+std::string Get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Make(const fs::path& path, const std::string& bytes) {
+    ASSERT_TRUE(orv::WriteAsMade(path.string(), [&] { Put(path, bytes); })) << path;
+}
+
 TEST_F(WorkingFolderTest, TheFirstHoldsTempAndASecondWorksInAPrivateFolder) {
     orv::WorkingFolderClaim first;
     EXPECT_FALSE(first.IsPrivate());
@@ -40,7 +75,7 @@ TEST_F(WorkingFolderTest, TheFirstHoldsTempAndASecondWorksInAPrivateFolder) {
         EXPECT_EQ(orv::WorkingFolder(), second.Folder());
         EXPECT_NE(second.Folder(), first.Folder());
         EXPECT_TRUE(fs::is_directory(second.Folder()));
-        std::ofstream(fs::path(second.Folder()) / "Countdown.QCD") << "x";
+        Make(fs::path(second.Folder()) / "Countdown.QCD", "x");
         const std::string folder = second.Folder();
         second.Release();
         EXPECT_FALSE(fs::exists(folder));
@@ -57,7 +92,7 @@ TEST_F(WorkingFolderTest, APrivateFolderLeftByAProgramThatDiedGoesAtTheNextStart
     const pid_t child = ::fork();
     if (child == 0) {
         orv::WorkingFolderClaim* leaked = new orv::WorkingFolderClaim();
-        std::ofstream(fs::path(leaked->Folder()) / "left.txt") << "x";
+        Make(fs::path(leaked->Folder()) / "left.txt", "x");
         ::_exit(leaked->IsPrivate() ? 0 : 1);
     }
     int status = 0;
@@ -120,36 +155,6 @@ TEST_F(WorkingFolderTest, ACopyIsThisRunsOwnOnlyWhileItIsTheFileNoted) {
     }
 }
 
-// The contents of a folder, name by name, with the bytes of each file ("<folder>" for a folder,
-// "-> target" for a link): what the user had must be there byte for byte afterwards.
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-    std::map<std::string, std::string> contents;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = fs::relative(it->path(), folder).string();
-        if (it->is_symlink()) {
-            contents[name] = "-> " + fs::read_symlink(it->path()).string();
-        } else if (it->is_directory()) {
-            contents[name] = "<folder>";
-        } else {
-            std::ifstream in(it->path(), std::ios::binary);
-            contents[name] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return contents;
-}
-
-void Put(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Writes a file into the working folder as the program does: listed first.
-void Make(const fs::path& path, const std::string& bytes) {
-    ASSERT_TRUE(orv::ListAsMade(path.string())) << path;
-    Put(path, bytes);
-}
-
 // The working folder holds the open countdown's parts only. Emptying it is done only by a
 // program that holds it: without a claim the folder may be another running program's. What goes
 // is what the program listed as made there; a file someone else put there stays, and so does a
@@ -200,8 +205,7 @@ TEST_F(WorkingFolderTest, WhatAKilledRunMadeGoesAtTheNextEmptying) {
         auto* leaked = new orv::WorkingFolderClaim();
         bool listed = !leaked->IsPrivate();
         for (const char* name : {"Party.QCD", "beach.jpg", "later a folder"}) {
-            listed = listed && orv::ListAsMade((shared / name).string());
-            std::ofstream(shared / name) << "unpacked";
+            listed = listed && orv::WriteAsMade((shared / name).string(), [&] { Put(shared / name, "unpacked"); });
         }
         std::ofstream(shared / (".beach.jpg.tmp-" + std::to_string(::getpid()) + "-1-1")) << "half";
         ::_exit(listed ? 0 : 1);
@@ -217,6 +221,61 @@ TEST_F(WorkingFolderTest, WhatAKilledRunMadeGoesAtTheNextEmptying) {
     EXPECT_TRUE(orv::EmptyWorkingFolder());
     EXPECT_EQ(Contents(shared), (std::map<std::string, std::string>{
                                     {"Party.QC6", "a template the user keeps here"}, {"later a folder", "<folder>"}}));
+}
+
+// What the program made is known by what it is, not by its name: a file of a listed name that
+// the user put in its place (or changed, or a link of that name) stays and is not written over; a
+// list of the program's name that the program did not write names nothing and stays; a lock file
+// of the program's name that the program did not write makes no folder the program's; and a
+// private folder that ends keeps what the user put in it, and itself with it.
+TEST_F(WorkingFolderTest, AFileIsTheProgramsOnlyAsTheProgramWroteIt) {
+    const fs::path data = temp.path();
+    const fs::path shared = data / "Temp";
+    {
+        orv::WorkingFolderClaim claim;
+        ASSERT_FALSE(claim.IsPrivate());
+        Make(shared / "Party.QCD", "unpacked");
+        Make(shared / "beach.jpg", "unpacked");
+        Make(shared / "bell.wav", "unpacked");
+        fs::remove(shared / "Party.QCD");
+        Put(shared / "Party.QCD", "the user's own, put in its place");
+        Put(shared / "beach.jpg", "the user's, written over the program's");
+        fs::remove(shared / "bell.wav");
+        fs::create_symlink(data / "elsewhere", shared / "bell.wav");
+        for (const char* name : {"Party.QCD", "beach.jpg"}) {
+            EXPECT_FALSE(orv::IsMadeHere((shared / name).string())) << name;
+            EXPECT_FALSE(orv::WriteAsMade((shared / name).string(), [] { ADD_FAILURE() << "written over"; }));
+        }
+        EXPECT_TRUE(orv::EmptyWorkingFolder());
+        EXPECT_EQ(Contents(shared), (std::map<std::string, std::string>{
+                                        {"Party.QCD", "the user's own, put in its place"},
+                                        {"beach.jpg", "the user's, written over the program's"},
+                                        {"bell.wav", "-> " + (data / "elsewhere").string()}}));
+        fs::remove(shared / "bell.wav");
+
+        // A list the program did not write.
+        Put(shared / "notes.txt", "the user's notes");
+        Put(shared / orv::kMadeList, "notes.txt\n");
+        EXPECT_FALSE(orv::IsMadeHere((shared / "notes.txt").string()));
+        EXPECT_FALSE(orv::WriteAsMade((shared / "S01.wav").string(), [] { ADD_FAILURE() << "list replaced"; }));
+        EXPECT_TRUE(orv::EmptyWorkingFolder());
+        EXPECT_EQ(Get(shared / orv::kMadeList), "notes.txt\n");
+        EXPECT_EQ(Get(shared / "notes.txt"), "the user's notes");
+    }
+    // A lock file of the program's name without the program's contents, nobody holding it.
+    Put(data / "Temp-424242" / ".owner.lock", "");
+    Put(data / "Temp-424242" / "Party.QCD", "the user's");
+    {
+        orv::WorkingFolderClaim holder;
+        orv::WorkingFolderClaim claim;
+        ASSERT_TRUE(claim.IsPrivate());
+        EXPECT_TRUE(fs::exists(data / "Temp-424242" / "Party.QCD"));
+        const fs::path own = claim.Folder();
+        Make(own / "P01.png", "unpacked");
+        Put(own / "kept.txt", "the user's, put in the private folder");
+        claim.Release();
+        EXPECT_EQ(Contents(own), (std::map<std::string, std::string>{{"kept.txt", "the user's, put in the private folder"}}));
+    }
 }
 
 // Temp is used only as a real folder of this user. A link in its place (to a folder of the user's
@@ -275,7 +334,8 @@ TEST_F(WorkingFolderTest, FoldersThatAreNotTheProgramsStayAtAStart) {
     Put(data / "Temp-backup" / ".owner.lock", "");  // a copy of a folder in use: not the program's name
     // Another program's folder whose lock is held.
     Put(data / "Temp-999999" / "Party.QCD", "in use elsewhere");
-    Put(data / "Temp-999999" / ".owner.lock", "");
+    fakes::ListAsMadeByAnEarlierRun(data / "Temp-999999", {"Party.QCD"});
+    fakes::MakePrivateLock(data / "Temp-999999");
     const int held = ::open((data / "Temp-999999" / ".owner.lock").c_str(), O_RDWR);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -311,7 +371,7 @@ TEST_F(WorkingFolderTest, TheFoldersOwnNamesAndAStartingProgramsWriteCheckAreNev
                              ".write-check-4242.tmp-4242-1-1"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(orv::IsWorkingFolderOwnName(name));
-        EXPECT_FALSE(orv::ListAsMade((shared / name).string()));
+        EXPECT_FALSE(orv::WriteAsMade((shared / name).string(), [] { ADD_FAILURE() << "written"; }));
     }
     EXPECT_FALSE(orv::IsWorkingFolderOwnName("Party.QCD"));
     // Another program's write check, there while this one empties the folder.
@@ -323,9 +383,11 @@ TEST_F(WorkingFolderTest, TheFoldersOwnNamesAndAStartingProgramsWriteCheckAreNev
     // A file of a name that someone else put there is not written over; outside the working folder
     // nothing is listed.
     Put(shared / "beach.jpg", "the user's");
-    EXPECT_FALSE(orv::ListAsMade((shared / "beach.jpg").string()));
-    EXPECT_FALSE(orv::IsListedAsMade((shared / "beach.jpg").string()));
-    EXPECT_TRUE(orv::ListAsMade((temp.path() / "Countdowns" / "Party.QC6").string()));
+    EXPECT_FALSE(orv::WriteAsMade((shared / "beach.jpg").string(), [] { ADD_FAILURE() << "written over"; }));
+    EXPECT_FALSE(orv::IsMadeHere((shared / "beach.jpg").string()));
+    bool outside = false;
+    EXPECT_TRUE(orv::WriteAsMade((temp.path() / "Countdowns" / "Party.QC6").string(), [&] { outside = true; }));
+    EXPECT_TRUE(outside);
 }
 
 // A file lies in a working folder when its folder is one (Temp, a private folder in use or left),
@@ -367,7 +429,8 @@ TEST_F(WorkingFolderTest, AFileInAWorkingFolderIsKnownByItsFolderNotItsName) {
 
 // A data folder of the older version: Temp with the shared lock beside it and the files of a
 // countdown, a private folder of a program that still runs and one of a program that is gone.
-// Temp is taken as it is; the folder in use stays, the abandoned one goes.
+// Temp is taken as it is. The older version marked neither its files nor its lock, so nothing
+// shows that they are the program's: they all stay.
 TEST_F(WorkingFolderTest, AnOlderVersionsDataFolderStillWorks) {
     const fs::path data = temp.path();
     Put(data / "Temp.lock", "");
@@ -383,7 +446,7 @@ TEST_F(WorkingFolderTest, AnOlderVersionsDataFolderStillWorks) {
         orv::WorkingFolderClaim claim;
         EXPECT_FALSE(claim.IsPrivate());
         EXPECT_TRUE(fs::exists(data / "Temp-111111" / "Old.QCD"));
-        EXPECT_FALSE(fs::exists(data / "Temp-222222"));
+        EXPECT_TRUE(fs::exists(data / "Temp-222222" / "Old.QCD")) << "nothing shows it is the program's";
         Make(data / "Temp" / "New.QCD", "unpacked");
     }
     EXPECT_FALSE(fs::exists(data / "Temp" / "New.QCD"));

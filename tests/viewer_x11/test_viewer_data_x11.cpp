@@ -15,6 +15,7 @@
 #include <random>
 
 #include "TemplateFiles.h"
+#include "fakes/MadeList.h"
 #include "X11Session.h"
 #include "X11Test.h"
 #include "model/clsForm.h"
@@ -333,7 +334,7 @@ TEST_P(SmallDataDiskTest, APictureThatCouldNotBeUnpackedIsNeitherReplacedNorLost
     const fs::path file = BigPictureTemplate(pictureBytes);
     fs::create_directories(DataFolder() / "Temp");
     fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Logo.png", DataFolder() / "Temp" / "bigpic.png");
-    std::ofstream(DataFolder() / "Temp" / ".made-here") << "bigpic.png\n";
+    fakes::ListAsMadeByAnEarlierRun(DataFolder() / "Temp", {"bigpic.png"});
 
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     std::string id;

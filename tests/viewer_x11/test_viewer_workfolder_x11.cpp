@@ -15,6 +15,7 @@
 #include "TemplateFiles.h"
 #include "X11Session.h"
 #include "X11Test.h"
+#include "fakes/MadeList.h"
 #include "model/clsCountdown.h"
 #include "platform/Text.h"
 
@@ -217,11 +218,11 @@ TEST_P(WorkingFolderX11Test, APartTheTemplateDoesNotPackIsMissingAndStaysUnpacke
     // killed (listed as the program's own).
     const auto leaveStandIns = [&] {
         fs::create_directories(SharedTemp());
-        std::ofstream(SharedTemp() / kMadeList) << "P01.png\nS01.wav\nL01.png\n";
         const auto copy = fs::copy_options::overwrite_existing;
         fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Demo.png", SharedTemp() / "P01.png", copy);
         fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "Alarm.wav", SharedTemp() / "S01.wav", copy);
         fs::copy_file(fs::path(ORV_SOURCE_DIR) / "data" / "template-sources" / "Logo.png", SharedTemp() / "L01.png", copy);
+        fakes::ListAsMadeByAnEarlierRun(SharedTemp(), {"P01.png", "S01.wav", "L01.png"});
     };
     leaveStandIns();
     const auto header = [&] { return platform::ReadFileBytes(file).substr(40, 54); };
