@@ -8,6 +8,7 @@
 
 #include "FuzzScratch.h"
 #include "stores/ModJoinsSkins.h"
+#include "support/WorkingFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -74,7 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A member the file system refuses (a name too long for it once in UTF-8) is reported and the
     // others are unpacked; such a template does not pack again whole.
     if (!s.notifier.boxes.empty()) return 0;
-    const auto unpacked = fuzz::Snapshot(s.temp);
+    // The working folder's list of what the program made there records each file's identity (its
+    // inode), which differs from one unpack to the next: the members are compared, not the list.
+    const auto members = [&] {
+        auto files = fuzz::Snapshot(s.temp);
+        files.erase((s.temp / orv::kMadeList).string());
+        return files;
+    };
+    const auto unpacked = members();
     const Names n = NamesOf(input);
     // Two members of one name unpack one over the other (a sound without contents even removes
     // the file before it): what such a template packs again is what was left.
@@ -93,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.notifier.clear();
     fuzz::Call("SplitTemplateFile", [&] { read = orv::ModJoinsSkins::SplitTemplateFile(again.string(), false); });
     fuzz::Check(read && s.notifier.boxes.empty(), "a packed template does not unpack");
-    const auto repacked = fuzz::Snapshot(s.temp);
+    const auto repacked = members();
     fuzz::Check(repacked == unpacked,
                 "a template packed again unpacks to other members: " + fuzz::FirstDifference(unpacked, repacked));
     return 0;
