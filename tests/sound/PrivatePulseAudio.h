@@ -21,6 +21,7 @@ public:
         program_ = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (program_.isEmpty()) {
             error_ = "pulseaudio is not installed (tools/install-deps.sh installs it)";
+            unavailable_ = "no sound server can be started: " + error_;
             return;
         }
         std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all,
@@ -29,6 +30,7 @@ public:
         // What the daemon says is kept while it runs.
         QObject::connect(&daemon_, &QProcess::readyReadStandardError, [this] { log_ += daemon_.readAllStandardError(); });
         Start();
+        if (!error_.empty()) unavailable_ = "no sound server can be started: " + error_;
         qputenv("PULSE_SERVER", QByteArray("unix:") + QByteArray::fromStdString(socket_));
     }
 
@@ -79,6 +81,10 @@ public:
 
     // Empty when the daemon runs; else why it does not.
     const std::string& Error() const { return error_; }
+    // Why no sound server of the test's own can be had on this machine (pulseaudio is not
+    // installed, or it cannot start here, as in a build chroot), for the tests to skip with;
+    // empty when it started once. A daemon that started once and fails later is a failure.
+    const std::string& Unavailable() const { return unavailable_; }
     // The playing streams that clients opened on the daemon since it last started, as its log
     // has told them so far (events must flow for the log to be read).
     int StreamsOpened() const { return static_cast<int>(log_.count("Created input")); }
@@ -90,6 +96,7 @@ private:
     QProcess daemon_;
     QByteArray log_;
     std::string error_;
+    std::string unavailable_;
 };
 
 }  // namespace soundtest

@@ -35,8 +35,9 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_EQ(pulse_->Error(), "");
         saved_ = platform::services();
+        if (!pulse_->Unavailable().empty()) GTEST_SKIP() << pulse_->Unavailable();
+        ASSERT_EQ(pulse_->Error(), "");
         platform::services().sound = &player_;
     }
     void TearDown() override {

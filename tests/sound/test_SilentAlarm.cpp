@@ -34,8 +34,9 @@ const std::string kUnheard =
 class SilentAlarmTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(pulse_.Error(), "");
         saved_ = platform::services();
+        if (!pulse_.Unavailable().empty()) GTEST_SKIP() << pulse_.Unavailable();
+        ASSERT_EQ(pulse_.Error(), "");
         platform::services().sound = &player_;
         orv::gsLanguageCode = "EN";
         orv::gsAlarmFileName = (fs::path(ORV_DATA_DIR) / "Alarm.wav").string();
