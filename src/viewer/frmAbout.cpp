@@ -14,7 +14,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "display/DateFormat.h"
@@ -89,19 +89,16 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, double l, 
     return label;
 }
 
-// The compiler's __DATE__ ("Dec 14 2026") and __TIME__ ("12:03:04") as a date.
-platform::Date ParseBuildStamp(const char* date, const char* time) {
-    static constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    const char* at = std::strstr(kMonths, std::string(date, 3).c_str());
-    const int month = at ? static_cast<int>((at - kMonths) / 3) + 1 : 1;
-    const int day = std::atoi(date + 4);
-    const int year = std::atoi(date + 7);
-    return platform::Date::FromParts(year, month, day, std::atoi(time), std::atoi(time + 3), std::atoi(time + 6));
-}
-
 }  // namespace
 
-platform::Date frmAbout::BuildDate() { return ParseBuildStamp(__DATE__, __TIME__); }
+// The build's date (the sources' date, the same for every build of them) in the local time here.
+platform::Date frmAbout::BuildDate() {
+    const std::time_t built = static_cast<std::time_t>(ORV_BUILD_DATE_EPOCH);
+    std::tm local{};
+    if (localtime_r(&built, &local) == nullptr) return platform::Date{};
+    return platform::Date::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                     std::min(local.tm_sec, 59));
+}
 
 std::string frmAbout::WarningText() {
     return std::string("WARNING: This program is protected by copyright law and international treaties. "

@@ -31,7 +31,8 @@ public:
     QPlainTextEdit& txtMailingAddress() { return *m_pAddress; }
     QPushButton& Command1(int index) { return *m_pCommand1[index == 0 ? 0 : 1]; }
 
-    // When this program was built (local time of the build machine).
+    // The date of the sources this program was built from (SOURCE_DATE_EPOCH at configure time,
+    // else the version's date), in local time: every build of the same sources gives the same.
     static platform::Date BuildDate();
     static std::string WarningText();
 

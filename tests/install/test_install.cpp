@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -173,7 +176,8 @@ TEST_F(Installed, PutsTheProgramsTheirFilesAndTheDesktopFilesInPlace) {
                              "orvane-chronelle/help/index.html", "applications/orvane-viewer.desktop",
                              "icons/hicolor/64x64/apps/orvane-chronelle.png",
                              "icons/hicolor/scalable/apps/orvane-chronelle.svg", "mime/packages/orvane-chronelle.xml",
-                             "xscreensaver/config/orvane-screensaver.xml"})
+                             "xscreensaver/config/orvane-screensaver.xml", "man/man1/orvane-viewer.1",
+                             "man/man1/orvane-screensaver.1"})
         EXPECT_TRUE(fs::is_regular_file(Share() / file)) << file;
     // The program folder's Countdowns folder is not installed: nothing uses it (the one a viewer
     // run from the build folder makes there stays behind too).
@@ -227,6 +231,32 @@ TEST_F(Installed, TheViewersEntryStartsTheInstalledViewerOnAFileWithItsIconAndTy
     ASSERT_TRUE(keys.contains("Categories"));
     const auto categories = ListValue(keys.at("Categories"));
     EXPECT_TRUE(std::find(categories.begin(), categories.end(), "Utility") != categories.end()) << keys.at("Categories");
+}
+
+// Each program has its manual page, which `man` shows without a warning from the formatter, with
+// the program's name and its command line.
+TEST_F(Installed, EachProgramHasAManualPageThatRendersWithoutAWarning) {
+    if (!fakes::HaveTool("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
+    const struct {
+        const char* program;
+        std::vector<std::string> shown;
+    } pages[] = {{"orvane-viewer", {"orvane-viewer [template.QC6]", "XDG_DATA_HOME"}},
+                 {"orvane-screensaver", {"orvane-screensaver /p id", "-window-id, --window-id id", "XSCREENSAVER_WINDOW"}}};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.program);
+        const fs::path file = Share() / "man" / "man1" / (std::string(page.program) + ".1");
+        ASSERT_TRUE(fs::is_regular_file(file));
+        const auto checked = RunTool("groff", {"-man", "-Tutf8", "-ww", "-z", QString::fromStdString(file.string())}, env);
+        ASSERT_TRUE(checked.ran) << checked.output;
+        EXPECT_EQ(checked.exitCode, 0) << checked.output;
+        EXPECT_EQ(checked.output, "");
+        const auto shown = RunTool("groff", {"-man", "-Tascii", "-P-cbou", QString::fromStdString(file.string())}, env);
+        ASSERT_TRUE(shown.ran) << shown.output;
+        EXPECT_NE(shown.output.find("NAME\n       " + std::string(page.program) + " "), std::string::npos) << shown.output;
+        for (const std::string& text : page.shown) EXPECT_NE(shown.output.find(text), std::string::npos) << text << "\n" << shown.output;
+    }
 }
 
 // A desktop entry's string value as the desktop reads it (\\, \s, \n, \t, \r).
@@ -646,6 +676,73 @@ TEST(BuildWithoutTests, NeedsNeitherGoogleTestNorQtTestAndBuildsJustTheProgramsA
         const auto at = plan.output.find(test);
         EXPECT_EQ(at, std::string::npos) << test << " in ..." << plan.output.substr(at < 300 ? 0 : at - 300, 600);
     }
+}
+
+
+// A distribution's package build (Debian's debhelper with its cmake build system) configures,
+// builds, runs the test step and installs, whatever the build holds: with the tests off, the test
+// step (`ninja test`, or `ctest` in the build folder) runs and passes with nothing to run. The
+// configure is that of the README's packaging recipe; the test step needs no build before it.
+TEST(BuildWithoutTests, TheTestStepRunsAndPassesWithNothingToRun) {
+    fakes::TempFolder temp{"orv-no-tests"};
+    const QString build = QString::fromStdString((temp.path() / "build").string());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("CTEST_NO_TESTS_ACTION");
+    const auto configure = RunTool(ORV_CMAKE_COMMAND,
+                                   {"-S", ORV_SOURCE_DIR, "-B", build, "-G", ORV_CMAKE_GENERATOR,
+                                    "-DCMAKE_CXX_COMPILER=" ORV_CXX_COMPILER, "-DCMAKE_BUILD_TYPE=None",
+                                    "-DCMAKE_INSTALL_PREFIX=/usr", "-DBUILD_TESTING=OFF"},
+                                   env, 300000);
+    ASSERT_TRUE(configure.ran) << configure.output;
+    ASSERT_EQ(configure.exitCode, 0) << configure.output;
+
+    // The build tool's test target, as debhelper runs it.
+    const auto target = RunTool(ORV_CMAKE_COMMAND, {"--build", build, "--target", "test"}, env, 120000);
+    ASSERT_TRUE(target.ran) << target.output;
+    EXPECT_EQ(target.exitCode, 0) << target.output;
+    const auto ctest = RunTool(ORV_CTEST_COMMAND, {"--test-dir", build}, env, 120000);
+    ASSERT_TRUE(ctest.ran) << ctest.output;
+    EXPECT_EQ(ctest.exitCode, 0) << ctest.output;
+    // Nothing ran: a run that asks for tests finds none (as the suite's own runs ask).
+    const auto strict = RunTool(ORV_CTEST_COMMAND, {"--test-dir", build, "--no-tests=error"}, env, 120000);
+    ASSERT_TRUE(strict.ran) << strict.output;
+    EXPECT_NE(strict.exitCode, 0) << strict.output;
+}
+
+
+// A distribution builds with its own compiler flags, among them -Werror=date-time, which refuses
+// the compiler's clock (__DATE__, __TIME__) in a build that must give the same bytes whenever it
+// runs: the About box, which gives the build's date, builds with them and the sources' date
+// (SOURCE_DATE_EPOCH). Only its source is compiled, with the command the build has for it.
+TEST(BuildWithDistributionFlags, TheAboutBoxBuildsWithTheCompilersClockRefused) {
+    fakes::TempFolder temp{"orv-dist-flags"};
+    const fs::path build = temp.path() / "build";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SOURCE_DATE_EPOCH", "1700000000");
+    env.insert("CXXFLAGS", "-g -O2 -ffile-prefix-map=" ORV_SOURCE_DIR "=. -fstack-protector-strong -Wformat "
+                           "-Werror=format-security -Wdate-time -Werror=date-time -D_FORTIFY_SOURCE=2");
+    const auto configure = RunTool(ORV_CMAKE_COMMAND,
+                                   {"-S", ORV_SOURCE_DIR, "-B", QString::fromStdString(build.string()), "-G",
+                                    ORV_CMAKE_GENERATOR, "-DCMAKE_CXX_COMPILER=" ORV_CXX_COMPILER,
+                                    "-DCMAKE_BUILD_TYPE=None", "-DBUILD_TESTING=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"},
+                                   env, 300000);
+    ASSERT_TRUE(configure.ran) << configure.output;
+    ASSERT_EQ(configure.exitCode, 0) << configure.output;
+
+    QFile commands(QString::fromStdString((build / "compile_commands.json").string()));
+    ASSERT_TRUE(commands.open(QIODevice::ReadOnly));
+    QString command;
+    for (const auto entry : QJsonDocument::fromJson(commands.readAll()).array())
+        if (entry.toObject().value("file").toString().endsWith("/src/viewer/frmAbout.cpp"))
+            command = entry.toObject().value("command").toString();
+    ASSERT_FALSE(command.isEmpty()) << "the build compiles no About box";
+    ASSERT_TRUE(command.contains("-Werror=date-time")) << command.toStdString();
+    const auto compile = RunTool("sh", {"-c", "cd \"$0\" && mkdir -p src/viewer/CMakeFiles/viewer.dir && " + command,
+                                        QString::fromStdString(build.string())},
+                                 env, 300000);
+    ASSERT_TRUE(compile.ran) << compile.output;
+    EXPECT_EQ(compile.exitCode, 0) << compile.output;
+    EXPECT_EQ(compile.output, "");
 }
 
 }  // namespace
