@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -413,6 +418,89 @@ TEST_F(MachinesTest, TheProgramsFilesGoAfterARemountAndAChangedFileStays) {
             EXPECT_EQ(Get(file), "THE program's bytes");
         }
         fs::remove(file);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `body` in a process of a second machine sharing this kernel: new pid and host-name
+// namespaces, the host name given. The answer is the process's exit status, or nullopt (with the
+// reason) when the namespaces cannot be made here.
+std::optional<int> OnSecondMachine(const char* host, const std::function<int()>& body, std::string& why) {
+    int reason[2];
+    if (::pipe(reason) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(reason[0]);
+        const auto fail = [&](const char* what) {
+            const std::string text = std::string(what) + ": " + std::strerror(errno);
+            (void)!::write(reason[1], text.data(), text.size());
+            ::_exit(99);
+        };
+        if (::unshare(CLONE_NEWUTS | CLONE_NEWPID) != 0) fail("unshare(CLONE_NEWUTS | CLONE_NEWPID)");
+        if (::sethostname(host, std::strlen(host)) != 0) fail("sethostname");
+        const pid_t inner = ::fork();  // the first process of the new pid namespace
+        if (inner < 0) fail("fork");
+        if (inner == 0) {
+            platform::testing::setThisMachine("", "");  // the name asked of the system again
+            ::_exit(body());
+        }
+        int status = 0;
+        ::waitpid(inner, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 98);
+    }
+    ::close(reason[1]);
+    char text[256] = {};
+    const ssize_t got = ::read(reason[0], text, sizeof text - 1);
+    ::close(reason[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got > 0) {
+        why.assign(text, static_cast<std::size_t>(got));
+        return std::nullopt;
+    }
+    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::optional<int>(97);
+}
+
+// Two real processes on two machines of one kernel (their own pid and host-name namespaces), with
+// one home: this machine works in Temp and in a private folder; the second machine's program
+// starts, unpacks and ends, with locks that cross and with locks that do not, and every file of
+// this machine's stays where it was.
+TEST_F(MachinesTest, ARealProcessOfASecondMachineLeavesThisMachinesFiles) {
+    platform::testing::setThisMachine("", "");
+    for (const bool locksCross : {true, false}) {
+        SCOPED_TRACE(locksCross ? "locks cross" : "locks do not cross");
+        orv::WorkingFolderClaim holder;
+        ASSERT_FALSE(holder.IsPrivate());
+        Make(data / "Temp" / "Party.QCD", "this machine's record");
+        orv::WorkingFolderClaim second;
+        ASSERT_TRUE(second.IsPrivate());
+        Make(fs::path(second.Folder()) / "Party.QCD", "this machine's second record");
+        // What the second machine made in its own folder (at the first round too) is left out.
+        const auto thisMachines = [&] {
+            auto files = Files(data);
+            for (auto it = files.begin(); it != files.end();)
+                it = it->first.rfind("Temp-on-second-machine", 0) == 0 ? files.erase(it) : std::next(it);
+            return files;
+        };
+        const auto before = thisMachines();
+
+        std::string why;
+        const std::optional<int> status = OnSecondMachine("second-machine", [&] {
+            platform::testing::setLocksAlwaysTaken(!locksCross);
+            orv::WorkingFolderClaim claim;
+            if (claim.Folder() != (data / "Temp-on-second-machine").string()) return 1;
+            if (!orv::WriteAsMade(claim.Folder() + "/Party.QCD", [&] { Put(claim.Folder() + "/Party.QCD", "its record"); }))
+                return 2;
+            if (!orv::EmptyWorkingFolder()) return 3;
+            return 0;
+        }, why);
+        if (!status) GTEST_SKIP() << "no pid and host-name namespaces here: " << why;
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(thisMachines(), before);
+        EXPECT_FALSE(fs::exists(data / "Temp-on-second-machine" / "Party.QCD"));
     }
 }
 
