@@ -5,13 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <thread>
 #include <utility>
 
 namespace platform {
 
+namespace {
+std::atomic<bool> gLocksAlwaysTaken{false};
+}  // namespace
+
 bool TryLockFd(int fd, LockKind kind) {
+    if (gLocksAlwaysTaken.load(std::memory_order_relaxed)) return true;
     const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     for (;;) {
         if (::flock(fd, operation) == 0) return true;
@@ -110,5 +116,9 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         std::this_thread::sleep_for(poll < left ? poll : left);
     }
 }
+
+namespace testing {
+void setLocksAlwaysTaken(bool always) { gLocksAlwaysTaken.store(always, std::memory_order_relaxed); }
+}  // namespace testing
 
 }  // namespace platform

@@ -68,4 +68,11 @@ private:
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
                std::chrono::milliseconds poll = std::chrono::milliseconds(50));
 
+namespace testing {
+// Makes every TryLockFd succeed without locking anything (false: real locks again), as where a
+// file system does not carry locks between machines (sshfs, NFS mounted nolock) a program on one
+// machine takes any lock that a program on another holds.
+void setLocksAlwaysTaken(bool always);
+}  // namespace testing
+
 }  // namespace platform

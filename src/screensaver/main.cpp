@@ -1,6 +1,8 @@
 // orvane-screensaver: the last opened countdown full screen, the preview picture, the live
 // countdown inside a screen-saver host's window, and the step that chooses the countdown.
 #include <QApplication>
+#include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
 #include "screensaver/modOrvanenScreenSaver.h"
+#include "support/WorkingFolder.h"
 #include "support/modTranslation.h"
 
 namespace {
@@ -53,6 +56,11 @@ int main(int argc, char* argv[]) {
     const saver::Outcome outcome = saver::Main(arguments, hostWindow);
     if (outcome == saver::Outcome::Run) {
         gRunning = true;
+        // The private working folder's lock shows other machines sharing the home that this
+        // program still runs.
+        QTimer keepFresh;
+        QObject::connect(&keepFresh, &QTimer::timeout, [] { orv::KeepWorkingFolderFresh(); });
+        keepFresh.start(std::chrono::minutes(orv::kKeepFreshEveryMinutes));
         result = QApplication::exec();
     } else if (outcome == saver::Outcome::Fail) {
         result = 1;

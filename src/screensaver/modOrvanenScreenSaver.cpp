@@ -89,9 +89,12 @@ struct Session {
     std::unique_ptr<UnattendedNotifier> unattended;
 };
 
+// Never destroyed: its windows cannot outlive the application object, and an exit-time destructor
+// would run after it (End() gives everything back while the program ends; a process that ends
+// through exit() gives its working folder back from the claim's own exit handler).
 Session& TheSession() {
-    static Session session;
-    return session;
+    static auto* session = new Session;
+    return *session;
 }
 
 bool IsDigits(std::string_view s, bool hex) {

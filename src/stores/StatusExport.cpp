@@ -8,7 +8,7 @@
 #include "model/modCounter.h"
 #include "platform/ErrorBox.h"
 #include "platform/Notifier.h"
-#include "stores/FileDigest.h"
+#include "support/FileDigest.h"
 #include "stores/IniFile.h"
 #include "stores/clsStateDb.h"
 #include "support/Globals.h"

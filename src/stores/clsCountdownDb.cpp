@@ -88,7 +88,6 @@ public:
             missing = !clsZTFileUtilities().FileExists(m_path);
         });
 
-        m_bRecordFound = !missing;
         if (missing) {
             Step([&] { m_c.setCountdownFileName(Tr("Untitled1") + ".QCD"); });
             Step([&] { m_c.setCountdownName(Tr("Untitled1")); });
@@ -432,9 +431,11 @@ private:
 
     void EndSteps() {
         clsCountdown& c = m_c;
-        // A record that gave no event date leaves the default date, the moment of reading: the
-        // countdown claims no event then, and reaching that date rings no alarm.
-        if (m_bRecordFound && !m_bEventDateRead) Step([&] { c.DisclaimEvent(); });
+        // A record that gave no event date, or none at all (the countdown a template that could
+        // not be unpacked falls back to, "Untitled1"), leaves the default date, the moment of
+        // reading: nobody set it, so the countdown claims no event then, and reaching that date
+        // rings no alarm until the user sets one.
+        if (!m_bEventDateRead) Step([&] { c.DisclaimEvent(); });
         Step([&] {
             if (c.Mode() == kTimerMode) c.SetTimer();
         });
@@ -470,7 +471,6 @@ private:
     // read, last collected or being applied, and one past the last line after applying. Wider than the
     // original 16 bits, so a record element of any length is read.
     std::int32_t m_position = 0;
-    bool m_bRecordFound = false;    // the record file exists (a missing one is a new countdown)
     bool m_bEventDateRead = false;  // an event date line of the record was applied
     std::vector<FailedLine> m_failedLines;  // the first few record lines that failed
     std::size_t m_failedLineCount = 0;      // all of them

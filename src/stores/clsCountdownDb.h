@@ -23,8 +23,9 @@ public:
     // does not read, a line too short for its tags) are reported together in one box once the
     // file is read: how many, and the first few by their error and text (a line too long to
     // read by its leading tag). The lines that read are applied; what a failed line would have
-    // set keeps its value. A record found but without an event date that reads leaves the
-    // countdown claiming no event (clsCountdown::DisclaimEvent). Returns 0.
+    // set keeps its value. A record without an event date that reads, and a missing record
+    // (the "Untitled1" countdown of a template that could not be unpacked), leave the countdown
+    // claiming no event (clsCountdown::DisclaimEvent): no alarm for a date nobody set. Returns 0.
     std::int16_t Find_Countdown(clsCountdown& countdown);
 
     // Writes the countdown's record file (nothing when its CountdownFileName is empty): the

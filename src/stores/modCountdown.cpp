@@ -20,7 +20,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/SafeWrite.h"
 #include "platform/Text.h"
-#include "stores/FileDigest.h"
+#include "support/FileDigest.h"
 #include "stores/ModJoinsSkins.h"
 #include "stores/clsCountdownDb.h"
 #include "stores/clsState.h"

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/ErrorBox.h"
+#include "platform/Machine.h"
 #include "platform/RunTimeError.h"
 #include "platform/SafeWrite.h"
+#include "support/WorkingFolder.h"
 #include "support/clsZTWindowSystem.h"
 
 namespace orv {
@@ -47,7 +49,10 @@ void RemoveMade(const std::vector<fs::path>& made) {
 }  // namespace
 
 std::optional<FolderWriteProblem> ProbeFolderWrite(const fs::path& folder, bool flushToDisk) {
-    const fs::path probe = folder / (".write-check-" + std::to_string(static_cast<long>(::getpid())));
+    // Named with this machine beside the process id: a program of another machine sharing the home
+    // may probe the same folder with the same process id.
+    const fs::path probe =
+        folder / (".write-check-" + platform::ThisMachine() + "-" + std::to_string(static_cast<long>(::getpid())));
     try {
         platform::WriteFileAtomic(probe, std::string(kProbeBytes, '\0'), flushToDisk);
     } catch (const platform::FileError& e) {
@@ -87,8 +92,11 @@ std::string UsableDataFolder() {
     std::vector<fs::path> folders{dataFolder};
     // A link in a folder's place is not followed: the write check lands in the user's folders only
     // where the program works (a link named Temp is not used, support/WorkingFolder.h).
+    // Nor does it go into a working folder that another machine's programs work in (its marker
+    // says so): this machine works in a folder of its own then.
     for (const char* name : kWorkFolders)
-        if (fs::is_directory(fs::symlink_status(dataFolder / name, ec))) folders.push_back(dataFolder / name);
+        if (fs::is_directory(fs::symlink_status(dataFolder / name, ec)) && !BelongsToAnotherMachine(dataFolder / name))
+            folders.push_back(dataFolder / name);
     for (const fs::path& folder : folders) {
         if (const auto problem = ProbeFolderWrite(folder, folder == dataFolder)) {
             RemoveMade(missing);

@@ -8,17 +8,22 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/FileLock.h"
+#include "platform/Machine.h"
 #include "platform/SafeWrite.h"
 #include "platform/Text.h"
+#include "support/FileDigest.h"
 #include "support/Globals.h"
 
 namespace orv {
@@ -27,10 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The lock that the holder of the shared Temp folder keeps; a private folder keeps its own
-// inside it.
-constexpr const char* kSharedLock = "Temp.lock";
+// A machine's shared folder keeps its lock beside it, under its name and this ending; a private
+// folder keeps its own inside it.
+constexpr const char* kSharedLockEnding = ".lock";
 constexpr const char* kSharedFolder = "Temp";
+constexpr const char* kMachineFolderPrefix = "Temp-on-";
 constexpr const char* kPrivateLock = ".owner.lock";
 constexpr const char* kPrivatePrefix = "Temp-";
 constexpr const char* kMakingPrefix = ".making-";
@@ -38,34 +44,67 @@ constexpr const char* kMakingPrefix = ".making-";
 constexpr const char* kWriteCheckPrefix = ".write-check-";
 constexpr std::string_view kListMarker = kMadeListFirstLine;
 constexpr std::string_view kLockMarker = kPrivateLockContents;
+// What another machine left goes only once it is plainly stale: its lock untouched this long.
+constexpr std::time_t kStaleSeconds = 24 * 60 * 60;
 
-std::string gsWorkingFolder;  // empty: the shared Temp folder
-int giClaims = 0;  // the claims of this process that are alive
-WorkingFolderClaim* gSharedHolder = nullptr;  // the claim of this process that holds Temp
-
-// What makes a file the one that was noted: a file written again, or put there by another,
-// differs in one of them.
-struct CopyIdentity {
+// What makes a file the one that was noted: a file written again, put there by another, or
+// changed in any way (its modification time put back too) differs in one of them.
+struct FileStat {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modified = 0;  // nanoseconds
-    bool operator==(const CopyIdentity&) const = default;
+    std::int64_t changed = 0;   // status change, nanoseconds
+    bool operator==(const FileStat&) const = default;
 };
 
-std::map<std::string, CopyIdentity>& OwnCopies() {
-    static std::map<std::string, CopyIdentity> copies;
-    return copies;
+// What this process knows of its working folders. Never destroyed: the claims are given back from
+// an exit handler too, and nothing of this may be gone by then.
+struct Process {
+    std::string workingFolder;  // empty: the shared Temp folder
+    std::vector<std::pair<WorkingFolderClaim*, pid_t>> claims;  // the claims alive, with the process that made each
+    WorkingFolderClaim* sharedHolder = nullptr;  // the claim of this process that holds its machine's shared folder
+    std::map<std::string, FileStat> ownCopies;
+    bool exitHandlerSet = false;
+    std::function<void(const std::string&)> beforeLockRemoved;
+    bool noReplaceRefused = false;
+};
+
+Process& TheProcess() {
+    static Process* process = new Process;
+    return *process;
 }
+
+std::map<std::string, FileStat>& OwnCopies() { return TheProcess().ownCopies; }
 
 std::string CopyKey(const std::string& path) { return fs::path(path).lexically_normal().string(); }
 
+std::int64_t Nanoseconds(const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+FileStat StatOf(const struct stat& info) {
+    return FileStat{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
 // A regular file's identity (a link is not followed); nullopt for anything else.
-std::optional<CopyIdentity> IdentityOf(const std::string& path) {
+std::optional<FileStat> IdentityOf(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return CopyIdentity{info.st_dev, info.st_ino, info.st_size,
-                        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+    return StatOf(info);
+}
+
+// The digest of the bytes of the regular file at the path (a link is not followed), when it is
+// still the file `expected` says; nullopt otherwise.
+std::optional<std::uint64_t> DigestOf(const std::string& path, const FileStat& expected) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::uint64_t> digest;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && StatOf(info) == expected) {
+        const std::optional<DescriptorDigest> read = DigestOfDescriptor(fd);
+        if (read && read->bytes == static_cast<std::uint64_t>(expected.size)) digest = read->digest;
+    }
+    ::close(fd);
+    return digest;
 }
 
 // A folder itself (not a link to one) that belongs to this user: the only kind the program works
@@ -102,15 +141,37 @@ std::optional<std::string> ReadOwnFile(int fd) {
 }
 
 // The private folder's own lock file, opened without following a link: a file of this user's
-// that the program wrote (it holds the lock's marker). -1 when there is none.
-int OpenExistingLock(const fs::path& folder) {
-    const int fd = ::open((folder / kPrivateLock).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return -1;
-    if (ReadOwnFile(fd) != std::string(kLockMarker)) {
+// that the program wrote (it begins with the lock's marker), with the machine and the process it
+// names (none: a lock file that names no machine). fd is -1 when there is none.
+struct ExistingLock {
+    int fd = -1;
+    std::string machine;
+    long pid = 0;
+};
+ExistingLock OpenExistingLock(const fs::path& folder) {
+    ExistingLock lock;
+    const int fd = ::open((folder / kPrivateLock).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return lock;
+    const std::optional<std::string> text = ReadOwnFile(fd);
+    if (!text || text->rfind(kLockMarker, 0) != 0) {
         ::close(fd);
-        return -1;
+        return lock;
     }
-    return fd;
+    lock.fd = fd;
+    std::istringstream owner(text->substr(kLockMarker.size()));
+    if (!(owner >> lock.machine >> lock.pid)) lock.machine.clear();
+    return lock;
+}
+
+std::string LockContents() {
+    return std::string(kLockMarker) + platform::ThisMachine() + " " + std::to_string(static_cast<long>(::getpid())) +
+           "\n";
+}
+
+// Whether the file behind the descriptor has been left untouched for more than a day.
+bool Stale(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && ::time(nullptr) - info.st_mtim.tv_sec > kStaleSeconds;
 }
 
 // Whether the descriptor and the path are one file (the path not followed through a link).
@@ -124,47 +185,71 @@ bool SameFile(int fd, const fs::path& path) {
 void EmptyFolder(const std::string& folder);
 
 // Removes a private folder of this process or of one that is gone, whose lock is held through
-// lockFd: what the program made in it (its list), its lock file, and then the folder itself when
-// nothing else is left in it. Whatever else is found there stays, and so does the folder then.
+// lockFd (closed here): what the program made in it (its list), its lock file, and then the folder
+// itself when nothing else is left in it. Whatever else is found there stays, and so does the
+// folder then. The lock file is closed before its name goes: NFS and FUSE file systems keep a
+// removed file that is still open under a hidden name of its own in the folder, and the folder
+// could never go.
 void RemovePrivateFolder(const fs::path& folder, int lockFd) {
-    if (!IsRealOwnFolder(folder)) return;
-    EmptyFolder(folder.string());
-    if (lockFd >= 0 && SameFile(lockFd, folder / kPrivateLock)) ::unlink((folder / kPrivateLock).c_str());
+    const fs::path lock = folder / kPrivateLock;
+    const bool real = IsRealOwnFolder(folder);
+    if (real) EmptyFolder(folder.string());
+    const bool ours = real && lockFd >= 0 && SameFile(lockFd, lock);
+    if (lockFd >= 0) ::close(lockFd);
+    if (!real) return;
+    if (ours) {
+        if (TheProcess().beforeLockRemoved) TheProcess().beforeLockRemoved(lock.string());
+        ::unlink(lock.c_str());
+    }
     ::rmdir(folder.c_str());
 }
 
 // Removes private folders whose owner is gone: folders of the program's names, of this user, that
-// hold the program's lock file while nobody holds that lock. A folder without the lock file (the
-// user's own "Temp-2025", a folder being made this moment) and one whose lock is held (by a
-// program in another pid namespace too) stay; of one that goes, only what the program made in it
-// goes (see RemovePrivateFolder).
+// hold the program's lock file while nobody holds that lock, and whose lock names a process of this
+// machine that is gone (or one of an earlier boot of this host). A folder of another machine (or
+// whose lock names none) goes only when it is plainly stale, as its process and its lock cannot be
+// judged from here. A folder without the lock file (the user's own "Temp-2025", a folder being
+// made this moment) and one whose lock is held (by a program in another pid namespace too) stay;
+// of one that goes, only what the program made in it goes (see RemovePrivateFolder).
 void RemoveAbandonedFolders(const fs::path& dataFolder) {
     std::error_code ec;
     for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!IsPrivateName(name, kPrivatePrefix) && !IsPrivateName(name, kMakingPrefix)) continue;
         if (!IsRealOwnFolder(it->path())) continue;
-        const int fd = OpenExistingLock(it->path());
-        if (fd < 0) continue;
-        if (platform::TryLockFd(fd, platform::LockKind::Exclusive)) RemovePrivateFolder(it->path(), fd);
-        ::close(fd);
+        const ExistingLock lock = OpenExistingLock(it->path());
+        if (lock.fd < 0) continue;
+        const platform::ProcessFate fate =
+            lock.machine.empty() ? platform::ProcessFate::OtherMachine : platform::FateOf(lock.machine, lock.pid);
+        const bool gone = fate == platform::ProcessFate::Gone ||
+                          (fate == platform::ProcessFate::OtherMachine && Stale(lock.fd));
+        if (gone && platform::TryLockFd(lock.fd, platform::LockKind::Exclusive)) RemovePrivateFolder(it->path(), lock.fd);
+        else ::close(lock.fd);
     }
 }
 
 // One line of the list: a name the program writes in the folder, and, once written, what the file
 // it wrote is. A name without a file yet is listed before its write begins, so that the safe
 // write's temporary file of it that a killed run left goes too.
+struct Written {
+    FileStat stat;
+    bool statusTimeKnown = true;          // false in a line of an older version
+    std::optional<std::uint64_t> digest;  // none in a line of an older version
+};
 struct MadeEntry {
     std::string name;
-    std::optional<CopyIdentity> made;
+    std::optional<Written> made;
 };
 using MadeList = std::vector<MadeEntry>;
 
 std::string ListLine(const MadeEntry& entry) {
     if (!entry.made) return entry.name;
-    const CopyIdentity& m = *entry.made;
-    return entry.name + "\t" + std::to_string(m.device) + " " + std::to_string(m.inode) + " " +
-           std::to_string(m.size) + " " + std::to_string(m.modified);
+    const FileStat& m = entry.made->stat;
+    std::string line = entry.name + "\t" + std::to_string(m.device) + " " + std::to_string(m.inode) + " " +
+                       std::to_string(m.size) + " " + std::to_string(m.modified);
+    if (entry.made->statusTimeKnown && entry.made->digest)
+        line += " " + std::to_string(m.changed) + " " + std::to_string(*entry.made->digest);
+    return line;
 }
 
 std::optional<MadeEntry> ParseListLine(const std::string& line) {
@@ -173,39 +258,55 @@ std::optional<MadeEntry> ParseListLine(const std::string& line) {
     if (!platform::IsBareFileName(entry.name) || IsWorkingFolderOwnName(entry.name)) return std::nullopt;
     if (tab != std::string::npos) {
         std::istringstream fields(line.substr(tab + 1));
-        unsigned long long device = 0, inode = 0;
-        long long size = 0, modified = 0;
+        unsigned long long device = 0, inode = 0, digest = 0;
+        long long size = 0, modified = 0, changed = 0;
         if (!(fields >> device >> inode >> size >> modified)) return std::nullopt;
-        entry.made = CopyIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode), static_cast<off_t>(size),
-                                  static_cast<std::int64_t>(modified)};
+        Written written;
+        written.stat = FileStat{static_cast<dev_t>(device), static_cast<ino_t>(inode), static_cast<off_t>(size),
+                                static_cast<std::int64_t>(modified), 0};
+        // A line of the older version ends here: the file is known by its device, inode, size and time.
+        if (fields >> changed >> digest) {
+            written.stat.changed = static_cast<std::int64_t>(changed);
+            written.digest = static_cast<std::uint64_t>(digest);
+        } else {
+            written.statusTimeKnown = false;
+        }
+        entry.made = written;
     }
     return entry;
 }
 
 // The folder's list: nullopt when there is none, or when a file of its name is not the
-// program's (no regular file of this user's, or not beginning with the list's first line).
+// program's (no regular file of this user's, or not beginning with the list's first line). Lines
+// may end in CR LF.
 std::optional<MadeList> ReadList(const fs::path& folder) {
-    const int fd = ::open((folder / kMadeList).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open((folder / kMadeList).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     const std::optional<std::string> text = ReadOwnFile(fd);
     ::close(fd);
     if (!text) return std::nullopt;
     std::istringstream lines(*text);
     std::string line;
-    if (!std::getline(lines, line) || line != kListMarker) return std::nullopt;
+    const auto next = [&] {
+        if (!std::getline(lines, line)) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
+    if (!next() || line != kListMarker) return std::nullopt;
     MadeList list;
-    while (std::getline(lines, line))
+    while (next())
         if (auto entry = ParseListLine(line)) list.push_back(std::move(*entry));
     return list;
 }
 
+// Writes the list durably: a list that a power cut left empty would say nothing of the files.
 void WriteList(const fs::path& folder, const MadeList& list) {
     std::string text = std::string(kListMarker) + "\n";
     for (const MadeEntry& entry : list) text += ListLine(entry) + "\n";
     // The list itself is replaced, never a file that a link of its name leads to.
     platform::SafeFile out(folder / kMadeList, false, platform::Replaceable::OnlyARegularFile);
     out.Write(text);
-    out.Commit(false);
+    out.Commit(true);
 }
 
 MadeEntry* Find(MadeList& list, const std::string& name) {
@@ -214,12 +315,22 @@ MadeEntry* Find(MadeList& list, const std::string& name) {
 }
 
 // Whether the file at the path is the very file the program wrote under that name: known by what
-// it is (device, inode, size and modification time), not by its name alone. A file put in its
-// place since, or changed since, is not.
+// it is, not by its name alone. The same file (device and inode) with the size and both times it
+// had as written; or, where the numbers are not those written (the disk was mounted again, and
+// FAT, exFAT and network file systems then number their files anew), a file of that size and
+// modification time whose bytes have the digest written. A file put in its place since, or changed
+// since in any way (its modification time put back too: the status-change time tells), is not.
 bool IsMade(const fs::path& path, const MadeList& list) {
     const auto it = std::find_if(list.begin(), list.end(),
                                  [&](const MadeEntry& e) { return e.name == path.filename().string(); });
-    return it != list.end() && it->made && IdentityOf(path.string()) == it->made;
+    if (it == list.end() || !it->made) return false;
+    const std::optional<FileStat> now = IdentityOf(path.string());
+    if (!now) return false;
+    const Written& made = *it->made;
+    if (now->size != made.stat.size || now->modified != made.stat.modified) return false;
+    if (now->device == made.stat.device && now->inode == made.stat.inode)
+        return !made.statusTimeKnown || now->changed == made.stat.changed;
+    return made.digest && DigestOf(path.string(), *now) == made.digest;
 }
 
 // Whether something is there under the name (a link counts, whatever it leads to).
@@ -247,10 +358,10 @@ void EmptyFolder(const std::string& folder) {
 }
 
 int OpenLockFile(const fs::path& path) {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
 }
 
-// Makes Temp when nothing has that name; true when it is a real folder of this user now.
+// Makes a shared folder when nothing has that name; true when it is a real folder of this user now.
 bool SharedFolderUsable(const fs::path& folder) {
     if (!Occupied(folder)) ::mkdir(folder.c_str(), 0777);
     return IsRealOwnFolder(folder);
@@ -263,11 +374,127 @@ std::optional<std::pair<dev_t, ino_t>> FolderIdentity(const fs::path& folder) {
     return std::make_pair(info.st_dev, info.st_ino);
 }
 
+// The marker of a shared working folder lies beside it: its name and kMachineMarker.
+fs::path MarkerPath(const fs::path& folder) { return folder.string() + kMachineMarker; }
+
+// Whose a shared working folder is, by its marker.
+enum class Marked {
+    Nobody,         // no marker yet
+    ThisMachine,    // this machine, or an earlier boot of this host (whose programs are all gone)
+    OtherMachine,   // another machine, or a marker that is not the program's
+};
+Marked MarkerOf(const fs::path& folder, std::string* machine = nullptr) {
+    const int fd = ::open(MarkerPath(folder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? Marked::Nobody : Marked::OtherMachine;
+    const std::optional<std::string> text = ReadOwnFile(fd);
+    ::close(fd);
+    if (!text || text->rfind(kMachineMarkerLine, 0) != 0) return Marked::OtherMachine;
+    std::string named = text->substr(kMachineMarkerLine.size());
+    while (!named.empty() && (named.back() == '\n' || named.back() == '\r')) named.pop_back();
+    if (machine) *machine = named;
+    return platform::FateOf(named, static_cast<long>(::getpid())) == platform::ProcessFate::OtherMachine
+               ? Marked::OtherMachine
+               : Marked::ThisMachine;
+}
+
+std::string MarkerContents() { return std::string(kMachineMarkerLine) + platform::ThisMachine() + "\n"; }
+
+// Makes the shared folder this machine's, when no other machine's marker names it: a folder
+// without a marker gets this machine's (made so that of two machines marking it at once, one
+// wins), and one marked by an earlier boot of this host is marked anew. True when it is this
+// machine's now. Called while the folder's lock is held, so no program of this machine marks it
+// at the same time.
+bool MarkAsThisMachines(const fs::path& folder) {
+    const fs::path marker = MarkerPath(folder);
+    // Written whole under a name of its own, then linked to the marker's name, which a link never
+    // takes from another file: a marker is never seen half written, nor left empty by a crash.
+    const std::string text = MarkerContents();
+    const fs::path unnamed = marker.string() + ".new-" + platform::ThisMachine() + "-" + std::to_string(::getpid());
+    const int fd = ::open(unnamed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    int linked = written ? ::link(unnamed.c_str(), marker.c_str()) : -1;
+    int why = errno;
+    if (written && linked != 0 && why != EEXIST) {
+        // A file system without links (FAT, exFAT): the marker is made where none is, and written.
+        const int made = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        why = errno;
+        if (made >= 0) {
+            linked = ::write(made, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(made) == 0 ? 0 : -1;
+            ::close(made);
+        }
+    }
+    ::unlink(unnamed.c_str());
+    if (!written) return false;
+    if (linked == 0) return true;
+    errno = why;
+    if (errno != EEXIST) return false;
+    std::string machine;
+    if (MarkerOf(folder, &machine) != Marked::ThisMachine) return false;
+    if (machine == platform::ThisMachine()) return true;
+    try {
+        platform::SafeFile out(marker, false, platform::Replaceable::OnlyARegularFile);
+        out.Write(MarkerContents());
+        out.Commit(true);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// Whether the folder's list is there but is not the program's.
+bool ListIsForeign(const fs::path& folder) { return Occupied(folder / kMadeList) && !ReadList(folder); }
+
+// The renameat2 of a folder that never replaces another, as a test may make it refuse.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (TheProcess().noReplaceRefused) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+// Where the rename that never replaces is refused (NFS, FUSE, FAT): the folder is made under its
+// name (mkdir makes nothing in the place of another), and the locked lock file moves into it (the
+// lock stays with the open file), so the folder is never found with a lock file nobody holds.
+// False, with errno set, when the folder could not be made or the lock not moved.
+bool MoveIntoNewFolder(const fs::path& making, const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0) return false;
+    if (::rename((making / kPrivateLock).c_str(), (folder / kPrivateLock).c_str()) != 0) {
+        const int why = errno;
+        ::rmdir(folder.c_str());
+        errno = why;
+        return false;
+    }
+    ::rmdir(making.c_str());
+    return true;
+}
+
+// Points this process at a working folder (Temp when empty).
+void WorkIn(const std::string& folder) {
+    Process& p = TheProcess();
+    p.workingFolder.clear();
+    if (!folder.empty() && fs::path(folder) != fs::path(gsAppDataPath) / kSharedFolder) p.workingFolder = folder;
+}
+
+// Gives back what the claims of this process still hold when it ends through exit() (the X
+// connection lost, a return from main before the claim was given back): only the claims this
+// process made, not those of a parent it was forked from.
+void ReleaseClaimsAtExit() {
+    const auto claims = TheProcess().claims;
+    for (auto it = claims.rbegin(); it != claims.rend(); ++it)
+        if (it->second == ::getpid()) it->first->Release();
+}
+
 }  // namespace
 
 std::string WorkingFolder() {
-    return gsWorkingFolder.empty() ? gsAppDataPath + "/" + kSharedFolder : gsWorkingFolder;
+    const Process& p = TheProcess();
+    return p.workingFolder.empty() ? gsAppDataPath + "/" + kSharedFolder : p.workingFolder;
 }
+
+bool BelongsToAnotherMachine(const std::string& sFolder) { return MarkerOf(sFolder) == Marked::OtherMachine; }
 
 bool IsWorkingFolderOwnName(const std::string& sName) {
     // Names are found ignoring letter case, so the folder's own names are kept in every case.
@@ -291,13 +518,19 @@ bool LiesInAWorkingFolder(const std::string& sPath) {
     // Temp counts only as the real folder it must be: a link named Temp leads to a folder of the
     // user's, which the program neither uses nor empties.
     if (IsRealOwnFolder(dataFolder / kSharedFolder)) folders.push_back(dataFolder / kSharedFolder);
-    if (!gsWorkingFolder.empty()) folders.push_back(gsWorkingFolder);
+    if (!TheProcess().workingFolder.empty()) folders.push_back(TheProcess().workingFolder);
     for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
+        // A machine's own shared folder, by its marker.
+        if (name.rfind(kMachineFolderPrefix, 0) == 0 && IsRealOwnFolder(it->path()) &&
+            Occupied(MarkerPath(it->path()))) {
+            folders.push_back(it->path());
+            continue;
+        }
         if (!IsPrivateName(name, kPrivatePrefix) && !IsPrivateName(name, kMakingPrefix)) continue;
-        const int fd = OpenExistingLock(it->path());  // a user's "Temp-2025" is no working folder
-        if (fd < 0) continue;
-        ::close(fd);
+        const ExistingLock lock = OpenExistingLock(it->path());  // a user's "Temp-2025" is no working folder
+        if (lock.fd < 0) continue;
+        ::close(lock.fd);
         folders.push_back(it->path());
     }
     return std::any_of(folders.begin(), folders.end(),
@@ -332,9 +565,12 @@ bool WriteAsMade(const std::string& sPath, const std::function<void()>& write) {
         return false;
     }
     write();
-    const std::optional<CopyIdentity> written = IdentityOf(sPath);
-    Find(list, name)->made = written;
+    const std::optional<FileStat> written = IdentityOf(sPath);
+    if (written) Find(list, name)->made = Written{*written, true, DigestOf(sPath, *written)};
     try {
+        // A file whose bytes could not be read back is listed by name only: it is not taken for
+        // the program's own, and so it stays.
+        if (written && !Find(list, name)->made->digest) Find(list, name)->made.reset();
         WriteList(folder, list);
     } catch (...) {
         // Unknown to the list, the file could never be told from one of someone else's: it goes now.
@@ -356,7 +592,10 @@ bool RemoveIfMade(const std::string& sPath) {
     return ::unlink(sPath.c_str()) == 0;
 }
 
-bool MoveToPrivateWorkingFolder() { return gSharedHolder != nullptr && gSharedHolder->MoveToPrivate(); }
+bool MoveToPrivateWorkingFolder() {
+    WorkingFolderClaim* holder = TheProcess().sharedHolder;
+    return holder != nullptr && holder->MoveToPrivate();
+}
 
 void NoteOwnCopy(const std::string& sPath) {
     if (const auto identity = IdentityOf(sPath)) {
@@ -376,32 +615,60 @@ bool IsOwnCopy(const std::string& sPath) {
 }
 
 bool EmptyWorkingFolder() {
-    if (giClaims == 0) return false;
+    Process& p = TheProcess();
+    if (p.claims.empty()) return false;
     EmptyFolder(WorkingFolder());
+    // A list that is not the program's says nothing of what is there: it is left as it is, and so
+    // is the folder, and this process works in a private folder instead.
+    if (p.sharedHolder && ListIsForeign(p.sharedHolder->Folder())) p.sharedHolder->MoveToPrivate();
     return true;
 }
 
+void KeepWorkingFolderFresh() {
+    for (const auto& [claim, pid] : TheProcess().claims)
+        if (pid == ::getpid()) claim->KeepFresh();
+}
+
 WorkingFolderClaim::WorkingFolderClaim() {
+    Process& p = TheProcess();
+    if (!p.exitHandlerSet) {
+        p.exitHandlerSet = true;
+        std::atexit(ReleaseClaimsAtExit);
+    }
     const fs::path dataFolder(gsAppDataPath);
     RemoveAbandonedFolders(dataFolder);
 
-    m_iLockFd = OpenLockFile(dataFolder / kSharedLock);
-    if (m_iLockFd >= 0 && platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive)) {
-        // Temp is used only as a real folder of this user: a link (to the user's documents, to
-        // the runtime folder) or a file of that name is left as it is, and a private folder
-        // takes its place. The lock is given back, so another program finds the same.
-        if (SharedFolderUsable(dataFolder / kSharedFolder)) {
-            gsWorkingFolder.clear();
-            m_sFolder = WorkingFolder();
-            gSharedHolder = this;
-            ++giClaims;
-            return;
+    // This machine's shared folder: Temp, unless another machine's marker names it; then a folder
+    // of this host's own.
+    const fs::path candidates[] = {dataFolder / kSharedFolder,
+                                   dataFolder / (kMachineFolderPrefix + platform::ThisMachine().substr(
+                                                                            0, platform::ThisMachine().rfind('_')))};
+    for (const fs::path& folder : candidates) {
+        if (MarkerOf(folder) == Marked::OtherMachine) continue;
+        m_iLockFd = OpenLockFile(folder.string() + kSharedLockEnding);
+        const bool locked = m_iLockFd >= 0 && platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive);
+        // The folder is used only as a real folder of this user: a link (to the user's documents, to
+        // the runtime folder) or a file of that name is left as it is, and a private folder takes
+        // its place; so does a list in it that is not the program's. The lock is given back, so
+        // another program finds the same.
+        bool another = false;
+        if (locked && SharedFolderUsable(folder) && !ListIsForeign(folder)) {
+            another = !MarkAsThisMachines(folder);
+            if (!another) {
+                m_sFolder = folder.string();
+                p.sharedHolder = this;
+                p.claims.emplace_back(this, ::getpid());
+                WorkIn(m_sFolder);
+                return;
+            }
         }
+        if (m_iLockFd >= 0) ::close(m_iLockFd);
+        m_iLockFd = -1;
+        if (!another) break;  // another machine marked it first: the next candidate
     }
-    if (m_iLockFd >= 0) ::close(m_iLockFd);
-    m_iLockFd = -1;
     MakePrivate();
-    ++giClaims;
+    p.claims.emplace_back(this, ::getpid());
+    WorkIn(m_sFolder);
 }
 
 void WorkingFolderClaim::MakePrivate() {
@@ -424,15 +691,19 @@ void WorkingFolderClaim::MakePrivate() {
     }
     fs::path folder = making;
     if (!making.empty()) {
-        // The lock file gets its name only once it is locked: a clean-up never finds it free.
+        // The lock file gets its name only once it is locked: a clean-up never finds it free. It
+        // names this machine and this process.
         const fs::path unnamed = making / (std::string(kPrivateLock) + ".new");
+        const std::string contents = LockContents();
         m_iLockFd = ::open(unnamed.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (m_iLockFd >= 0 && platform::TryLockFd(m_iLockFd, platform::LockKind::Exclusive) &&
-            ::write(m_iLockFd, kLockMarker.data(), kLockMarker.size()) == static_cast<ssize_t>(kLockMarker.size()))
+            ::write(m_iLockFd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size()))
             ::rename(unnamed.c_str(), (making / kPrivateLock).c_str());
         for (int n = 0; n < kTries; ++n) {
             const fs::path candidate = numbered(kPrivatePrefix, n);
-            if (::renameat2(AT_FDCWD, making.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            bool moved = RenameNoReplace(making, candidate) == 0;
+            if (!moved && (errno == EINVAL || errno == ENOSYS)) moved = MoveIntoNewFolder(making, candidate);
+            if (moved) {
                 folder = candidate;
                 break;
             }
@@ -442,17 +713,22 @@ void WorkingFolderClaim::MakePrivate() {
         folder = numbered(kPrivatePrefix, 0);  // nothing can be made: every write there fails and says so
     }
     m_sFolder = folder.string();
-    gsWorkingFolder = m_sFolder;
 }
 
 bool WorkingFolderClaim::MoveToPrivate() {
     if (m_sFolder.empty() || m_bPrivate) return false;
     EmptyFolder(m_sFolder);
-    if (gSharedHolder == this) gSharedHolder = nullptr;
+    Process& p = TheProcess();
+    if (p.sharedHolder == this) p.sharedHolder = nullptr;
     if (m_iLockFd >= 0) ::close(m_iLockFd);
     m_iLockFd = -1;
     MakePrivate();
+    WorkIn(m_sFolder);
     return true;
+}
+
+void WorkingFolderClaim::KeepFresh() {
+    if (m_bPrivate && m_iLockFd >= 0) ::futimens(m_iLockFd, nullptr);
 }
 
 WorkingFolderClaim::~WorkingFolderClaim() { Release(); }
@@ -461,15 +737,26 @@ void WorkingFolderClaim::Release() {
     if (m_sFolder.empty()) return;
     // What this run made goes; the lock is still held, so no other program works here.
     EmptyFolder(m_sFolder);
-    --giClaims;
-    if (gSharedHolder == this) gSharedHolder = nullptr;
+    Process& p = TheProcess();
+    p.claims.erase(std::remove_if(p.claims.begin(), p.claims.end(), [this](const auto& c) { return c.first == this; }),
+                   p.claims.end());
+    if (p.sharedHolder == this) p.sharedHolder = nullptr;
     if (m_bPrivate) {
-        RemovePrivateFolder(m_sFolder, m_iLockFd);
-        if (gsWorkingFolder == m_sFolder) gsWorkingFolder.clear();
+        RemovePrivateFolder(m_sFolder, m_iLockFd);  // closes the lock
+        m_iLockFd = -1;
     }
     if (m_iLockFd >= 0) ::close(m_iLockFd);
     m_iLockFd = -1;
+    // The process works in the folder of a claim still alive, or Temp again.
+    if (WorkingFolder() == m_sFolder) WorkIn(p.claims.empty() ? std::string() : p.claims.back().first->Folder());
     m_sFolder.clear();
 }
+
+namespace testing {
+void setBeforeLockRemovedHook(std::function<void(const std::string& lockPath)> hook) {
+    TheProcess().beforeLockRemoved = std::move(hook);
+}
+void setNoReplaceRenameRefused(bool refused) { TheProcess().noReplaceRefused = refused; }
+}  // namespace testing
 
 }  // namespace orv

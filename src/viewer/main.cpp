@@ -3,6 +3,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdlib>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
 #include "platform/qt/WindowOwner.h"
+#include "support/WorkingFolder.h"
 #include "support/modTranslation.h"
 #include "viewer/frmCountdownViewer.h"
 #include "viewer/modOrvaneViewer.h"
@@ -63,6 +65,12 @@ int main(int argc, char* argv[]) {
     // the window saves and runs on. The session's end then closes the window.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&window](QSessionManager&) { window->SaveKeepingOpen(); });
+
+    // The private working folder's lock shows other machines sharing the home that this program
+    // still runs.
+    QTimer keepFresh;
+    QObject::connect(&keepFresh, &QTimer::timeout, [] { orv::KeepWorkingFolderFresh(); });
+    keepFresh.start(std::chrono::minutes(orv::kKeepFreshEveryMinutes));
 
     window->Form_Load();
     window->show();

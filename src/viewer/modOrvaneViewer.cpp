@@ -45,9 +45,11 @@ namespace {
 
 const platform::ErrorLabel kLabel = platform::ErrorLabel::Inline("Main() ");
 
+// Never destroyed: an exit-time destructor would run in no known order against the others (the
+// claim gives itself back from its own exit handler when the process ends without ending main).
 std::unique_ptr<WorkingFolderClaim>& Claim() {
-    static std::unique_ptr<WorkingFolderClaim> claim;
-    return claim;
+    static auto* claim = new std::unique_ptr<WorkingFolderClaim>;
+    return *claim;
 }
 
 std::string T(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }

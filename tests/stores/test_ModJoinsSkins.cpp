@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/ErrorBox.h"
@@ -285,6 +286,42 @@ TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesNoFileInItsPlaceAndTheRes
         << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[1].text.rfind("SplitTemplateFile\r\n75\r\n", 0), 0u) << boxes.boxes[1].text;
     EXPECT_TRUE(Leftovers(temp).empty());
+}
+
+// A list of the working folder's own name that the program did not write (empty, as a power cut
+// leaves it; edited; a folder) is advice, never a lock: the template unpacks whole, without a box,
+// into a private folder, and the list stays as it was.
+TEST_F(TemplateReader, AListTheProgramDidNotWriteNeitherStopsNorSpoilsAnUnpack) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"empty", [](const fs::path& list) { Put(list, ""); }},
+        {"edited", [](const fs::path& list) { Put(list, "beach.jpg\nbell.wav\n"); }},
+        {"a folder", [](const fs::path& list) { fs::create_directories(list / "inside"); }},
+    };
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::error_code ec;
+        fs::remove_all(temp / orv::kMadeList, ec);
+        k.make(temp / orv::kMadeList);
+        boxes.clear();
+        {
+            orv::WorkingFolderClaim claim;
+            ASSERT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+            const fs::path own = orv::WorkingFolder();
+            EXPECT_NE(own, temp);
+            EXPECT_EQ(Get(own / "Party.QCD"), c.record);
+            EXPECT_EQ(Get(own / "bell.wav"), c.alarm);
+            EXPECT_TRUE(orv::IsOwnCopy((own / "beach.jpg").string()));
+        }
+        EXPECT_TRUE(fs::exists(temp / orv::kMadeList));
+    }
+    EXPECT_TRUE(fs::is_directory(temp / orv::kMadeList / "inside"));
 }
 
 // The program holds Temp, where the user put files of their own, one under a member's name: the

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "stores/FileDigest.h"
+#include "support/FileDigest.h"
 #include "stores/modCountdown.h"
 #include "test_ModJoinsSkins_support.h"
 

@@ -564,8 +564,9 @@ TEST_F(CountdownDbRead, AFileLargerThanARecordCanBeIsReportedOnceAndNotRead) {
     EXPECT_FALSE(countdown->ClaimsEvent());
 }
 
-// The countdown claims an event only when its record gave it a date; a missing record is a new
-// countdown, which keeps its claim.
+// The countdown claims an event only when its record gave it a date. A missing record (the
+// "Untitled1" countdown the viewer falls back to when a template could not be unpacked) gave none
+// either: its date is the moment of reading, which nobody set, so it rings no alarm.
 TEST_F(CountdownDbRead, ARecordThatGivesNoEventDateLeavesTheCountdownClaimingNoEvent) {
     struct Case {
         const char* name;
@@ -576,7 +577,7 @@ TEST_F(CountdownDbRead, ARecordThatGivesNoEventDateLeavesTheCountdownClaimingNoE
     for (int i = 0; i < 100; ++i) noise += static_cast<char>((i * 73 + 41) % 256);
     const Case cases[] = {
         {"a good date", ScrambledBytes(Record({El("EventDate", "2030-01-02 03:04:05")})), true},
-        {"missing record", std::nullopt, true},
+        {"missing record", std::nullopt, false},
         {"100 bytes of noise", noise, false},
         {"an empty file", "", false},
         {"no date line", ScrambledBytes(Record({El("EventCaption", "Dateless")})), false},

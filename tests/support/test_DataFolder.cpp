@@ -12,11 +12,14 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
+#include "platform/Machine.h"
 #include "platform/SafeWrite.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -154,6 +157,33 @@ TEST_F(DataFolderTest, AFolderOfSomeoneElsesRefusesAnOrdinaryUser) {
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no ordinary user could be taken";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "an ordinary user could write into the folder of someone else's";
     EXPECT_TRUE(fs::is_empty(data));
+}
+
+}  // namespace
+
+namespace {
+
+// A Temp that another machine sharing the home works in (its marker names that machine) gets no
+// write check: this machine writes nothing into it. Its own folders are checked as before, and
+// each check's file names this machine beside the process id.
+TEST_F(DataFolderTest, AnotherMachinesTempIsNotWrittenInto) {
+    fs::create_directories(data / "Temp");
+    fs::create_directories(data / "Countdowns");
+    std::ofstream(data / (std::string("Temp") + orv::kMachineMarker), std::ios::binary)
+        << orv::kMachineMarkerLine << "beta_bbbbbbbbbbbb\n";
+    platform::testing::setThisMachine("alpha", "aaaaaaaaaaaa");
+    std::vector<fs::path> written;
+    platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
+        if (step == platform::WriteStep::Open) written.push_back(target);
+    });
+    EXPECT_EQ(orv::UsableDataFolder(), data.string());
+    platform::testing::setThisMachine("", "");
+    EXPECT_TRUE(notifier.boxes.empty());
+    ASSERT_EQ(written.size(), 2u);
+    for (const fs::path& target : written) {
+        EXPECT_NE(target.parent_path(), data / "Temp") << target;
+        EXPECT_EQ(target.filename().string().rfind(".write-check-alpha_aaaaaaaaaaaa-", 0), 0u) << target;
+    }
 }
 
 }  // namespace

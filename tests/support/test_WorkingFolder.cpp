@@ -349,6 +349,7 @@ TEST_F(WorkingFolderTest, FoldersThatAreNotTheProgramsStayAtAStart) {
     auto after = Contents(data);
     for (auto it = after.begin(); it != after.end();) {
         const bool programs = it->first == "Temp" || it->first.rfind("Temp/", 0) == 0 || it->first == "Temp.lock" ||
+                              it->first == "Temp.machine" ||
                               it->first.rfind(fs::path(claim.Folder()).filename().string(), 0) == 0;
         it = programs ? after.erase(it) : std::next(it);
     }

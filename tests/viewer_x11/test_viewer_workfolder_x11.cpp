@@ -391,3 +391,35 @@ TEST_P(WorkingFolderX11Test, TheScreenSaverRefusesALastCountdownInTheWorkingFold
 }
 
 }  // namespace
+
+// The X server ends under a viewer with a countdown open (a log-out where X goes first, a server
+// that crashed): the viewer ends by itself with status 0 or 1, not by an abort, and the working
+// folder no longer holds the countdown's parts.
+TEST_P(WorkingFolderX11Test, TheXServerEndingUnderTheViewerEndsItCleanly) {
+    const Made party = MakeTemplate("Party");
+    std::string id;
+    auto viewer = Open(party.file, "Party Check", id);
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(Files(SharedTemp()), party.parts);
+
+    wm.reset();
+    x.reset();
+    const std::optional<int> status = viewer->ExitStatusWithin(kEndBound);
+    ASSERT_TRUE(status.has_value()) << "the viewer did not end by itself (killed by a signal, or still running)";
+    EXPECT_TRUE(*status == 0 || *status == 1) << *status;
+    EXPECT_TRUE(Files(SharedTemp()).empty()) << "the countdown's parts stayed in the working folder";
+}
+
+// A hang-up (the terminal or the session that started the viewer went away) ends the viewer as a
+// request to end does: its window closes and the working folder is emptied.
+TEST_P(WorkingFolderX11Test, AHangUpEndsTheViewerAndEmptiesItsWorkingFolder) {
+    const Made party = MakeTemplate("Party");
+    std::string id;
+    auto viewer = Open(party.file, "Party Check", id);
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(Files(SharedTemp()), party.parts);
+
+    ::kill(static_cast<pid_t>(viewer->Pid()), SIGHUP);
+    EXPECT_TRUE(viewer->EndsWithin(kEndBound));
+    EXPECT_TRUE(Files(SharedTemp()).empty()) << "the countdown's parts stayed in the working folder";
+}

@@ -34,6 +34,7 @@ bool OnTerminationSignal(std::function<void()> onTerminate) {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "stores/FileDigest.h"
+#include "support/FileDigest.h"
 
 #include <unistd.h>
 
