@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QtMath>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bitset>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 
 #include "display/PictureStreams.h"
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "platform/qt/QtText.h"
 
 namespace orv {
@@ -387,7 +390,17 @@ QImage ReadWithQt(QImageReader& reader, const Cost& cost, const QSize& full, con
 // The picture of the file, read within the budget (see the header) at the size it is shown; the
 // reader and its decoder are gone when it returns.
 QImage ReadPicture(const std::string& path, const QSize& screen) {
-    const QString file = platform::ToQ(path);
+    // The file is opened once, without waiting and only as a regular file (another user's link is
+    // not followed); every read below reaches that same file through the process's own name for
+    // the open descriptor, so a FIFO or another file put at the name meanwhile is never read.
+    const int fd = platform::OpenForReading(path);
+    if (fd < 0) RaiseInvalidPicture();
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const QString opened = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const QString file = QFileInfo::exists(opened) ? opened : platform::ToQ(path);
     const Headers headers = ReadHeaders(file);
     // Qt's reader is handed the file without its side data, from the size query on: its
     // decoders read the side data there.

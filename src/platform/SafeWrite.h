@@ -10,25 +10,39 @@
 // of that file in the same process do not look through the folder again, so a save costs the same
 // in a folder of many files as in an empty one.
 //
-// A write follows a link only where the kernel would let the user follow it: a link in a folder
-// that others can write (a sticky or a world-writable one, such as /tmp) is followed only when it
-// is the user's own (or its folder's owner's). That holds for every link on the way, the target's
-// own chain and the folders'; another is refused with 70, its description naming the link, and
-// nothing is written. The write does the check itself, as it resolves the links itself.
+// A write follows a link only when the link is the user's own or the system's (root's), wherever
+// it is: a link that another user made (in /tmp, in a group's shared folder, in a folder of theirs
+// the user may write) could lead anywhere among the user's files. That holds for every link on the
+// way, the target's own chain and the folders'; another is refused with 70, its description naming
+// the link, and nothing is written.
+//
+// The path is walked by handle: each folder on the way is opened relative to the one before
+// without following a link, the links on the way are resolved here (and checked as above), and
+// the temporary file is made, written, renamed and the folder flushed relative to the final
+// folder's handle. A folder exchanged for a link while the write goes on changes nothing of where
+// the bytes go. The removal of abandoned temporary files goes through the same kind of handle.
 //
 // A file the write makes gets the user's own permissions (0666 less the creation mask); a replaced
 // file keeps its permissions only when it is the user's own, otherwise it too gets the user's own.
+// The permissions are set once the data is written, as the system takes a set-group-id bit away
+// from a file that a process without the right to keep it writes.
+//
+// A temporary file's name says which machine and which process made it
+// (".<name>.tmp-<machine>-<pid>-..."): a writer gone from this machine is known by its process; a
+// temporary of another machine's (one home reached from several machines), or of the older form
+// that names no machine, is taken for abandoned only once it has not been written for a day.
 //
 // A file saved every second pays for little beyond the write and the rename: one look at the
-// target per save (what it is, its owner and its permissions) and one at each part of its folder's
-// path. The kept permissions are given to the temporary file as it is made; they are set again
-// afterwards only where the process's file creation mask (or the folder's default access list)
-// was seen to take some of them away. That is remembered per file and permissions for the run
-// (the program never changes its creation mask), and so is the temporary name, which the next
-// save of the file uses again once it is free.
+// target per save (what it is, its owner and its permissions) and one open and look at each part
+// of its path. The kept permissions are given to the temporary file as it is made; they are set
+// again after the data only where the process's file creation mask (or the folder's default access
+// list, or the system as the data was written) was seen to take some of them away. That is
+// remembered per file and permissions for the run (the program never changes its creation mask),
+// and so is the temporary name, which the next save of the file uses again once it is free.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -47,8 +61,7 @@ enum class Replaceable {
 // file was deleted leads to the name the file had, where a save makes it again). A path that is no
 // link comes back as it is; the folders on the way are resolved where they exist. A loop of links
 // (or a chain too long to be followed) ends at the last link reached. A link on the way that the
-// user may not follow (another user's, in a folder that others can write) throws FileError 70
-// naming it.
+// user may not follow (another user's) throws FileError 70 naming it.
 std::filesystem::path LinkTarget(const std::filesystem::path& path);
 
 class SafeFile {
@@ -84,11 +97,21 @@ public:
     bool Replacing() const { return replacing_; }
 
 private:
+    void Open();
+    void KeepMode();
     void Step(WriteStep step);
     [[noreturn]] void Fail(int systemError);
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
+    int folder_ = -1;        // the final folder, walked to by handle
+    std::string name_;       // the target's name in it
+    std::string tempName_;   // the temporary file's name in it
+    std::string key_;        // the name the run remembers the file by
+    unsigned mode_ = 0;      // the replaced file's permissions
+    bool keepMode_ = false;  // whether they are kept
+    bool modeKnown_ = false; // whether an earlier write of this run saw what becomes of them
+    bool modeKept_ = false;  // ... and they stayed whole
     int fd_ = -1;
     bool replacing_ = false;
     bool finished_ = false;
@@ -105,8 +128,17 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
 void RemoveAbandonedTemporaries(const std::filesystem::path& target);
 
 // A fresh, unused name for a temporary file in the same folder as target (hidden, starting with
-// target's own name, then ".tmp-" and the writing process's id).
+// target's own name, then ".tmp-", this machine's name and the writing process's id).
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
+
+// Opens a file that a user or another user may name or replace, for reading: the path is walked
+// as a write walks it (another user's link refused), the file is opened without blocking and
+// without following a link at its name, and kept only when the open handle shows a regular file
+// (a FIFO, a device, a socket or a folder never makes the program wait or read from it). Returns
+// the descriptor (close-on-exec, reads blocking as usual) or -1 with errno set: EACCES for a
+// refused link, EISDIR for a folder, EINVAL for anything else that is no regular file, or the
+// open's own error.
+int OpenForReading(const std::filesystem::path& path);
 
 // Copies count bytes from one descriptor's current position to another's. The kernel copies
 // where it can; otherwise the bytes pass through a buffer.

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 
 namespace platform {
 
@@ -326,10 +327,16 @@ std::string ReadFileBytes(const fs::path& path) {
         throw RunTimeError(err::FileNotFound);
     }
     if (fs::is_directory(status)) throw RunTimeError(err::PathFileAccess);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) RaiseSystemError(errno, path);
-    // A regular file's size sets the buffer, one byte more so that the second read sees the end;
-    // anything else (a pipe) grows it as it goes.
+    // Never waits in the open, and reads only a regular file (a FIFO, a device or a socket of that
+    // name is refused as a folder is); another user's link is not followed.
+    const int fd = OpenForReading(path);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EISDIR || error == EINVAL) throw RunTimeError(err::PathFileAccess);
+        RaiseSystemError(error, path);
+    }
+    // The file's size sets the buffer, one byte more so that the second read sees the end; a file
+    // that grows meanwhile grows it as it goes.
     std::size_t capacity = 64 * 1024;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)

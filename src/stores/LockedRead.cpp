@@ -8,6 +8,7 @@
 
 #include "platform/FileLock.h"
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 
 namespace orv::LockedRead {
 
@@ -31,9 +32,14 @@ private:
 
 std::string ReadFileShared(const std::filesystem::path& path, std::chrono::milliseconds waitLimit,
                            std::uintmax_t maxBytes) {
-    // O_NONBLOCK keeps a named pipe from holding the open; only regular files are read.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) platform::RaiseSystemError(errno, path);
+    // Opened without waiting (a named pipe never holds the open) and only when it is a regular
+    // file; another user's link is not followed.
+    const Descriptor file(platform::OpenForReading(path));
+    if (file.get() < 0) {
+        const int error = errno;
+        if (error == EINVAL || error == EISDIR) throw platform::RunTimeError(platform::err::PathFileAccess);
+        platform::RaiseSystemError(error, path);
+    }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw platform::RunTimeError(platform::err::PathFileAccess);

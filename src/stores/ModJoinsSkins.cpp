@@ -401,7 +401,7 @@ std::string ReadPiece(const Piece& p, std::int64_t at, std::int64_t count, int t
     int fd = templateFd;
     std::int64_t position = p.offset + at;
     if (p.from == Piece::From::WorkingCopy) {
-        fd = ::open(p.path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = platform::OpenForReading(p.path);
         position = at;
     }
     if (fd < 0) return {};

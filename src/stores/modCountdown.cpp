@@ -220,7 +220,7 @@ void WriteWorkingRecord(clsCountdown& countdown, const std::string& bytes) {
 std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileName) {
     // Opened without waiting (a pipe of that name has no stamp); identity, size and time are of
     // the file that is read.
-    const int fd = ::open(sTemplateFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = platform::OpenForReading(sTemplateFileName);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     std::optional<DescriptorDigest> digest;

@@ -135,15 +135,17 @@ void clsRandom::Open(const std::string& sFileName, bool bWrite, bool bReplace) {
     if (Fault())
         if (const int refused = Fault()(sFileName); refused != 0) RaiseFileError(45602, sFileName, refused);
 
-    const int flags = (bWrite ? (O_RDWR | O_CREAT) : O_RDONLY) | O_CLOEXEC;
     const auto deadline = std::chrono::steady_clock::now() + LockWait();
     for (;;) {
-        const int fd = ::open(sFileName.c_str(), flags, 0666);
+        // Never waits in the open (a FIFO or a device of that name), and only a regular file is
+        // kept: a read follows no other user's link either.
+        const int fd = bWrite ? ::open(sFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666)
+                              : platform::OpenForReading(sFileName);
         if (fd < 0) RaiseFileError(45602, sFileName, errno);
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            RaiseFileError(45602, sFileName, EISDIR);
+            RaiseFileError(45602, sFileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         }
         // Nobody else may have the file while we hold it; wait a little for a holder to let go.
         bool locked = false;
@@ -184,7 +186,8 @@ bool clsRandom::IsFileOpen(const std::string& sFileName) {
         platform::notifier().MsgBox(platform::ShortErrorText(number, platform::StandardDescription(number)));
         return false;
     };
-    const int fd = ::open(sFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO of that name is told as a file that cannot be read.
+    const int fd = ::open(sFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM) return true;  // not ours to read: in use
@@ -199,7 +202,7 @@ bool clsRandom::IsFileOpen(const std::string& sFileName) {
         return report(err::PathFileAccess);
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return report(err::PathFileAccess);
     }

@@ -141,7 +141,7 @@ bool Unpack(const std::string& path) {
 // whatever the installed one allows.
 void CopyShipped(const fs::path& shipped, const fs::path& copy) {
     fs::create_directories(copy.parent_path());
-    const int fd = ::open(shipped.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenForReading(shipped);
     if (fd < 0) platform::RaiseSystemError(errno, shipped);
     try {
         struct stat info {};

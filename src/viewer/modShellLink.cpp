@@ -85,9 +85,14 @@ EntryOwner WhoseEntry(const std::string& sShortcut, const std::string& sTarget, 
     // An entry is small; a large file of that name is nobody's entry of ours.
     constexpr off_t kLargestEntry = 1 << 16;
     if (!S_ISREG(status.st_mode) || status.st_size > kLargestEntry) return EntryOwner::NotOwn;
-    std::ifstream in(sShortcut, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) return EntryOwner::NotOwn;
+    // Read without waiting and only as a regular file: what lstat saw may be swapped meanwhile.
+    std::string text;
+    try {
+        text = platform::ReadFileBytes(sShortcut);
+    } catch (const platform::RunTimeError&) {
+        return EntryOwner::NotOwn;
+    }
+    if (text.size() > static_cast<std::size_t>(kLargestEntry)) return EntryOwner::NotOwn;
     if (text == EntryText(EntryName(sShortcut), sTarget, sWorkingFolder, sArguments, sIconFile, false))
         return EntryOwner::Same;
     const std::string mark = std::string(kOwnEntryKey) + "=";

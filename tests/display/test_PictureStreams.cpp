@@ -6,13 +6,17 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -452,6 +456,27 @@ TEST_F(PictureStreamsTest, ABmpWhoseRowsAreNotInTheFileIsRefused) {
 // Damaged files, each byte of the headers and the data changed at random: each reads at the
 // size it is shown or is refused as 481, and nothing is read out of bounds (the address
 // sanitizer watches this test).
+// A picture's name that holds no regular file is refused as a picture that cannot be read, at
+// once: a FIFO with nobody at its other end (and a link to one), a device, a folder. The read runs
+// on a thread of its own, so that a read that would wait fails the test rather than hangs it.
+TEST_F(PictureStreamsTest, ANameThatHoldsNoFileIsRefusedWithoutWaiting) {
+    const fs::path fifo = dir_ / "beach.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    fs::create_symlink(fifo, dir_ / "link.jpg");
+    fs::create_symlink("/dev/zero", dir_ / "device.jpg");
+    for (const fs::path& path : {fifo, dir_ / "link.jpg", dir_ / "device.jpg", dir_}) {
+        SCOPED_TRACE(path.string());
+        auto read = std::async(std::launch::async, [&] { return ReadOrError(path.string(), QSize(24, 16)); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waits";
+            const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (release >= 0) ::close(release);
+        }
+        EXPECT_NE(read.get(), 0);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST_F(PictureStreamsTest, DamagedFilesReadOrAreRefused) {
     const QSize size(61, 47);
     const std::vector<std::string> originals = {

@@ -1,7 +1,11 @@
 // The one safe write: what a failure or a crash at each step leaves, the real failures of the
 // system calls, and the numbers they carry.
 #include <signal.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +27,7 @@
 
 #include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
+#include "platform/Machine.h"
 #include "platform/SafeWrite.h"
 
 namespace {
@@ -160,7 +170,8 @@ TEST_F(SafeWrite, OnlyARunsFirstWriteOfAFileLooksForLeftovers) {
     if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
     const auto leftoverOf = [&](const fs::path& target) {
-        return dir / ("." + target.filename().string() + ".tmp-" + std::to_string(gone) + "-7-1");
+        return dir / ("." + target.filename().string() + ".tmp-" + platform::ThisMachine() + "-" +
+                      std::to_string(gone) + "-7-1");
     };
     Put(leftoverOf(file), "left by a killed writer");
     Put(leftoverOf(other), "left by a killed writer");
@@ -199,14 +210,16 @@ TEST_F(SafeWrite, AbandonedTemporariesOfADeadProcessGoWhenAskedAndNothingElse) {
     ASSERT_GE(gone, 0);
     if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
+    const std::string here = platform::ThisMachine() + "-";
     const std::string dead = std::to_string(gone);
     const std::string living = std::to_string(::getpid());
-    const fs::path left = real / (".Party.QC6.tmp-" + dead + "-12345-1");
+    const fs::path left = real / (".Party.QC6.tmp-" + here + dead + "-12345-1");
     const std::vector<std::string> kept = {
-        ".Party.QC6.tmp-" + living + "-12345-1",  // a writer that still runs
-        ".Other.QC6.tmp-" + dead + "-12345-1",    // another file's
-        "Party.QC6.tmp-" + dead + "-12345-1",     // not hidden: not a safe write's
-        ".Party.QC6.tmp-x" + dead + "-1",         // no process number
+        ".Party.QC6.tmp-" + here + living + "-12345-1",  // a writer that still runs
+        ".Other.QC6.tmp-" + here + dead + "-12345-1",    // another file's
+        "Party.QC6.tmp-" + here + dead + "-12345-1",     // not hidden: not a safe write's
+        ".Party.QC6.tmp-" + here + "x" + dead + "-1",    // no process number
+        ".Party.QC6.tmp-" + dead + "-12345-1",           // the older form, naming no machine
     };
     Put(left, std::string(1000, 'x'));
     for (const std::string& name : kept) Put(real / name, "kept");
@@ -320,11 +333,12 @@ TEST_F(SafeWrite, AWriteThroughALinkReachesTheFileItLeadsToAndTheLinksStay) {
 constexpr uid_t kOtherUser = 65534;
 constexpr gid_t kOtherGroup = 65534;
 
-// A link in a folder that others can write is followed only when it is the user's own or the
-// folder owner's, as the kernel's protection of such links has it; every link on the way counts,
-// the name's own chain and the folders'. A refused write names the link, says why, and leaves
-// every file byte for byte as it was.
-TEST_F(SafeWrite, ALinkInAFolderOthersCanWriteIsFollowedOnlyWhenItIsTheUsersOwn) {
+// A link is followed only when it is the user's own (or root's), wherever it is: in a sticky or a
+// world-writable folder, in a group's shared folder, in a folder of another user's that the user
+// may write, and in the user's own folder too; every link on the way counts, the name's own chain
+// and the folders'. A refused write names the link, says why, and leaves every file byte for byte
+// as it was.
+TEST_F(SafeWrite, ALinkIsFollowedOnlyWhenItIsTheUsersOwnWhereverItIs) {
     if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
     struct Case {
         const char* name;
@@ -338,11 +352,14 @@ TEST_F(SafeWrite, ALinkInAFolderOthersCanWriteIsFollowedOnlyWhenItIsTheUsersOwn)
         {"another user's link in a sticky world-writable folder", 01777, me, kOtherUser, false},
         {"another user's link in a world-writable folder", 0777, me, kOtherUser, false},
         {"another user's link in a sticky folder that only the group writes", 01770, me, kOtherUser, false},
+        {"another user's link in a group's shared folder", 02775, me, kOtherUser, false},
+        {"another user's link in their own folder that the user may write", 0777, kOtherUser, kOtherUser, false},
+        {"another user's link in their own group-writable folder", 02770, kOtherUser, kOtherUser, false},
+        {"another user's link in the user's own folder", 0755, me, kOtherUser, false},
         {"the user's own link in a sticky world-writable folder", 01777, me, me, true},
         {"the user's own link in a world-writable folder", 0777, me, me, true},
+        {"the user's own link in another user's group-writable folder", 02775, kOtherUser, me, true},
         {"the user's own link in the user's own folder", 0755, me, me, true},
-        {"another user's link in a folder only its owner writes", 0755, me, kOtherUser, true},
-        {"a link of the shared folder's owner", 01777, kOtherUser, kOtherUser, true},
     };
     fs::create_directory(dir / "mine");
     const fs::path file = dir / "mine" / ".bashrc";
@@ -431,6 +448,249 @@ TEST_F(SafeWrite, AReplacedFileOfAnotherUserGetsTheUsersOwnPermissions) {
         EXPECT_EQ(now.st_mode & 07777, 0600u) << std::oct << (now.st_mode & 07777);
     }
     ::umask(maskBefore);
+}
+
+// A folder on the way exchanged for another user's link to the user's home while a write goes on:
+// the write goes on in the folder it walked to (or is refused where it meets the link), never in
+// the home. The exchange comes at each step of the write in turn, right after the path was
+// walked, and also from a thread that exchanges the two as fast as it can while writes go on.
+class SwappedFolder : public SafeWrite {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "making another user's link and folder needs root";
+        fs::permissions(dir, fs::perms(01777));
+        fs::create_directory(home);
+        Put(home / "precious.txt", "the user's own");
+        fs::permissions(home / "precious.txt", fs::perms(0600));
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherGroup), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+        fs::create_symlink(home, decoy);
+        ASSERT_EQ(::lchown(decoy.c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    void Exchange() const {
+        ASSERT_EQ(::renameat2(AT_FDCWD, shared.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE), 0)
+            << std::strerror(errno);
+    }
+    // The home holds only what the user had, byte for byte and with its permissions.
+    void ExpectHomeUntouched() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(home)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"precious.txt"});
+        EXPECT_EQ(Get(home / "precious.txt"), "the user's own");
+        EXPECT_EQ(fs::status(home / "precious.txt").permissions() & fs::perms::all, fs::perms(0600));
+    }
+    // Whichever name the real folder has now.
+    fs::path RealFolder() const { return fs::is_symlink(shared) ? decoy : shared; }
+    fs::path home = dir / "home";
+    fs::path shared = dir / "sub";
+    fs::path decoy = dir / "theirs";
+};
+
+TEST_F(SwappedFolder, AFolderExchangedForALinkAtAnyStepChangesNothingOfWhereTheBytesGo) {
+    for (const WriteStep at : {WriteStep::Open, WriteStep::Write, WriteStep::Flush, WriteStep::Close, WriteStep::Rename}) {
+        SCOPED_TRACE(platform::WriteStepName(at));
+        bool exchanged = false;
+        platform::testing::setWriteStepHook([&](WriteStep step, const fs::path&) {
+            if (step != at || exchanged) return;
+            exchanged = true;
+            Exchange();
+        });
+        platform::WriteFileAtomic(shared / "precious.txt", "the export's text");
+        platform::testing::setWriteStepHook(nullptr);
+        ASSERT_TRUE(exchanged);
+        ExpectHomeUntouched();
+        // The bytes went where the path led when the write began: into the real folder, now
+        // under the other name, and nothing else was left there.
+        EXPECT_EQ(Get(decoy / "precious.txt"), "the export's text");
+        EXPECT_EQ(std::distance(fs::directory_iterator(decoy), fs::directory_iterator()), 1);
+        fs::remove(decoy / "precious.txt");
+        Exchange();  // back as it was
+        // A write that meets the link on its way is refused naming it.
+        Exchange();
+        EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(shared / "precious.txt", "x"); }),
+                  platform::err::PermissionDenied);
+        Exchange();
+        ExpectHomeUntouched();
+    }
+}
+
+TEST_F(SwappedFolder, AFolderExchangedForALinkAllTheTimeWhileWritesGoOnReachesNothingOfTheUsers) {
+    std::atomic<bool> stop{false};
+    std::atomic<long> exchanges{0};
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            if (::renameat2(AT_FDCWD, shared.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE) == 0) ++exchanges;
+        }
+    });
+    long written = 0;
+    long refused = 0;
+    for (int i = 0; i < 3000 || exchanges.load() < 1000; ++i) {
+        try {
+            platform::WriteFileAtomic(shared / "precious.txt", "the export's text " + std::to_string(i), i % 10 == 0);
+            ++written;
+        } catch (const platform::FileError& e) {
+            EXPECT_TRUE(e.Number() == platform::err::PermissionDenied) << e.Number() << " " << e.Description();
+            ++refused;
+        }
+        platform::RemoveAbandonedTemporaries(shared / "precious.txt");
+    }
+    stop = true;
+    swapper.join();
+    ExpectHomeUntouched();
+    EXPECT_GT(written, 0);
+    // No temporary file stays anywhere: not in the home, not in the real folder.
+    std::vector<std::string> inReal;
+    for (const auto& e : fs::directory_iterator(RealFolder())) inReal.push_back(e.path().filename().string());
+    EXPECT_EQ(inReal, std::vector<std::string>{"precious.txt"});
+    RecordProperty("refused", std::to_string(refused));
+}
+
+// Whose temporary files a write's clean-up takes away: this machine's of a process that is gone,
+// never another machine's that still may be writing (its pid says nothing here), unless it has
+// not been written for a day; the older form names no machine and goes only after a day too.
+TEST_F(SafeWrite, ATemporaryOfAnotherMachineGoesOnlyWhenPlainlyStale) {
+    const fs::path file = dir / "Party.QC6";
+    Put(file, "the template");
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string living = std::to_string(::getpid());
+    const std::string here = platform::ThisMachine();
+    const std::string there = "other-host_0123456789ab";
+    const std::string earlierBoot = here.substr(0, here.rfind('_')) + "_ba98765432fe";
+    struct Case {
+        std::string owner;  // what follows ".Party.QC6.tmp-" up to the unique part
+        bool old;           // last written two days ago
+        bool goes;
+    };
+    const std::vector<Case> cases = {
+        {here + "-" + dead, false, true},          // this machine's, its process gone
+        {here + "-" + living, false, false},       // this machine's, its process running
+        {here + "-" + living, true, false},        // ... also when it has not written for long
+        {earlierBoot + "-" + living, false, true}, // this host's before it started again
+        {there + "-" + dead, false, false},        // another machine's: a pid gone here says nothing
+        {there + "-" + living, false, false},
+        {there + "-" + dead, true, true},          // another machine's, not written for two days
+        {dead, false, false},                      // the older form, naming no machine
+        {dead, true, true},
+    };
+    std::vector<fs::path> made;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const fs::path p = dir / (".Party.QC6.tmp-" + cases[i].owner + "-4242-" + std::to_string(i));
+        Put(p, "half");
+        if (cases[i].old) {
+            const timespec twoDaysAgo{::time(nullptr) - 2 * 24 * 60 * 60, 0};
+            const timespec times[2] = {twoDaysAgo, twoDaysAgo};
+            ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+        }
+        made.push_back(p);
+    }
+    platform::RemoveAbandonedTemporaries(file);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(fs::exists(made[i]), !cases[i].goes) << made[i].filename();
+    EXPECT_EQ(Get(file), "the template");
+    // A write's own temporary name says which machine made it.
+    const std::string name = platform::TemporaryPathBeside(file).filename().string();
+    EXPECT_EQ(name.rfind(".Party.QC6.tmp-" + here + "-" + living + "-", 0), 0u) << name;
+}
+
+// A set-group-id bit the user may set stays on a replaced file: the system takes it away from a
+// file that a process without the right to keep it writes, so the permissions come after the data.
+// Run as an unprivileged user (a child that leaves root behind when the test runs as root).
+TEST_F(SafeWrite, AReplacedFileKeepsItsSetGroupIdBitAsAnUnprivilegedUserWritesIt) {
+    const fs::path folder = dir / "group";
+    fs::create_directory(folder);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            if (::chown(folder.c_str(), kOtherUser, kOtherGroup) != 0 || ::setgroups(0, nullptr) != 0 ||
+                ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)
+                ::_exit(2);
+        }
+        const fs::path file = folder / "shared.txt";
+        std::ofstream(file) << "first";
+        if (::chmod(file.c_str(), 02750) != 0) ::_exit(3);
+        try {
+            platform::WriteFileAtomic(file, "second", false);
+            platform::WriteFileAtomic(file, "third", false);
+        } catch (...) {
+            ::_exit(4);
+        }
+        struct stat now {};
+        if (::stat(file.c_str(), &now) != 0) ::_exit(5);
+        ::_exit((now.st_mode & 07777) == 02750 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the bit was lost; 2-5: the child could not get that far";
+    EXPECT_EQ(Get(folder / "shared.txt"), "third");
+}
+
+// An open for reading never waits and reads only a regular file: a FIFO (nobody at its other
+// end), a device, a socket and a folder are refused at once; another user's link is not followed.
+class OpenForReading : public SafeWrite {
+protected:
+    // Opens on a thread of its own, so that an open that would wait fails the test at once rather
+    // than hanging it: a writer then opens the FIFO to let the waiting open go.
+    int OpenWithin(const fs::path& path, int& error) {
+        auto opened = std::async(std::launch::async, [path] {
+            const int fd = platform::OpenForReading(path);
+            return std::make_pair(fd, errno);
+        });
+        if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open of " << path << " waits";
+            const int release = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (release >= 0) ::close(release);
+        }
+        const auto [fd, code] = opened.get();
+        error = code;
+        return fd;
+    }
+};
+
+TEST_F(OpenForReading, OnlyARegularFileIsOpenedAndNothingWaits) {
+    Put(dir / "file.txt", "the bytes");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("/dev/null", dir / "device");
+    fs::create_symlink("fifo", dir / "link to fifo");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    int error = 0;
+    const int fd = OpenWithin(dir / "file.txt", error);
+    ASSERT_GE(fd, 0) << std::strerror(error);
+    char bytes[32] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 9);
+    EXPECT_EQ(std::string(bytes), "the bytes");
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads block as usual";
+    ::close(fd);
+    for (const char* name : {"fifo", "link to fifo", "device", "socket", "folder", "missing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(OpenWithin(dir / name, error), -1);
+        EXPECT_NE(error, 0);
+    }
+    ::close(listener);
+}
+
+TEST_F(OpenForReading, AnotherUsersLinkIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+    Put(dir / "secret.txt", "the user's own");
+    fs::create_symlink(dir / "secret.txt", dir / "Shared.QC6");
+    ASSERT_EQ(::lchown((dir / "Shared.QC6").c_str(), kOtherUser, kOtherGroup), 0);
+    int error = 0;
+    EXPECT_EQ(OpenWithin(dir / "Shared.QC6", error), -1);
+    EXPECT_EQ(error, EACCES);
 }
 
 TEST(ErrorNumbers, OneMappingFromSystemCodes) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <string>
 #include <thread>
@@ -157,27 +160,31 @@ TEST_F(TextFiles, LinesWrittenAtomicallyReadBack) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"lines.txt"});
 }
 
-TEST_F(TextFiles, ReadFileBytesReadsLargeFilesAndPipesWhole) {
+TEST_F(TextFiles, ReadFileBytesReadsLargeFilesWholeAndNeverWaitsOnAPipe) {
     std::string bytes(300000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
     const fs::path file = dir / "large.bin";
     Put(file, bytes);
     EXPECT_EQ(ReadFileBytes(file), bytes);
 
-    // A pipe has no size to go by: its reads grow the buffer until the writer closes it.
+    // A pipe in a file's place (nobody at its other end) is refused at once, as a folder is; the
+    // read runs on a thread of its own so that a read that waits fails the test rather than hangs.
     const fs::path fifo = dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { Put(fifo, bytes); });
-    std::string read;
-    try {
-        read = ReadFileBytes(fifo);
-    } catch (const RunTimeError& e) {
-        ADD_FAILURE() << "error " << e.Number();
-        std::ifstream release(fifo, std::ios::binary);  // lets the writer finish
-        release.ignore(std::numeric_limits<std::streamsize>::max());
+    auto read = std::async(std::launch::async, [&] {
+        try {
+            (void)ReadFileBytes(fifo);
+            return 0L;
+        } catch (const RunTimeError& e) {
+            return e.Number();
+        }
+    });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waits on the pipe";
+        const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (release >= 0) ::close(release);
     }
-    writer.join();
-    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(read.get(), 75);
 }
 
 TEST_F(TextFiles, AtomicWriteReplacesTheOldFileAndKeepsItsPermissions) {

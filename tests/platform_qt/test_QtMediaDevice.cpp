@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QMediaPlayer>
 #include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -73,6 +76,8 @@ TEST_F(MediaDeviceTest, AnOpenThatFailsReportsWhyAndLeavesNothingOpen) {
     const auto wav = fakes::WriteWav(folder.path() / "ok.wav");
     const auto broken = folder.path() / "broken.mp3";
     fakes::WriteBytes(broken, std::string(2000, 'x'));
+    const auto fifo = folder.path() / "bell.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     const struct {
         std::string type;
         std::string path;
@@ -81,6 +86,7 @@ TEST_F(MediaDeviceTest, AnOpenThatFailsReportsWhyAndLeavesNothingOpen) {
         {"WaveAudio", (folder.path() / "missing.wav").string(), me::InvalidFileName},
         {"WaveAudio", folder.path().string(), me::InvalidFileName},  // a folder is no sound
         {"WaveAudio", "", me::InvalidFileName},
+        {"WaveAudio", fifo.string(), me::InvalidFileName},  // a FIFO is never waited on
         {"CDAudio", wav.string(), me::DeviceNotOpen},
         {"MPEGVideo", broken.string(), me::DriverLoad},
     };

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 
@@ -48,6 +50,11 @@ TEST_F(SoundTest, RefusesAMissingFile) {
     EXPECT_NE(player_.LastError(), "");
     EXPECT_EQ(player_.PlayerOf("video"), nullptr);
     EXPECT_FALSE(player_.Play("video", dir_.string()));  // a folder is no sound
+    // Nor is a FIFO (nobody at its other end), which is never waited on.
+    const fs::path fifo = dir_ / "Bell.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    EXPECT_FALSE(player_.Play("video", fifo.string()));
+    EXPECT_EQ(player_.PlayerOf("video"), nullptr);
 }
 
 TEST_F(SoundTest, AnEmptyFileIsRefusedAtOnce) {

@@ -1,12 +1,15 @@
 // The save-on-close sequence, with a window that is only its geometry and its countdown.
 #include "stores/modCountdown.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -670,6 +673,44 @@ TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) 
         EXPECT_EQ(Get(temp / "bell.wav"), "");
         EXPECT_EQ(back->Form().Left(), 2400);
     }
+}
+
+// The opened template replaced by a FIFO (nobody at its other end) before the window closes: the
+// save says the file is no longer one, and the save to another file, which copies from the opened
+// template what only it holds, never waits on the FIFO; the parts it could not copy are named. The
+// save runs on a thread of its own, so that a save that would wait fails the test rather than hangs.
+TEST_F(SaveOnClose, AnOpenedTemplateReplacedByAFifoIsNeverWaitedOn) {
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+    platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
+        if (target == temp / "bell.wav") throw platform::RunTimeError(platform::err::DiskFull);
+    });
+    ASSERT_TRUE(mjs::SplitTemplateFile(file.string(), false));
+    platform::testing::setWriteStepHook(nullptr);
+    orv::modCountdown::RememberOpenedTemplate(file.string());
+    boxes.clear();
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
+    const fs::path other = templates / "Elsewhere.QC6";
+    window->otherFiles = {other.string()};
+    auto save = std::async(std::launch::async, [&] { CountdownSave(*countdown, *window, true); });
+    if (save.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the save waits on the FIFO";
+        const int release = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (release >= 0) ::close(release);
+    }
+    save.get();
+    EXPECT_TRUE(fs::is_fifo(file));
+    EXPECT_EQ(window->askedOther, std::vector<std::string>{file.string()});
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes[0].text.find(file.string()), std::string::npos) << boxes.boxes[0].text;
+    // Saved elsewhere with what could be kept; the sound only the opened template held is named.
+    ASSERT_TRUE(fs::is_regular_file(other));
+    EXPECT_NE(boxes.boxes.back().text.find("the alarm sound \"bell.wav\""), std::string::npos) << boxes.boxes.back().text;
+    file = other;
+    const auto back = Reopen();
+    EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1));
+    EXPECT_EQ(back->Form().Left(), 2400);
 }
 
 // A template whose record names a picture, a sound and a logo that it does not pack (the logo

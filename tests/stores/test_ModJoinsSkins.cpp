@@ -1,10 +1,13 @@
 // The template file reader: the format as read, its edge cases, the files it refuses, and what it
 // leaves in the Temp folder when a member cannot be written.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/ErrorBox.h"
@@ -253,6 +256,41 @@ TEST_F(TemplateReader, RefusesFilesThatAreNotTemplateFilesAndWritesNothing) {
     // The template file is closed again after each refusal.
     clsRandom probe;
     EXPECT_FALSE(probe.IsFileOpen((templates / "bad.QC6").string()));
+}
+
+// A template swapped for a FIFO (nobody at its other end) right as it is opened: the open never
+// waits on it, the template is refused as an unreadable one, and nothing is unpacked. The open runs
+// on a thread of its own, so that an open that would wait fails the test rather than hangs it.
+TEST_F(TemplateReader, ATemplateSwappedForAFifoAsItIsOpenedIsRefusedWithoutWaiting) {
+    const fs::path file = templates / "Shared.QC6";
+    Put(file, Crafted{}.Bytes());
+    Left(temp / "keep.txt", "old");
+    const auto before = Snapshot(temp);
+    bool swapped = false;
+    clsRandom::setOpenFault([&](const std::string& path) {
+        if (path == file.string() && !swapped) {
+            swapped = true;
+            fs::remove(file);
+            if (::mkfifo(file.c_str(), 0666) != 0) return errno;
+        }
+        return 0;
+    });
+    auto split = std::async(std::launch::async, [&] { return mjs::SplitTemplateFile(file.string(), false); });
+    if (split.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the open waits on the FIFO";
+        const int release = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (release >= 0) ::close(release);
+    }
+    const bool read = split.get();
+    clsRandom::setOpenFault(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_FALSE(read);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Warning. Chronelle file requested either has moved or has been deleted or the information is "
+              "unreadable.");
+    EXPECT_EQ(Snapshot(temp), before);
+    EXPECT_TRUE(fs::is_fifo(file));
 }
 
 TEST_F(TemplateReader, TheRefusedFilesDifferFromAGoodFileOnlyWhereTheyShould) {

@@ -16,6 +16,7 @@
 
 #include "fakes/MadeList.h"
 #include "fakes/TestSupport.h"
+#include "platform/Machine.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 
@@ -207,7 +208,8 @@ TEST_F(WorkingFolderTest, WhatAKilledRunMadeGoesAtTheNextEmptying) {
         for (const char* name : {"Party.QCD", "beach.jpg", "later a folder"}) {
             listed = listed && orv::WriteAsMade((shared / name).string(), [&] { Put(shared / name, "unpacked"); });
         }
-        std::ofstream(shared / (".beach.jpg.tmp-" + std::to_string(::getpid()) + "-1-1")) << "half";
+        std::ofstream(shared / (".beach.jpg.tmp-" + platform::ThisMachine() + "-" + std::to_string(::getpid()) + "-1-1"))
+            << "half";
         ::_exit(listed ? 0 : 1);
     }
     int status = 0;

@@ -1,10 +1,11 @@
-// The real programs and a status export whose path, in a folder that every user can write (a
-// sticky, world-writable one like /tmp), is a link that another user put there, leading to a file
-// of the user's. The path is allowed already, so no question comes first. Neither the viewer nor
-// the screen saver follows the link: the user's file stays byte for byte, a box (the export's
-// failure box, which names the path and, from the safe write, says why) comes, and nothing is
-// written in either folder; with the link followed no box would come. The other user is "nobody": the test,
-// run as root, makes the link and hands it over.
+// The real programs and a status export whose path is a link that another user put in a folder
+// the user can write, leading to a file of the user's: a folder every user can write (a sticky,
+// world-writable one like /tmp), a group's shared folder (set-group-id, group-writable), and a
+// folder of the other user's that everybody may write. The path is allowed already, so no question
+// comes first. Neither the viewer nor the screen saver follows the link: the user's file stays byte
+// for byte, a box (the export's failure box, which names the path and, from the safe write, says
+// why) comes, and nothing is written in either folder; with the link followed no box would come.
+// The other user is "nobody": the test, run as root, makes the link and hands it over.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,14 @@ constexpr const char* kViewerBoxTitle = "Orvane Chronelle (Viewer)";
 constexpr const char* kSaverBoxTitle = "SCRNSAVE: Orvane Chronelle Scree";
 constexpr uid_t kOtherUser = 65534;
 
-class ExportLinkTest : public X11Test {
+// The folder the other user's link is in.
+struct SharedFolder {
+    const char* name;
+    unsigned mode;
+    bool othersOwn;  // the other user's folder (else the user's own, which others may write)
+};
+
+class ExportLinkTest : public X11Test, public ::testing::WithParamInterface<SharedFolder> {
 protected:
     void SetUp() override {
         X11Test::SetUp();
@@ -39,7 +47,10 @@ protected:
         wm = std::make_unique<WindowManager>(*x, root / "wm-home");
         ASSERT_TRUE(wm->Running()) << "openbox did not start";
         fs::create_directories(shared);
-        fs::permissions(shared, fs::perms(01777));
+        if (GetParam().othersOwn) {
+            ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        ASSERT_EQ(::chmod(shared.c_str(), GetParam().mode), 0);
         fs::create_directories(home);
         std::ofstream(bashrc, std::ios::binary) << kBashrc;
         fs::create_symlink(bashrc, link);
@@ -89,7 +100,7 @@ protected:
     fs::path bashrc = home / ".bashrc";
 };
 
-TEST_F(ExportLinkTest, TheViewerDoesNotWriteThroughAnotherUsersLink) {
+TEST_P(ExportLinkTest, TheViewerDoesNotWriteThroughAnotherUsersLink) {
     const fs::path file = Prepare("Linked", "3");
     Viewer viewer(*x, home, {QString::fromStdString(file.string())});
     ASSERT_FALSE(viewer.WaitForWindow("Linked Check").empty()) << "no countdown window";
@@ -104,7 +115,7 @@ TEST_F(ExportLinkTest, TheViewerDoesNotWriteThroughAnotherUsersLink) {
 }
 
 // Format 0 writes an empty file: through the link it would cut the user's file to nothing.
-TEST_F(ExportLinkTest, TheScreenSaverDoesNotWriteThroughAnotherUsersLink) {
+TEST_P(ExportLinkTest, TheScreenSaverDoesNotWriteThroughAnotherUsersLink) {
     Prepare("Saver", "0");
     Viewer saver(*x, home, {"/s"}, ORV_SCREENSAVER);
     ASSERT_FALSE(saver.WaitForWindow(kSaverBoxTitle).empty()) << "no box about the export";
@@ -112,5 +123,10 @@ TEST_F(ExportLinkTest, TheScreenSaverDoesNotWriteThroughAnotherUsersLink) {
     ASSERT_TRUE(saver.Terminate());
     ExpectNothingWritten();
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, ExportLinkTest,
+                         ::testing::Values(SharedFolder{"Sticky", 01777, false}, SharedFolder{"GroupShared", 02775, false},
+                                           SharedFolder{"OtherUsers", 0777, true}),
+                         [](const ::testing::TestParamInfo<SharedFolder>& folder) { return std::string(folder.param.name); });
 
 }  // namespace

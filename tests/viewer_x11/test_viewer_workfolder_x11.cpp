@@ -17,6 +17,7 @@
 #include "X11Test.h"
 #include "fakes/MadeList.h"
 #include "model/clsCountdown.h"
+#include "platform/Machine.h"
 #include "platform/Text.h"
 
 namespace {
@@ -267,8 +268,9 @@ TEST_P(WorkingFolderX11Test, OpeningATemplateRemovesWhatAKilledSaveLeftBesideIt)
     ASSERT_GE(gone, 0);
     if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    const fs::path left = file.parent_path() / (".Party.QC6.tmp-" + std::to_string(gone) + "-4242-1");
-    const fs::path living = file.parent_path() / (".Party.QC6.tmp-" + std::to_string(::getpid()) + "-4242-1");
+    const std::string here = platform::ThisMachine() + "-";
+    const fs::path left = file.parent_path() / (".Party.QC6.tmp-" + here + std::to_string(gone) + "-4242-1");
+    const fs::path living = file.parent_path() / (".Party.QC6.tmp-" + here + std::to_string(::getpid()) + "-4242-1");
     for (const fs::path& p : {left, living}) {
         std::ofstream out(p, std::ios::binary);
         out << std::string(4096, 'x');

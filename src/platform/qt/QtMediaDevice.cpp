@@ -8,8 +8,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <algorithm>
 
+#include "platform/SafeWrite.h"
 #include "platform/Text.h"
 #include "platform/qt/QtText.h"
 
@@ -78,7 +81,10 @@ long QtMediaDevice::Open(const std::string& deviceType, const std::string& path)
     Close();
     if (!IsKnownType(deviceType)) return mediaerr::DeviceNotOpen;
     const QFileInfo info(ToQ(path));
-    if (path.empty() || !info.isFile() || !info.isReadable()) return mediaerr::InvalidFileName;
+    // Opened first without waiting: a FIFO, a device or another user's link is refused here.
+    const int opened = path.empty() ? -1 : platform::OpenForReading(path);
+    if (opened >= 0) ::close(opened);
+    if (opened < 0 || !info.isFile() || !info.isReadable()) return mediaerr::InvalidFileName;
 
     auto* player = new QMediaPlayer(QCoreApplication::instance());
     if (!player->isAvailable()) {

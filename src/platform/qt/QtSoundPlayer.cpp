@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
+#include "platform/SafeWrite.h"
 #include "platform/SoundOutputs.h"
 #include "platform/Text.h"
 #include "platform/qt/QtMediaDevice.h"
@@ -71,7 +74,11 @@ bool QtSoundPlayer::Play(const std::string& alias, const std::string& path, Outc
     Close(alias);
     const QString file = ToQ(path);
     const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile() || !info.isReadable()) {
+    // Opened first without waiting, as every file of the user's is: a FIFO, a device or another
+    // user's link at the name is refused here and never reaches the back end, which would wait on it.
+    const int opened = file.isEmpty() ? -1 : platform::OpenForReading(path);
+    if (opened >= 0) ::close(opened);
+    if (opened < 0 || !info.isFile() || !info.isReadable()) {
         lastError_ = kCannotPlay;
         return false;
     }
