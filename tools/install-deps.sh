@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libbenc
           xdotool imagemagick x11-utils libxcb1-dev fonts-dejavu-core openbox xfwm4 fluxbox i3-wm
           kwin-x11 kwin-style-breeze
           desktop-file-utils faketime shared-mime-info libxml2-utils libglib2.0-bin groff-base weston qt6-wayland
-          dbus-daemon dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0)
+          dbus-daemon dbus-x11 at-spi2-core python3 python3-gi gir1.2-atspi-2.0 passwd util-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

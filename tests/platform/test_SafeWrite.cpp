@@ -1,5 +1,6 @@
 // The one safe write: what a failure or a crash at each step leaves, the real failures of the
 // system calls, and the numbers they carry.
+#include <fcntl.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/AnotherUser.h"
 #include "fakes/TestSupport.h"
 #include "platform/RunTimeError.h"
 #include "platform/Machine.h"
@@ -243,10 +245,14 @@ TEST_F(SafeWrite, EverySaveKeepsThePermissionsWhateverTheCreationMaskTakes) {
             fs::permissions(file, fs::perms(mode));
             for (const char* bytes : {"one", "two"}) {
                 platform::WriteFileAtomic(file, bytes, false);
-                EXPECT_EQ(Get(file), bytes);
                 struct stat now {};
                 ASSERT_EQ(::stat(file.c_str(), &now), 0);
                 EXPECT_EQ(now.st_mode & 07777, mode) << "mask " << std::oct << mask << ", mode " << mode;
+                // Only root reads a file its owner may not read: the read bit is lent for the
+                // reading, and the mode put back as it was.
+                ASSERT_EQ(::chmod(file.c_str(), (now.st_mode & 07777) | S_IRUSR), 0);
+                EXPECT_EQ(Get(file), bytes);
+                ASSERT_EQ(::chmod(file.c_str(), now.st_mode & 07777), 0);
             }
         }
         // A new file is made as any file is, under the mask.
@@ -329,9 +335,15 @@ TEST_F(SafeWrite, AWriteThroughALinkReachesTheFileItLeadsToAndTheLinksStay) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"loop1", "loop2", "real"}));
 }
 
-// Another user of the machine: a link or file made as root and handed to "nobody".
-constexpr uid_t kOtherUser = 65534;
-constexpr gid_t kOtherGroup = 65534;
+// Another user of the machine ("nobody"): its links and files are made by a process of its own.
+using fakes::kOtherGroup;
+using fakes::kOtherUser;
+
+// A link at `at` to `to`, made by `owner`: the user or the other user.
+bool MakeLink(const fs::path& to, const fs::path& at, uid_t owner) {
+    if (owner == ::geteuid()) return ::symlink(to.c_str(), at.c_str()) == 0;
+    return owner == kOtherUser && fakes::AsAnotherUser([&] { return ::symlink(to.c_str(), at.c_str()) == 0; });
+}
 
 // A link is followed only when it is the user's own (or root's), wherever it is: in a sticky or a
 // world-writable folder, in a group's shared folder, in a folder of another user's that the user
@@ -339,7 +351,7 @@ constexpr gid_t kOtherGroup = 65534;
 // and the folders'. A refused write names the link, says why, and leaves every file byte for byte
 // as it was.
 TEST_F(SafeWrite, ALinkIsFollowedOnlyWhenItIsTheUsersOwnWhereverItIs) {
-    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+    ORV_SKIP_UNLESS_ROOT("making another user's link needs root");
     struct Case {
         const char* name;
         unsigned folderMode;
@@ -361,6 +373,7 @@ TEST_F(SafeWrite, ALinkIsFollowedOnlyWhenItIsTheUsersOwnWhereverItIs) {
         {"the user's own link in another user's group-writable folder", 02775, kOtherUser, me, true},
         {"the user's own link in the user's own folder", 0755, me, me, true},
     };
+    fs::permissions(dir, fs::perms(0755));
     fs::create_directory(dir / "mine");
     const fs::path file = dir / "mine" / ".bashrc";
     for (const Case& c : cases) {
@@ -368,10 +381,11 @@ TEST_F(SafeWrite, ALinkIsFollowedOnlyWhenItIsTheUsersOwnWhereverItIs) {
         const fs::path shared = dir / "shared";
         fs::create_directory(shared);
         ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, kOtherGroup), 0);
-        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        // The link's owner makes it while the folder is open to both; then the folder gets its mode.
+        ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
         const fs::path link = shared / "status.txt";
-        fs::create_symlink(file, link);
-        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, kOtherGroup), 0);
+        ASSERT_TRUE(MakeLink(file, link, c.linkOwner));
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
         Put(file, "export PATH\n");
         if (c.followed) {
             EXPECT_EQ(platform::LinkTarget(link), file);
@@ -400,7 +414,8 @@ TEST_F(SafeWrite, ALinkIsFollowedOnlyWhenItIsTheUsersOwnWhereverItIs) {
 // Every link on the way is checked: one further down a chain that starts with the user's own
 // link, and a linked folder on the way to a name that is no link.
 TEST_F(SafeWrite, AnotherUsersLinkAnywhereOnTheWayIsRefused) {
-    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+    ORV_SKIP_UNLESS_ROOT("making another user's link needs root");
+    fs::permissions(dir, fs::perms(0755));
     const fs::path shared = dir / "shared";
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms(01777));
@@ -408,12 +423,10 @@ TEST_F(SafeWrite, AnotherUsersLinkAnywhereOnTheWayIsRefused) {
     const fs::path file = dir / "mine" / "notes.txt";
     Put(file, "mine");
     const fs::path theirs = shared / "theirs.txt";
-    fs::create_symlink(file, theirs);
-    ASSERT_EQ(::lchown(theirs.c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_TRUE(MakeLink(file, theirs, kOtherUser));
     fs::create_symlink(theirs, dir / "own.txt");
     const fs::path folderLink = shared / "folder";
-    fs::create_symlink(dir / "mine", folderLink);
-    ASSERT_EQ(::lchown(folderLink.c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_TRUE(MakeLink(dir / "mine", folderLink, kOtherUser));
     for (const fs::path& path : {dir / "own.txt", folderLink / "notes.txt", folderLink / "new.txt"}) {
         SCOPED_TRACE(path.string());
         EXPECT_EQ(ErrorOf([&] { platform::WriteFileAtomic(path, "theirs", false); }), platform::err::PermissionDenied);
@@ -427,8 +440,9 @@ TEST_F(SafeWrite, AnotherUsersLinkAnywhereOnTheWayIsRefused) {
 // A file that replaces another user's file gets the user's own permissions (the creation mask's),
 // never the other user's: a file of the user's own keeps its permissions (see above).
 TEST_F(SafeWrite, AReplacedFileOfAnotherUserGetsTheUsersOwnPermissions) {
-    if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+    ORV_SKIP_UNLESS_ROOT("making another user's file needs root");
     const ::mode_t maskBefore = ::umask(077);
+    fs::permissions(dir, fs::perms(0755));
     fs::create_directory(dir / "theirs");
     fs::permissions(dir / "theirs", fs::perms(0777));
     const fs::path file = dir / "theirs" / "shared.txt";
@@ -436,9 +450,14 @@ TEST_F(SafeWrite, AReplacedFileOfAnotherUserGetsTheUsersOwnPermissions) {
     fs::create_symlink(file, link);
     for (const fs::path& path : {file, link}) {
         SCOPED_TRACE(path.string());
-        Put(file, "theirs");
-        ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherGroup), 0);
-        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        // The other user makes the file anew, open for all to read and write.
+        ASSERT_TRUE(fakes::AsAnotherUser([&] {
+            (void)::unlink(file.c_str());
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const bool made = fd >= 0 && ::fchmod(fd, 0666) == 0 && ::write(fd, "theirs", 6) == 6;
+            if (fd >= 0) ::close(fd);
+            return made;
+        }));
         platform::WriteFileAtomic(path, "mine", false);
         platform::WriteFileAtomic(path, "mine again", false);
         struct stat now {};
@@ -457,7 +476,7 @@ TEST_F(SafeWrite, AReplacedFileOfAnotherUserGetsTheUsersOwnPermissions) {
 class SwappedFolder : public SafeWrite {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "making another user's link and folder needs root";
+        ORV_SKIP_UNLESS_ROOT("making another user's link and folder needs root");
         fs::permissions(dir, fs::perms(01777));
         fs::create_directory(home);
         Put(home / "precious.txt", "the user's own");
@@ -684,7 +703,7 @@ TEST_F(OpenForReading, OnlyARegularFileIsOpenedAndNothingWaits) {
 }
 
 TEST_F(OpenForReading, AnotherUsersLinkIsNotFollowed) {
-    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+    ORV_SKIP_UNLESS_ROOT("making another user's link needs root");
     Put(dir / "secret.txt", "the user's own");
     fs::create_symlink(dir / "secret.txt", dir / "Shared.QC6");
     ASSERT_EQ(::lchown((dir / "Shared.QC6").c_str(), kOtherUser, kOtherGroup), 0);

@@ -12,6 +12,7 @@
 
 #include "ScreenSaverFixture.h"
 #include "display/ElasticPanel.h"
+#include "fakes/AnotherUser.h"
 #include "fakes/TranslationPromptWatcher.h"
 #include "fakes/WaylandDesktop.h"
 #include "platform/AppInfo.h"
@@ -391,38 +392,23 @@ TEST_F(MainTest, ASecondFullScreenInstanceEndsAtOnceButAnEmptyCommandLineDoesNot
 
 // The instance lock lives in the user's own places: the runtime folder when it is a real folder of
 // the user's that nobody else may enter, else the data folder; never one name in a folder every
-// user shares. Another user's lock in the shared temporary folder does not stop this user's
-// screen saver.
+// user shares. Another screen saver's lock in the shared temporary folder does not stop this
+// user's screen saver.
 TEST_F(MainTest, TheInstanceLockLivesInTheUsersOwnPlaces) {
     templatebuilder::TemplateSpec spec;
     WriteState(MakeTemplate(root / "Own.QC6", spec).string());
     const QByteArray savedTemp = qgetenv("TMPDIR");
-    // The shared temporary folder, with another user's screen saver holding its lock there.
+    // The shared temporary folder, with another screen saver holding its lock there.
     const fs::path shared = root / "tmp";
     fs::create_directories(shared);
     fs::permissions(shared, fs::perms(01777));
     qputenv("TMPDIR", QByteArray::fromStdString(shared.string()));
     const int other = ::open((shared / "orvane-screensaver.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(other, 0);
-    if (::geteuid() == 0) (void)::fchown(other, 65534, 65534);
     ASSERT_TRUE(platform::TryLockFd(other, platform::LockKind::Shared));
-    // Another user took the name of this user's fallback runtime folder there: Qt finds no
-    // runtime folder, and an older screen saver took the shared folder's lock.
-    if (::geteuid() == 0) {
-        const passwd* user = ::getpwuid(::geteuid());
-        ASSERT_NE(user, nullptr);
-        const fs::path taken = shared / (std::string("runtime-") + user->pw_name);
-        fs::create_directories(taken);
-        ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
-    }
 
     fs::create_directories(root / "open-run");
     fs::permissions(root / "open-run", fs::perms(0755));
-    fs::create_directories(root / "their-run");
-    fs::permissions(root / "their-run", fs::perms::owner_all);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown((root / "their-run").c_str(), 65534, 65534), 0);
-    }
     fs::create_directory_symlink(root / "run", root / "linked-run");
     const struct {
         const char* name;
@@ -439,23 +425,58 @@ TEST_F(MainTest, TheInstanceLockLivesInTheUsersOwnPlaces) {
         SCOPED_TRACE(c.name);
         if (c.runtime) qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(c.runtime->string()));
         else qunsetenv("XDG_RUNTIME_DIR");
-        EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run) << "another user's lock stopped the screen saver";
+        EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run) << "another screen saver's lock stopped this one";
         const fs::path lock = (c.inRuntime ? root / "run" : dataFolder) / "orvane-screensaver.lock";
         EXPECT_EQ(saver::InstanceLockPath(), lock.string());
         EXPECT_TRUE(fs::is_regular_file(lock));
         saver::End();
         fs::remove(lock);
     }
-    if (::geteuid() == 0) {
-        SCOPED_TRACE("a runtime folder of another user");
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((root / "their-run").string()));
-        EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run);
-        EXPECT_EQ(saver::InstanceLockPath(), (dataFolder / "orvane-screensaver.lock").string());
-        EXPECT_TRUE(fs::is_empty(root / "their-run"));
-        saver::End();
-    }
     EXPECT_TRUE(std::filesystem::is_empty(root / "open-run"));
     ::close(other);
+    if (savedTemp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", savedTemp);
+}
+
+// Another user of the machine, in the shared temporary folder: its screen saver holds its lock
+// there, it took the name of this user's fallback runtime folder there (Qt finds no runtime
+// folder, and an older screen saver took the shared folder's lock), and it owns a runtime folder
+// this user is pointed to. All of it is made and held by a process of that user. This user's
+// screen saver runs, with its lock in its data folder, and puts nothing in the other user's folder.
+TEST_F(MainTest, AnotherUsersLockAndFoldersNeitherStopTheScreenSaverNorHoldItsLock) {
+    ORV_SKIP_UNLESS_ROOT("only root can act as another user");
+    templatebuilder::TemplateSpec spec;
+    WriteState(MakeTemplate(root / "Own.QC6", spec).string());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    fs::permissions(root, fs::perms(0755));
+    const fs::path shared = root / "tmp";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms(01777));
+    qputenv("TMPDIR", QByteArray::fromStdString(shared.string()));
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const fs::path taken = shared / (std::string("runtime-") + user->pw_name);
+    const fs::path theirRun = shared / "their-run";
+    const fakes::AnotherUsersProcess other([&] {
+        const int lock = ::open((shared / "orvane-screensaver.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        return lock >= 0 && platform::TryLockFd(lock, platform::LockKind::Shared) &&
+               ::mkdir(taken.c_str(), 0700) == 0 && ::mkdir(theirRun.c_str(), 0700) == 0;
+    });
+    ASSERT_TRUE(other.ok()) << "the other user's lock and folders could not be made";
+
+    for (const std::optional<fs::path>& runtime : {std::optional<fs::path>(), std::optional<fs::path>(theirRun)}) {
+        SCOPED_TRACE(runtime ? "a runtime folder of another user" : "no runtime folder");
+        if (runtime) qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime->string()));
+        else qunsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(saver::Main({"/s"}, {}), Outcome::Run) << "another user's lock stopped the screen saver";
+        const fs::path lock = dataFolder / "orvane-screensaver.lock";
+        EXPECT_EQ(saver::InstanceLockPath(), lock.string());
+        EXPECT_TRUE(fs::is_regular_file(lock));
+        saver::End();
+        fs::remove(lock);
+    }
+    EXPECT_TRUE(fs::is_empty(theirRun));
+    EXPECT_TRUE(fs::is_empty(taken));
     if (savedTemp.isNull()) qunsetenv("TMPDIR");
     else qputenv("TMPDIR", savedTemp);
 }

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "TemplateFiles.h"
+#include "fakes/AnotherUser.h"
 #include "fakes/MadeList.h"
 #include "X11Session.h"
 #include "X11Test.h"
@@ -106,7 +107,7 @@ protected:
     void SetUp() override {
         DataX11Test::SetUp();
         if (IsSkipped()) return;
-        if (::geteuid() != 0) GTEST_SKIP() << "the tests do not run as root: no other user can be taken";
+        ORV_SKIP_UNLESS_ROOT("the tests do not run as root: no other user can be taken");
         if (!HaveTool("setpriv")) GTEST_SKIP() << "setpriv is not installed";
         for (const fs::path& p : {root, home}) {
             fs::create_directories(p);
@@ -168,6 +169,7 @@ protected:
     void SetUp() override {
         DataX11Test::SetUp();
         if (IsSkipped()) return;
+        ORV_SKIP_UNLESS_ROOT("the tests do not run as root: no disk of its own can be mounted for the program");
         fs::create_directories(root / "mount-check");
         if (!HaveTool("unshare") ||
             !x->Tool("unshare", {"--mount", "--propagation", "private", "mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs",
@@ -253,7 +255,7 @@ protected:
     void SetUp() override {
         DataX11Test::SetUp();
         if (IsSkipped()) return;
-        if (::geteuid() != 0) GTEST_SKIP() << "the tests do not run as root: no small disk can be mounted for the data folder";
+        ORV_SKIP_UNLESS_ROOT("the tests do not run as root: no small disk can be mounted for the data folder");
         fs::create_directories(home / "data");
         if (::mount("tmpfs", (home / "data").c_str(), "tmpfs", 0, "size=2m") != 0)
             GTEST_SKIP() << "no tmpfs can be mounted for the data folder here: " << std::strerror(errno);

@@ -5,7 +5,8 @@
 // comes first. Neither the viewer nor the screen saver follows the link: the user's file stays byte
 // for byte, a box (the export's failure box, which names the path and, from the safe write, says
 // why) comes, and nothing is written in either folder; with the link followed no box would come.
-// The other user is "nobody": the test, run as root, makes the link and hands it over.
+// The other user is "nobody": the test, run as root, makes the link in a process that became
+// that user.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "TemplateBuilder.h"
+#include "fakes/AnotherUser.h"
 #include "X11Session.h"
 #include "X11Test.h"
 #include "model/clsCountdown.h"
@@ -28,7 +30,7 @@ using namespace x11test;
 
 constexpr const char* kViewerBoxTitle = "Orvane Chronelle (Viewer)";
 constexpr const char* kSaverBoxTitle = "SCRNSAVE: Orvane Chronelle Scree";
-constexpr uid_t kOtherUser = 65534;
+using fakes::kOtherUser;
 
 // The folder the other user's link is in.
 struct SharedFolder {
@@ -42,19 +44,24 @@ protected:
     void SetUp() override {
         X11Test::SetUp();
         if (IsSkipped()) return;
-        if (::geteuid() != 0) GTEST_SKIP() << "a link of another user can be made only as root";
+        ORV_SKIP_UNLESS_ROOT("a link of another user can be made only as root");
         if (!HaveTool("openbox")) GTEST_SKIP() << "openbox is not installed";
         wm = std::make_unique<WindowManager>(*x, root / "wm-home");
         ASSERT_TRUE(wm->Running()) << "openbox did not start";
         fs::create_directories(shared);
+        // The other user's folder is theirs; a group's shared folder is the user's, in a group the
+        // other user belongs to; a sticky one is the user's, open to all.
         if (GetParam().othersOwn) {
-            ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+            ASSERT_EQ(::chown(shared.c_str(), kOtherUser, fakes::kOtherGroup), 0);
+        } else if (GetParam().mode & S_ISGID) {
+            ASSERT_EQ(::chown(shared.c_str(), ::geteuid(), fakes::kOtherGroup), 0);
         }
         ASSERT_EQ(::chmod(shared.c_str(), GetParam().mode), 0);
+        fs::permissions(root, fs::perms::others_exec, fs::perm_options::add);
         fs::create_directories(home);
         std::ofstream(bashrc, std::ios::binary) << kBashrc;
-        fs::create_symlink(bashrc, link);
-        ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        // The other user's own process makes the link.
+        ASSERT_TRUE(fakes::AsAnotherUser([&] { return ::symlink(bashrc.c_str(), link.c_str()) == 0; }));
     }
 
     // A template whose export writes `format` to the link, the path allowed; State.ini names it
