@@ -65,27 +65,49 @@ void clsCounter::setCurrentDateFromClock(const platform::Clock::WallTime& now) {
 }
 
 void clsCounter::TakeCurrentDate(Date d, std::optional<std::int32_t> utcOffset) {
+    const Readings span = SpanTo(d, utcOffset);
     // An event taken as past without its alarm ringing lies ahead again after the zone's offset
     // fell: it is still to come, and rings when reached (the date event put aside once it is
-    // counted again).
+    // counted again). Reached again already (the fall and its second coming both passed while
+    // no tick ran), it rings at this reading.
     if (FellBackWithTheZone(d, utcOffset)) {
         if (m_eAlarm == AlarmState::Passed && d <= m_dteEventDate) m_eAlarm = AlarmState::Armed;
         if (m_KeptAside && m_KeptAside->alarm == AlarmState::Passed && d <= m_KeptAside->date)
             m_KeptAside->alarm = AlarmState::Armed;
     }
+    if (m_eAlarm == AlarmState::Passed && span.CameAgain(m_dteEventDate)) m_eAlarm = AlarmState::Armed;
     m_dteCurrentDate = d;
     m_iCurrentUtcOffset = utcOffset;
     // The date event put aside is not counted: reached, it is taken as passed without ringing.
-    if (m_KeptAside && m_KeptAside->alarm == AlarmState::Armed && d >= m_KeptAside->date)
+    if (m_KeptAside && m_KeptAside->alarm == AlarmState::Armed &&
+        (d >= m_KeptAside->date || span.CameBeforeTheFall(m_KeptAside->date)))
         m_KeptAside->alarm = AlarmState::Passed;
     // The alarm is due once the event is reached, when it counts down at all (direction 0 or 1)
     // and the sound or timer mode asks for it; it rings once until the event date is set again.
-    // While the countdown loads, nobody hears it: the event was passed before it was opened.
-    if ((m_iCountDirection == 0 || m_iCountDirection == 1) && m_dteCurrentDate >= m_dteEventDate &&
+    // Reached is the local time at or after the event, or the event's moment in true time passed
+    // since the last reading although the local time lies before it: the clock fell back (the
+    // end of daylight saving time) after the event came in the hour it repeats, and no tick ran
+    // in between (the machine asleep, the program stopped or late). While the countdown loads,
+    // nobody hears it: the event was passed before it was opened.
+    if ((m_iCountDirection == 0 || m_iCountDirection == 1) &&
+        (m_dteCurrentDate >= m_dteEventDate || span.CameBeforeTheFall(m_dteEventDate)) &&
         (m_bAlarmSound || m_bAlarmSet) && m_eAlarm == AlarmState::Armed) {
         m_eAlarm = m_bLoading ? AlarmState::Passed : AlarmState::Rang;
+        if (m_eAlarm == AlarmState::Rang) m_Reached = span.ReachedAt(m_dteEventDate);
         events.RingAlarm.raise();
     }
+    CountFromTheMomentReached();
+}
+
+// An event that rang counts as passed for as long as its moment in true time lies behind, also
+// where the clock fell back before it again (until the local time reaches it a second time):
+// counted from the moment it came, the current moment at the offset the event came with.
+void clsCounter::CountFromTheMomentReached() {
+    m_lCountShift = 0;
+    const std::optional<std::int32_t> offset = m_iCurrentUtcOffset;
+    if (m_eAlarm == AlarmState::Rang && m_Reached && offset && m_dteCurrentDate < m_dteEventDate &&
+        m_dteCurrentDate.Seconds() - *offset >= m_Reached->utcSeconds)
+        m_lCountShift = m_Reached->utcOffset - *offset;
 }
 
 // The local time went back from the current date to `d` while UTC did not: only the offset fell.
@@ -95,10 +117,55 @@ bool clsCounter::FellBackWithTheZone(Date d, std::optional<std::int32_t> utcOffs
     return d.Seconds() - *utcOffset >= m_dteCurrentDate.Seconds() - *m_iCurrentUtcOffset;
 }
 
+clsCounter::Readings clsCounter::SpanTo(Date d, std::optional<std::int32_t> utcOffset) const {
+    Readings span;
+    if (utcOffset) span.to = Moment{d.Seconds() - *utcOffset, *utcOffset};
+    if (m_iCurrentUtcOffset) span.from = Moment{m_dteCurrentDate.Seconds() - *m_iCurrentUtcOffset, *m_iCurrentUtcOffset};
+    return span;
+}
+
+// The moment of UTC at which the zone shows local time `e` with offset `offset`, if it does.
+std::optional<std::int64_t> clsCounter::Readings::Comes(Date e, std::int32_t offset) {
+    const std::int64_t at = e.Seconds() - offset;
+    if (platform::clock().UtcOffsetAt(at) != offset) return std::nullopt;
+    return at;
+}
+
+bool clsCounter::Readings::Fell() const { return from && to && to->utcSeconds > from->utcSeconds && to->utcOffset < from->utcOffset; }
+
+bool clsCounter::Readings::Within(std::int64_t at) const { return at > from->utcSeconds && at <= to->utcSeconds; }
+
+bool clsCounter::Readings::CameBeforeTheFall(Date e) const {
+    if (!Fell()) return false;
+    const auto at = Comes(e, from->utcOffset);
+    return at && Within(*at);
+}
+
+bool clsCounter::Readings::CameAgain(Date e) const {
+    if (!Fell() || !Comes(e, from->utcOffset)) return false;
+    const auto again = Comes(e, to->utcOffset);
+    return again && Within(*again);
+}
+
+std::optional<clsCounter::Moment> clsCounter::Readings::ReachedAt(Date e) const {
+    if (!to) return std::nullopt;
+    // The coming between the readings first (the one that rang), else the last one before.
+    std::optional<Moment> before;
+    for (const auto& reading : {from, to}) {
+        if (!reading) continue;
+        const auto at = Comes(e, reading->utcOffset);
+        if (!at || *at > to->utcSeconds) continue;
+        if (!from || Within(*at)) return Moment{*at, reading->utcOffset};
+        if (!before || *at > before->utcSeconds) before = Moment{*at, reading->utcOffset};
+    }
+    return before;
+}
+
 void clsCounter::setEventDate(Date d) {
     PutEventDateAside();
     m_dteEventDate = d;
     m_eAlarm = AlarmState::Armed;
+    ForgetReached();
     Refresh();
     events.EventDateChange.raise();
 }
@@ -110,17 +177,25 @@ void clsCounter::Refresh() {
     m_lHoursLeft = 0;
     m_lMinutesLeft = 0;
     m_lSecondsLeft = 0;
+    const Date now = CountedDate();
     switch (m_iCountDirection) {
-        case 0: CountYears(); break;                                             // both ways
-        case 1: if (m_dteEventDate >= m_dteCurrentDate) CountYears(); break;    // down only
-        case 2: if (m_dteEventDate <= m_dteCurrentDate) CountYears(); break;    // up only
+        case 0: CountYears(); break;                          // both ways
+        case 1: if (m_dteEventDate >= now) CountYears(); break;    // down only
+        case 2: if (m_dteEventDate <= now) CountYears(); break;    // up only
         default: break;
     }
 }
 
+Date clsCounter::CountedDate() const { return Date::FromSeconds(m_dteCurrentDate.Seconds() + m_lCountShift); }
+
+void clsCounter::ForgetReached() {
+    m_Reached.reset();
+    m_lCountShift = 0;
+}
+
 void clsCounter::CountYears() {
     // Dates hold whole seconds already, so the current date needs no further reduction.
-    const Date current = m_dteCurrentDate;
+    const Date current = CountedDate();
     m_dteFrom = current;
     m_dteTo = m_dteEventDate;
     if (current > m_dteEventDate) {
@@ -173,6 +248,7 @@ void clsCounter::Pause() {
 
 void clsCounter::MoveEventDate(std::int64_t seconds) {
     m_dteEventDate = DateAdd(DateUnit::Second, seconds, m_dteEventDate);
+    if (m_Reached) m_Reached->utcSeconds += seconds;
     if (m_bKeepsEventDate && !m_KeptAside) m_lKeptEventMoved += seconds;
     events.EventDateChange.raise();
 }
@@ -191,7 +267,9 @@ std::optional<Date> clsCounter::KeptEventDate() const {
 
 void clsCounter::PutEventDateAside() {
     if (!m_bKeepsEventDate || m_KeptAside) return;
-    m_KeptAside = KeptEvent{DateAdd(DateUnit::Second, -m_lKeptEventMoved, m_dteEventDate), m_eAlarm};
+    std::optional<Moment> reached = m_Reached;
+    if (reached) reached->utcSeconds -= m_lKeptEventMoved;
+    m_KeptAside = KeptEvent{DateAdd(DateUnit::Second, -m_lKeptEventMoved, m_dteEventDate), m_eAlarm, reached};
     m_lKeptEventMoved = 0;
 }
 
@@ -199,6 +277,8 @@ void clsCounter::RestoreEventDate(const platform::Clock::WallTime& now) {
     const std::optional<Date> kept = KeptEventDate();
     const bool counted = !m_KeptAside && m_lKeptEventMoved == 0;
     const AlarmState alarm = m_KeptAside ? m_KeptAside->alarm : m_eAlarm;
+    std::optional<Moment> reached = m_KeptAside ? m_KeptAside->reached : m_Reached;
+    if (reached && !m_KeptAside) reached->utcSeconds -= m_lKeptEventMoved;
     m_bKeepsEventDate = false;
     m_KeptAside.reset();
     m_lKeptEventMoved = 0;
@@ -206,6 +286,7 @@ void clsCounter::RestoreEventDate(const platform::Clock::WallTime& now) {
     if (!kept || counted) return;
     m_dteEventDate = *kept;
     m_eAlarm = alarm;
+    m_Reached = reached;
     // Not counted up to now: reached by then, it is taken as passed (the zone's fall-back first
     // puts one that was passed ahead again, as a reading does).
     if (m_eAlarm == AlarmState::Passed && now.date <= m_dteEventDate &&
@@ -214,6 +295,7 @@ void clsCounter::RestoreEventDate(const platform::Clock::WallTime& now) {
     if (m_eAlarm == AlarmState::Armed && now.date >= m_dteEventDate) m_eAlarm = AlarmState::Passed;
     m_dteCurrentDate = now.date;
     m_iCurrentUtcOffset = now.utcOffsetSeconds;
+    CountFromTheMomentReached();
     Refresh();
     events.EventDateChange.raise();
 }
@@ -223,6 +305,7 @@ void clsCounter::RestartPause(Date d) {
     m_dtePausedDateTime = d;
     m_dteCurrentDate = d;
     m_iCurrentUtcOffset.reset();
+    m_lCountShift = 0;
 }
 
 void clsCounter::setTimerAmount(std::int32_t v) {
@@ -248,6 +331,7 @@ void clsCounter::ApplyTimerAmount() {
     const Date moved = DateAdd(unit, m_iTimerAmount, m_dteEventDate);
     PutEventDateAside();
     m_dteEventDate = moved;
+    ForgetReached();
     Refresh();
     events.EventDateChange.raise();
 }
@@ -255,6 +339,7 @@ void clsCounter::ApplyTimerAmount() {
 void clsCounter::AutoSet(const orv::clsTimer& lclsTimer) {
     PutEventDateAside();
     m_dteEventDate = platform::Now();
+    ForgetReached();
     const struct {
         std::int32_t amount;
         const char* interval;

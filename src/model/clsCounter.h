@@ -243,8 +243,36 @@ private:
         Rang,    // RingAlarm was raised for it
         Passed,  // taken as rung without ringing: reached while loading, or given back reached
     };
+    // A moment in true time: seconds of UTC from the zero date, and the zone's offset then.
+    struct Moment {
+        std::int64_t utcSeconds;
+        std::int32_t utcOffset;
+    };
+    // The last reading of the clock and the one taken now, each where its offset is known: what
+    // passed in true time between the two, asked of the zone.
+    struct Readings {
+        std::optional<Moment> from;
+        std::optional<Moment> to;
+        static std::optional<std::int64_t> Comes(platform::Date e, std::int32_t offset);
+        // True time went on and the zone's offset fell between the readings.
+        bool Fell() const;
+        bool Within(std::int64_t at) const;
+        // Local time `e` came between the readings at the offset of the first (before the fall).
+        bool CameBeforeTheFall(platform::Date e) const;
+        // Local time `e` came before the fall, and again between the readings after it.
+        bool CameAgain(platform::Date e) const;
+        // The moment local time `e` came, at the offset of either reading, by the second one.
+        std::optional<Moment> ReachedAt(platform::Date e) const;
+    };
+    Readings SpanTo(platform::Date d, std::optional<std::int32_t> utcOffset) const;
     void TakeCurrentDate(platform::Date d, std::optional<std::int32_t> utcOffset);
     bool FellBackWithTheZone(platform::Date d, std::optional<std::int32_t> utcOffset) const;
+    // The current date the count counts from: the local time, or past an event that rang while
+    // the clock fell back before it, that moment as the event's own offset shows it.
+    platform::Date CountedDate() const;
+    // The event date was replaced: where it came in true time is not known yet.
+    void ForgetReached();
+    void CountFromTheMomentReached();
     // The date event is about to be replaced by another event date: it goes aside while kept.
     void PutEventDateAside();
 
@@ -283,12 +311,17 @@ private:
     struct KeptEvent {
         platform::Date date;
         AlarmState alarm;
+        std::optional<Moment> reached;
     };
     bool m_bKeepsEventDate = false;
     std::optional<KeptEvent> m_KeptAside;
     std::int64_t m_lKeptEventMoved = 0;
     // The offset from UTC of the clock reading that gave the current date (none: a date set as such)
     std::optional<std::int32_t> m_iCurrentUtcOffset;
+    // Where the event that rang came in true time, when a reading told; and the seconds the
+    // count's current date lies after the local one (the clock fell back behind that moment).
+    std::optional<Moment> m_Reached;
+    std::int64_t m_lCountShift = 0;
     bool m_bIsPaused = false;
     bool m_bLoading = false;
     bool m_bSaveToFile = false;

@@ -19,6 +19,9 @@ Clock::WallTime LocalTime(std::time_t t) {
             0, static_cast<std::int32_t>(local.tm_gmtoff)};
 }
 
+// 1970-01-01 00:00:00, the start of the system's time, in seconds from the zero date.
+constexpr std::int64_t kUnixEpochSeconds = 25569LL * 86400;
+
 // What tells a replaced zone file from the one read before.
 struct ZoneFileStamp {
     bool exists = false;
@@ -56,6 +59,13 @@ public:
         WallTime t = LocalTime(ts.tv_sec);
         t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
         return t;
+    }
+
+    std::int32_t UtcOffsetAt(std::int64_t utcSeconds) const override {
+        const std::time_t t = static_cast<std::time_t>(utcSeconds - kUnixEpochSeconds);
+        std::tm local{};
+        if (localtime_r(&t, &local) == nullptr) return 0;
+        return static_cast<std::int32_t>(local.tm_gmtoff);
     }
 
     // The boot time clock: monotonic, and unlike the monotonic clock it goes on while the

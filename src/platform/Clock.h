@@ -24,6 +24,12 @@ public:
     };
     virtual WallTime ReadWallClock() const = 0;
 
+    // The offset from UTC (local minus UTC, in seconds) that the zone gives to a moment, the
+    // moment counted in seconds of UTC from the zero date (a reading's date less its offset).
+    // What tells, in the hour the clock repeats as daylight saving time ends, whether a local
+    // time came before the fall or comes after it.
+    virtual std::int32_t UtcOffsetAt(std::int64_t utcSeconds) const = 0;
+
     Date Now() const { return ReadWallClock().date; }  // local wall-clock time, whole seconds
     // The local wall-clock time as Now() gives it and the milliseconds past that whole second,
     // both read at one instant.

@@ -270,22 +270,32 @@ void frmCountdownScreenSaver::Timer1_Timer() {
     if (readState && !paused) {
         // A running timer's end follows a step of the wall clock: it counts elapsed time.
         step([&] { Countdown().FollowClockSteps(); });
+        // The counter is brought up to now first, however late this tick comes (the machine
+        // asleep, the process stopped, a busy machine): an event passed since the last tick rings
+        // here, and the numbers show it passed as the count direction has it.
+        TickSteps::CountAndShow(*this, label, ExportQuestion::NeverAsk);
         // A countdown past the end of its count direction shows the present moment as its event
-        // date, and the timer stays off: the window freezes until the program ends.
+        // date, and the timer stays off: the window freezes until the program ends. The date is
+        // moved as a pause moves it, so the alarm keeps its state: a tick that ran all the same
+        // never rings the moment.
         bool past = false;
+        platform::Date now;
         step([&] {
             const clsCounter& counter = Countdown().Counter();
             const std::int16_t direction = counter.CountDirection();
-            past = (direction == kCountsDownOnly && counter.EventDate() < platform::Now()) ||
-                   (direction == kCountsUpOnly && counter.EventDate() > platform::Now());
+            now = counter.CurrentDate();
+            past = (direction == kCountsDownOnly && counter.EventDate() < now) ||
+                   (direction == kCountsUpOnly && counter.EventDate() > now);
         });
         if (past) {
-            step([&] { Countdown().Counter().setEventDate(platform::Now()); });
+            step([&] {
+                clsCounter& counter = Countdown().Counter();
+                counter.MoveEventDate(now.Seconds() - counter.EventDate().Seconds());
+            });
             // No tick writes the status export from here: another program showing it may.
             step([&] { ReleaseExportFile(ExportQuestion::NeverAsk); });
             return;
         }
-        TickSteps::CountAndShow(*this, label, ExportQuestion::NeverAsk);
     } else {
         // A timer waiting for Start shows the timer as it stands, and so does the export.
         TickSteps::ExportShown(*this, label, ExportQuestion::NeverAsk);

@@ -4,8 +4,10 @@
 // time reaches it while its alarm is on, whatever the window shows: a countdown to the date, or
 // timer mode before a timer replaced the date. An event reached while it is not counted (a timer
 // counts instead of the date) or while the countdown loads is taken as passed without ringing;
-// only such an event rings after the zone's offset fell and put it ahead again. A timer's end is
-// an event of its own, and so is each date the date dialog sets.
+// only such an event rings after the zone's offset fell and put it ahead again. Reached is the
+// local time at or after the event, or the event's moment in true time passed since the last
+// reading while the zone's offset fell (the hour that repeats in autumn, slept through). A timer's
+// end is an event of its own, and so is each date the date dialog sets.
 //
 // The viewer's actions, as its window runs them on the model: the tick, time that passes without
 // a tick (a machine asleep), steps of the clock (a second to a year, either way), changes of the
@@ -66,12 +68,29 @@ public:
     int Read(Date r, std::optional<std::int32_t> offset) {
         const bool fellBack = offset && last_.offset && r < last_.date &&
                               r.Seconds() - *offset >= last_.date.Seconds() - *last_.offset;
+        // True time went on and the zone's offset fell since the last reading: a local time came
+        // at the old offset (before the fall), or came again at the new one after it, in between.
+        const bool fell = offset && last_.offset && *offset < *last_.offset &&
+                          r.Seconds() - *offset > last_.date.Seconds() - *last_.offset;
+        const auto comesBetween = [&](Date e, std::int32_t at) {
+            const std::int64_t moment = e.Seconds() - at;
+            return platform::clock().UtcOffsetAt(moment) == at && moment > last_.date.Seconds() - *last_.offset &&
+                   moment <= r.Seconds() - *offset;
+        };
+        const auto cameBeforeTheFall = [&](Date e) { return fell && comesBetween(e, *last_.offset); };
+        const auto cameAgain = [&](Date e) {
+            return fell && platform::clock().UtcOffsetAt(e.Seconds() - *last_.offset) == *last_.offset &&
+                   comesBetween(e, *offset);
+        };
         const Date countedDate = CountedDate();
         Event& counted = Counted();
-        if (counted.state == State::Passed && fellBack && r <= countedDate) counted.state = State::Armed;
-        if (other && date.state == State::Passed && fellBack && r <= date.date) date.state = State::Armed;
+        if (counted.state == State::Passed && ((fellBack && r <= countedDate) || cameAgain(countedDate)))
+            counted.state = State::Armed;
+        if (other && date.state == State::Passed && ((fellBack && r <= date.date) || cameAgain(date.date)))
+            date.state = State::Armed;
         int rang = 0;
-        if (counted.state == State::Armed && r >= countedDate && (sound || alarmSet)) {
+        if (counted.state == State::Armed && (r >= countedDate || cameBeforeTheFall(countedDate)) &&
+            (sound || alarmSet)) {
             if (loading) {
                 counted.state = State::Passed;
             } else {
@@ -81,7 +100,8 @@ public:
                 paused = true;  // the alarm window pauses the counter
             }
         }
-        if (other && date.state == State::Armed && r >= date.date) date.state = State::Passed;
+        if (other && date.state == State::Armed && (r >= date.date || cameBeforeTheFall(date.date)))
+            date.state = State::Passed;
         last_ = {r, offset};
         return rang;
     }

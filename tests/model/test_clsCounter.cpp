@@ -615,6 +615,68 @@ TEST(Counter, AnAlarmRingsOncePerEventWhateverTheClockDoes) {
     }
 }
 
+// Asleep across the end of summer time: no reading between a few seconds after the start (in
+// summer time) and 02:01:35 winter time, the clock having fallen from 03:00 to 02:00 at 01:00 UTC
+// meanwhile. An event whose moment in true time passed during the sleep rings at waking, once,
+// and counts as passed, also where the local time now lies before it again: one that came in the
+// repeated hour before the fall; one taken as passed when opened after its first coming, come
+// again after the fall. One after the repeated hour is still ahead. An event that rang before the
+// sleep counts from its moment too.
+TEST(Counter, AnEventPassedWhileAsleepAcrossTheAutumnFallRingsAtWakingAndCountsAsPassed) {
+    const struct {
+        const char* name;
+        Date event;
+        Date start;        // summer time
+        bool openedAfter;  // loaded at the start, after the event's first coming
+        std::int16_t direction;
+        int ringsBefore;   // in the two seconds before the sleep
+        int ringsAtWaking;
+        Results atWaking;
+    } cases[] = {
+        {"in the repeated hour, before the fall", D(2027, 10, 31, 2, 59, 50), D(2027, 10, 31, 1, 59, 0), false, 0, 0,
+         1, {0, 0, 0, 0, 1, 45}},
+        {"in the repeated hour, counting down only", D(2027, 10, 31, 2, 59, 50), D(2027, 10, 31, 1, 59, 0), false, 1, 0,
+         1, {0, 0, 0, 0, 0, 0}},
+        {"opened after its first coming, come again", D(2027, 10, 31, 2, 0, 10), D(2027, 10, 31, 2, 30, 0), true, 0, 0,
+         1, {0, 0, 0, 0, 1, 25}},
+        {"rang before the sleep", D(2027, 10, 31, 2, 30, 0), D(2027, 10, 31, 2, 29, 58), false, 0, 1, 0,
+         {0, 0, 0, 0, 31, 35}},
+        {"before the repeated hour", D(2027, 10, 31, 1, 59, 30), D(2027, 10, 31, 1, 59, 0), false, 0, 0, 1,
+         {0, 0, 0, 0, 2, 5}},
+        {"after the repeated hour", D(2027, 10, 31, 3, 0, 30), D(2027, 10, 31, 1, 59, 0), false, 0, 0, 0,
+         {0, 0, 0, 0, 58, 55}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        fakes::FakeClock clock(k.start);
+        clock.SetUtcOffset(7200);
+        clsCounter c;
+        c.setAlarmSound(true);
+        c.setCountDirection(k.direction);
+        c.setEventDate(k.event);
+        int rings = 0;
+        c.events.RingAlarm.connect([&] { ++rings; });
+        c.setLoading(k.openedAfter);
+        c.setCurrentDateFromClock(clock.ReadWallClock());
+        c.setLoading(false);
+        rings = 0;  // raised while loading, which nobody hears
+        Tick(c, clock, 2);
+        ASSERT_EQ(rings, k.ringsBefore);
+        // Asleep: true time runs on to the fall and past it.
+        clock.Set(D(2027, 10, 31, 3, 0, 0));
+        EndSummerTime(clock);
+        clock.Advance(95);
+        ASSERT_EQ(clock.Now(), D(2027, 10, 31, 2, 1, 35));
+        c.setCurrentDateFromClock(clock.ReadWallClock());
+        c.Refresh();
+        EXPECT_EQ(rings - k.ringsBefore, k.ringsAtWaking);
+        EXPECT_EQ(ResultsOf(c), k.atWaking);
+        // Through the rest of the repeated hour and past it: an event rings once.
+        Tick(c, clock, 3600);
+        EXPECT_EQ(rings, 1);
+    }
+}
+
 // A date set as such carries no offset from UTC: going back from it, or to it, is a clock that
 // was set, and arms no alarm again.
 TEST(Counter, ADateWithoutItsOffsetArmsNoAlarmAgain) {

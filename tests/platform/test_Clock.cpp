@@ -92,6 +92,19 @@ TEST(SystemClockTest, AReadingsLocalTimeLessItsOffsetIsUtc) {
     clock.FollowZoneChange();
 }
 
+// The zone's offset at a moment of UTC: central European time by its rule, on the night summer
+// time ends in 2027 (03:00 summer time, 01:00 UTC, becomes 02:00 winter time).
+TEST(SystemClockTest, TellsTheZonesOffsetAtAMomentEitherSideOfTheAutumnFall) {
+    ZoneVariable tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    platform::Clock& clock = platform::clock();
+    clock.FollowZoneChange();
+    const std::int64_t fall = platform::Date::FromParts(2027, 10, 31, 1, 0, 0).Seconds();  // in UTC
+    EXPECT_EQ(clock.UtcOffsetAt(fall - 1), 7200);
+    EXPECT_EQ(clock.UtcOffsetAt(fall), 3600);
+    EXPECT_EQ(clock.UtcOffsetAt(platform::Date::FromParts(2027, 7, 1).Seconds()), 7200);
+    EXPECT_EQ(clock.UtcOffsetAt(platform::Date::FromParts(2027, 12, 1).Seconds()), 3600);
+}
+
 // Berlin to New York, as after travelling: the zone file that TZ names is replaced (a new file
 // renamed over it, as a package manager or a settings tool does). The local time read after the
 // next look at the zone is New York's, 6 hours earlier (5 in the weeks where only one side has

@@ -260,12 +260,52 @@ TEST_F(WindowTest, CountingDownOnlyRingsInTheEventsOwnSecondThenFreezes) {
     EXPECT_EQ(frm->Countdown().Counter().EventDate(), clock.Now());
 }
 
-TEST_F(WindowTest, CountingDownOnlyWithoutATickInTheEventsSecondFreezesWithoutTheAlarm) {
-    const Date event = Date::FromSeconds(kNow.Seconds() + 2);
-    Load(Direction(1, event, true));
-    Tick(3);
-    EXPECT_FALSE(Relayed("RingAlarm"));
+// A tick that comes after the event's own second (a tick late on a busy machine, the program
+// stopped as a laptop closes and continued later) rings the alarm all the same, once, and shows
+// the count passed (counting down only: nothing left) as the window freezes; full screen and
+// inside a host's window alike.
+TEST_F(WindowTest, CountingDownOnlyATickAfterTheEventsSecondRingsAndShowsItPassed) {
+    const struct {
+        const char* name;
+        std::int64_t eventFromNow;
+        std::int64_t ranFor;  // seconds of ticks before the late one
+        std::int64_t late;    // seconds to the late tick
+    } cases[] = {
+        {"a tick late by a second", 2, 1, 2},
+        {"stopped 12 s after the start, continued 60 s later", 30, 12, 60},
+    };
+    const std::vector<std::string> nothingLeft(6, "0");
+    for (const auto& k : cases) {
+        for (const bool insideHost : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (insideHost ? ", inside a host" : ", full screen"));
+            clock.Set(kNow);
+            Load(Direction(1, Date::FromSeconds(kNow.Seconds() + k.eventFromNow), true));
+            frm->setInsideHost(insideHost);
+            Elapse(static_cast<int>(k.ranFor));
+            ASSERT_FALSE(Relayed("RingAlarm"));
+            ASSERT_NE(Numbers(), nothingLeft);
+            Tick(k.late);
+            EXPECT_EQ(std::count(relays.begin(), relays.end(), "RingAlarm"), 1);
+            EXPECT_EQ(orv::frmAlarm::Loaded() != nullptr, !insideHost);
+            EXPECT_EQ(Numbers(), nothingLeft);
+            EXPECT_FALSE(frm->Timer1().isActive());
+            EXPECT_EQ(frm->Countdown().Counter().EventDate(), clock.Now());
+            Tick(5);  // a tick that ran all the same rings nothing more
+            EXPECT_EQ(std::count(relays.begin(), relays.end(), "RingAlarm"), 1);
+            EXPECT_EQ(Numbers(), nothingLeft);
+            if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1().click();
+            relays.clear();
+        }
+    }
+    // Opened after its event: the first tick rings it, once, as it does counting both ways and in
+    // the viewer, and freezes.
+    clock.Set(kNow);
+    Load(Direction(1, Date::FromSeconds(kNow.Seconds() - 3600), true));
+    EXPECT_EQ(std::count(relays.begin(), relays.end(), "RingAlarm"), 1) << "opened after its event";
+    EXPECT_EQ(Numbers(), nothingLeft);
     EXPECT_FALSE(frm->Timer1().isActive());
+    Tick(5);
+    EXPECT_EQ(std::count(relays.begin(), relays.end(), "RingAlarm"), 1) << "opened after its event";
 }
 
 // The alarm's window belongs to the full-screen window (a window manager keeps it above),

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <optional>
 
@@ -893,6 +894,29 @@ TEST_P(FullScreenAlarmTest, TheAlarmOpensAboveTheFullScreenWindow) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FullScreenAlarmTest, ::testing::Values(false, true),
                          [](const auto& p) { return std::string(p.param ? "Openbox" : "None"); });
+
+// Counting down only, stopped before its event (a laptop closed: the process gets no time) and
+// continued after the event's second is over: the first tick after rings, and the alarm opens
+// above the full-screen window.
+TEST_F(AlarmTest, StoppedAcrossTheEventItRingsWhenContinued) {
+    RememberEventAhead();
+    Saver saver(*x, home, {"/s"});
+    const std::string full = saver.WaitForWindow();
+    ASSERT_FALSE(full.empty());
+    ASSERT_TRUE(AnswersPings(full));
+    if (!EventAhead()) GTEST_SKIP() << "the program took longer than the countdown to show";
+    ASSERT_EQ(::kill(static_cast<pid_t>(saver.Pid()), SIGSTOP), 0);
+    const bool rangBefore = TopLevels(saver.Pid()).size() > 1;
+    // Until two seconds after the event on the wall clock the program reads.
+    ASSERT_TRUE(WaitFor([&] { return platform::Now().Seconds() >= event.Seconds() + 2; },
+                        UntilAfterTheEvent() + std::chrono::seconds(5)));
+    ASSERT_EQ(::kill(static_cast<pid_t>(saver.Pid()), SIGCONT), 0);
+    if (rangBefore) GTEST_SKIP() << "the alarm rang before the program was stopped";
+    const QString alarm = WaitForTopLevel(saver, {QString::fromStdString(full)});
+    EXPECT_FALSE(alarm.isEmpty()) << "no alarm after the program was continued past its event";
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(saver.Terminate());
+}
 
 // A countdown in timer mode whose timer was never started (all zeros), kept to a date long past:
 // as in the viewer, a timer counts only once it is started, and nothing starts it here, so no

@@ -382,6 +382,53 @@ TEST_F(WindowTest, AClockThatGoesBackAfterTheAlarmRangNeverRingsItAgain) {
     }
 }
 
+// Asleep across the end of summer time (the clock falls from 03:00 to 02:00 at 01:00 UTC; no tick
+// from 01:59:01 summer time until 02:01:35 winter time): an event that came in the repeated hour
+// before the fall rings at the first tick after the sleep, once, and counts up from its moment,
+// though the local time lies before it again. One after the repeated hour is still ahead: it
+// counts down to it and rings when reached.
+TEST_F(WindowTest, AnEventPassedWhileAsleepAcrossTheAutumnFallRingsAtWaking) {
+    const struct {
+        const char* name;
+        Date event;
+        std::size_t ringsAtWaking;
+        std::vector<std::string> atWaking;  // minutes and seconds, since or to the event
+    } cases[] = {
+        {"in the repeated hour, before the fall", Date::FromParts(2027, 10, 31, 2, 59, 50), 1, {"1", "45"}},
+        {"after the repeated hour", Date::FromParts(2027, 10, 31, 3, 0, 30), 0, {"58", "55"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        relays.clear();
+        clock.Set(Date::FromParts(2027, 10, 31, 1, 59, 0));
+        clock.SetUtcOffset(7200);
+        templatebuilder::TemplateSpec spec;
+        spec.eventDate = k.event;
+        spec.sound = SourceAssets() / "Alarm.wav";
+        Open(spec);
+        const auto tick = [&] {
+            clock.Advance(1);
+            frm->Timer1_Timer();
+        };
+        tick();
+        ASSERT_EQ(Count(relays, "RingAlarm"), 0u);
+        clock.Set(Date::FromParts(2027, 10, 31, 3, 0, 0));
+        clock.ChangeZone(-3600);
+        clock.FollowZoneChange();
+        clock.Advance(95);
+        ASSERT_EQ(clock.Now(), Date::FromParts(2027, 10, 31, 2, 1, 35));
+        frm->Timer1_Timer();
+        EXPECT_EQ(Count(relays, "RingAlarm"), k.ringsAtWaking);
+        EXPECT_EQ((std::vector<std::string>{frm->C1EIntervalsLeft(5).Caption(), Seconds()}), k.atWaking);
+        for (int i = 0; i < 3600; ++i) {
+            if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) alarm->Command1().click();
+            tick();
+        }
+        EXPECT_EQ(Count(relays, "RingAlarm"), 1u);
+        CloseWindow();
+    }
+}
+
 // The tick writes the status export in every mode, also while a timer waits for Start: the file
 // says what the window shows, as the timer bar changes it. A tick with the export off gives the
 // file back at once (another program showing it may write it from then on), and so does the

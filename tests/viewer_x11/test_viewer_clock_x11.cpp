@@ -224,8 +224,9 @@ TEST_F(ClockX11Test, TheTickRunsJustAfterTheWallClocksSecond) {
 }
 
 // TZ=Europe/Berlin: the clock falls back from 03:00 summer time to 02:00 winter time on 31 October
-// 2027, so 02:09:30 comes twice. The alarm rings at the first; after the fall the event lies
-// ahead again, and the clock reaches it a second time without a second alarm.
+// 2027, so 02:09:30 comes twice. The alarm rings at the first; after the fall the event still
+// counts as passed (the export counts up from its moment on, not down to the second coming), and
+// the clock reaches it a second time without a second alarm.
 TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsOnce) {
     const fs::path file = MakeTemplate("Autumn", [](orv::clsCountdown& c) {
         c.Counter().setEventDate(platform::Date::FromParts(2027, 10, 31, 2, 9, 30));
@@ -241,14 +242,16 @@ TEST_F(ClockX11Test, AnEventInTheRepeatedAutumnHourRingsOnce) {
     const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
     ASSERT_FALSE(alarm.empty()) << "no alarm in summer time";
     ASSERT_TRUE(CloseAlarm(viewer, alarm));
-    // 02:59:57 summer time; 3 s later the clock shows 02:00:00 again. The event lies ahead: the
-    // export counts down.
+    // 02:59:57 summer time; 3 s later the clock shows 02:00:00 again. The event stays passed: the
+    // export counts up from it through the fall (50 minutes and 27 seconds before it, less the
+    // seconds the alarm was open), never down to its second coming.
     SetOffset(OffsetTo(kFirst + 50 * 60 + 32));
     std::optional<std::int64_t> left;
     ASSERT_TRUE(WaitFor([&] {
         const auto w = NextWrite();
         left = w ? TimeLeft(w->bytes) : std::nullopt;
-        return left && *left <= 9 * 60 + 30 && *left > 9 * 60;
+        EXPECT_FALSE(left && *left < 45 * 60) << "counted down to the second coming: " << *left << " s";
+        return left && *left >= 50 * 60 + 40;
     })) << "the clock did not fall back";
     // 02:09:25 winter time: the event is reached again 5 s later. The export counts down to it
     // and then up from it; the tick that reaches it would have opened the alarm before writing.
@@ -334,9 +337,10 @@ TEST_P(ClockDesktopTest, TheAlarmRingsOnceWhateverTheMenuChanges) {
 }
 
 // TZ=Europe/Berlin, as above: the event at 02:30 rings in summer time and is answered. After the
-// clock fell back, at 02:20 winter time, the timer tool bar is shown and hidden again (the counter
-// waits paused from the load, so no timer runs): the date comes back as the event that rang, and
-// the clock reaching 02:30 a second time opens no alarm.
+// clock fell back, at 02:20 winter time (the event counted as passed, 50 minutes ago), the timer
+// tool bar is shown and hidden again (the counter waits paused from the load, so no timer runs):
+// the date comes back as the event that rang, and the clock reaching 02:30 a second time opens no
+// alarm.
 TEST_P(ClockDesktopTest, AnEventThatRangRingsNotAgainAfterTheFallAndTheTimerBarShownAndHidden) {
     const fs::path file = MakeTemplate("Autumn Bar", [](orv::clsCountdown& c) {
         c.Counter().setEventDate(platform::Date::FromParts(2027, 10, 31, 2, 30, 0));
@@ -353,12 +357,13 @@ TEST_P(ClockDesktopTest, AnEventThatRangRingsNotAgainAfterTheFallAndTheTimerBarS
     const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
     ASSERT_FALSE(alarm.empty()) << "no alarm in summer time";
     ASSERT_TRUE(CloseAlarm(viewer, alarm));
-    // 02:20:00 winter time (01:20 UTC): the event lies ahead again, ten minutes on.
+    // 02:20:00 winter time (01:20 UTC): the event came 50 minutes ago (less the seconds the
+    // alarm was open), though the clock shows it ten minutes on.
     SetOffset(OffsetTo(kFirst + 50 * 60 + 5));
     ASSERT_TRUE(WaitFor([&] {
         const auto w = NextWrite();
         const auto left = w ? TimeLeft(w->bytes) : std::nullopt;
-        return left && *left <= 10 * 60 && *left > 9 * 60;
+        return left && *left <= 50 * 60 && *left > 45 * 60;
     })) << "the clock did not fall back";
     // Show Timer Toolbar, the fourth item from the bottom of the menu: shown, then hidden.
     for (const char* change : {"the timer tool bar shown", "the timer tool bar hidden"}) {

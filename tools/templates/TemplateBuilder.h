@@ -20,6 +20,7 @@ namespace templatebuilder {
 class FixedClock : public platform::Clock {
 public:
     WallTime ReadWallClock() const override { return {platform::Date::FromParts(2026, 1, 1, 12, 0, 0), 0}; }
+    std::int32_t UtcOffsetAt(std::int64_t) const override { return 0; }
     std::int64_t ElapsedMilliseconds() const override { return 0; }
     void FollowZoneChange() override {}
 };
