@@ -85,9 +85,12 @@ protected:
         bool belonging = false;
         for (const char* kind : {"_DIALOG", "_TOOLBAR", "_MENU", "_UTILITY"})
             belonging = belonging || type.find(std::string("_NET_WM_WINDOW_TYPE") + kind) != std::string::npos;
-        const std::string owner = Value(Property(x, id, "WM_TRANSIENT_FOR"));
+        // xprop: "WM_TRANSIENT_FOR(WINDOW): window id # 0x...".
+        const std::string link = Property(x, id, "WM_TRANSIENT_FOR");
+        const auto at = link.find("window id # ");
+        const std::string owner = at == std::string::npos ? std::string() : link.substr(at + 12);
         const std::string root = x.Tool("xwininfo", {"-root"}).value_or("");
-        const bool toRoot = !owner.empty() && root.find(owner.substr(owner.find("0x"))) != std::string::npos;
+        const bool toRoot = !owner.empty() && root.find("Window id: " + owner + " ") != std::string::npos;
         if (belonging && !owner.empty() && !toRoot) return "a " + type + " that belongs to another window: " + owner;
         return "";
     }
