@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +49,8 @@ constexpr double kOkLeft = 4440, kOkTop = 2640, kOkWidth = 1530, kOkHeight = 375
 constexpr double kErrLeft = 75, kErrTop = 2430, kErrWidth = 3690, kErrHeight = 555;
 // Room left and right of the widest line of the text, in twips.
 constexpr double kTextMargin = 120;
+// How long after the window takes the keyboard Enter and Space still answer nothing.
+constexpr std::int64_t kFirstSecondMs = 1000;
 
 std::string Tr(const std::string& english) { return modTranslation::Translate(gsLanguageCode, english); }
 
@@ -81,10 +84,13 @@ frmAlarm& frmAlarm::Default() {
 frmAlarm* frmAlarm::Loaded() { return gLoaded; }
 
 frmAlarm::frmAlarm()
-    // A dialog (of the countdown window, once it belongs to it), not a tool window: window managers
-    // keep a dialog on the screen and in their window switcher while another program is active
-    // (KWin hides a program's tool windows then).
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    // A window of its own, neither a dialog of the countdown window nor a tool window. A window
+    // manager places a window that belongs to another with that one: on its desktop (KWin), or it
+    // moves and un-minimises that window to show it (mutter), switches to its desktop (icewm), and
+    // fluxbox may end when such a window on every desktop goes; task bars leave it out, and KWin
+    // hides a program's tool windows while another program is active. The countdown window still
+    // owns it for the program's own input (RingAlarm), which a window manager is not told.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The program ends with its countdown window, never because the alarm window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -109,6 +115,9 @@ frmAlarm::frmAlarm()
     m_Command1->setGeometry(px(kOkLeft), py(kOkTop), px(kOkLeft + kOkWidth) - px(kOkLeft),
                             py(kOkTop + kOkHeight) - py(kOkTop));
     m_Command1->setDefault(true);
+    // Keys typed for another program must not answer it (see AnswersKey).
+    m_Command1->installEventFilter(this);
+    m_c1eAlarm->installEventFilter(this);
     QObject::connect(m_Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     m_lblErr = new QLabel(QStringLiteral("Label1"), m_c1eAlarm);
@@ -256,6 +265,12 @@ void frmAlarm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         platform::x11::ShowOnEveryDesktop(*this);
         platform::x11::SetUrgent(*this, true);
+        m_bUrgent = true;
+        if (!m_bWatchingActive) {
+            m_bWatchingActive = true;
+            qApp->installEventFilter(this);
+            platform::x11::WatchActiveWindow(*this, [this] { WithdrawUrgencyOnceActive(); });
+        }
         // Once the window manager has taken it on: in the task bar and the window switcher (xfwm4
         // leaves a dialog out until asked), and activated, also by a window manager that keeps it
         // unmapped (i3 behind a full-screen window leaves that full screen).
@@ -283,8 +298,59 @@ void frmAlarm::showEvent(QShowEvent* event) {
 
 void frmAlarm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Answered by the user from here on: no more call for attention.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) platform::x11::SetUrgent(*this, false);
+    if (event->type() != QEvent::ActivationChange) return;
+    // The moment it takes the keyboard starts its first second (see AnswersKey).
+    if (!isActiveWindow())
+        m_keyboardSince.reset();
+    else if (!m_keyboardSince)
+        m_keyboardSince = platform::clock().ElapsedMilliseconds();
+    WithdrawUrgencyOnceActive();
+}
+
+void frmAlarm::WithdrawUrgencyOnceActive() {
+    // It calls for attention until it has the keyboard as the window manager sees it too: Qt gives
+    // the keyboard to the window it activates itself, and a window manager that does not let the
+    // window in (KWin, with the user typing in another program) takes it back at once.
+    if (!m_bUrgent || !isVisible() || !isActiveWindow() || !platform::x11::ActiveByWindowManager(*this)) return;
+    m_bUrgent = false;
+    platform::x11::SetUrgent(*this, false);
+}
+
+bool frmAlarm::AnswersKey(const QKeyEvent& event) const {
+    // Keys held down since before the window had the keyboard (their repeats), and Enter or Space
+    // in its first second with the keyboard, belong to what the user was typing elsewhere: the
+    // alarm would be answered before it could be read, and the sound would stop with it. A key
+    // pressed before the window had the keyboard answers nothing either: only its release, which
+    // answers nothing, comes here.
+    if (event.isAutoRepeat() || !m_keyboardSince) return false;
+    return platform::clock().ElapsedMilliseconds() - *m_keyboardSince >= kFirstSecondMs;
+}
+
+bool frmAlarm::eventFilter(QObject* watched, QEvent* event) {
+    // A window of the program shown while it is open (the countdown window, opened after an alarm
+    // at start, which may stay on top too) does not cover it: no window manager keeps it above a
+    // window it does not belong to. Windows opened over it belong to it and stay above.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() && isVisible()) {
+        auto* shown = static_cast<QWidget*>(watched);
+        const QWindow* handle = shown->windowHandle();
+        const QWindow* own = windowHandle();
+        if (shown->isWindow() && handle && own && shown->windowType() != Qt::Popup && shown->windowType() != Qt::ToolTip &&
+            !own->isAncestorOf(handle, QWindow::IncludeTransients))
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) raise();
+            });
+        return false;
+    }
+    // Enter and Space on the button (which presses it) and on the picture.
+    if (event->type() == QEvent::KeyPress && (watched == m_Command1 || watched == m_c1eAlarm)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool answering = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               (key->key() == Qt::Key_Space && watched == m_Command1);
+        if (answering && !AnswersKey(*key)) return true;
+        // The user's own key: the window has the keyboard.
+        if (key->spontaneous()) WithdrawUrgencyOnceActive();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmAlarm::Command1_Click() {
@@ -324,7 +390,7 @@ void frmAlarm::keyPressEvent(QKeyEvent* event) {
     // the button, and this window is no dialog whose default button would answer Enter from there.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        m_Command1->click();
+        if (AnswersKey(*event)) m_Command1->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,13 +1,18 @@
 #pragma once
 // The alarm window: "You have reached your Event" and the time it opened over a clock picture,
-// the alarm sound, and an Ok button that stops every sound and closes it. It stays above other
-// windows, has no close button, shows on every desktop, asks for attention until it has the
-// keyboard, and opens centred on the screen. The
+// the alarm sound, and an Ok button that stops every sound and closes it. It is a window of its
+// own (no dialog of the countdown window, which stays where it is), stays above other windows, has
+// no close button, shows on every desktop, asks for attention until it has the keyboard, and opens
+// centred on the screen. Keys typed for another program do not answer it: a key's repeats, and
+// Enter or Space in its first second with the keyboard, answer nothing; a click on Ok always does. The
 // program has at most one (the default instance): RingAlarm shows it, loading it first when it
 // is not open.
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -46,6 +51,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -67,6 +73,12 @@ private:
     // Makes the window large enough for its text at the panel's own type size (never smaller
     // than its design): each line on its own line, above the error line and the Ok button.
     void FitToCaption();
+    // Whether the key press may answer the window: not a repeat, and the window has had the
+    // keyboard for a second (on the program's clock, platform::clock()).
+    bool AnswersKey(const QKeyEvent& event) const;
+    // Stops the call for attention once the window has the keyboard and the window manager names
+    // it the active window.
+    void WithdrawUrgencyOnceActive();
 
     std::string m_sEventImageFileName;
     std::string m_sEventCaption;
@@ -77,6 +89,11 @@ private:
     QLabel* m_lblErr = nullptr;
     bool m_bUnloading = false;
     bool m_bCentred = false;  // centred again once the window's frame is known
+    bool m_bUrgent = false;   // calling for attention
+    bool m_bWatchingActive = false;
+    // When the window last took the keyboard (platform::clock()'s elapsed milliseconds); nothing
+    // while it does not have it.
+    std::optional<std::int64_t> m_keyboardSince;
 };
 
 }  // namespace orv

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QtTest/QTest>
 
 #include "SecondHalfFixture.h"
 #include "display/ToolBarButtons.h"
 #include "display/clsZTFormUtilities.h"
+#include "fakes/WaitUntil.h"
 
 namespace fs = std::filesystem;
 namespace mc = orv::modCountdown;
@@ -129,14 +132,65 @@ TEST_F(AlarmTest, TheWindowCannotBeClosedButWithOk) {
     EXPECT_FALSE(alarm->close());
     EXPECT_EQ(orv::frmAlarm::Loaded(), alarm);
     EXPECT_FALSE(alarm->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    // A dialog, which window managers keep on the screen and list, never a tool window.
-    EXPECT_EQ(alarm->windowType(), Qt::Dialog);
+    // A window of its own, which window managers keep on the screen, list and place where the
+    // user is; never a dialog of the countdown window, nor a tool window.
+    EXPECT_EQ(alarm->windowType(), Qt::Window);
     EXPECT_EQ(alarm->Command1().text().toStdString(), "&Ok");
     EXPECT_EQ(alarm->Command1().toolTip().toStdString(), "This is your Orvane Alarm form");
     // Centred in the work area.
     const QRect area = alarm->screen()->availableGeometry();
     EXPECT_NEAR(alarm->frameGeometry().center().x(), area.center().x(), 2);
     EXPECT_NEAR(alarm->frameGeometry().center().y(), area.center().y(), 2);
+}
+
+// Keys typed for another program do not answer the alarm: Enter and Space in its first second
+// with the keyboard (the program's clock), a key's repeats, and a key pressed before that second
+// and let go after it. After its first second Enter answers it; a click on Ok answers it at once.
+class AlarmKeysTest : public AlarmTest {
+protected:
+    // The alarm window, rung, once it has the keyboard.
+    orv::frmAlarm* RungWithTheKeyboard() {
+        Tick(10);
+        orv::frmAlarm* alarm = orv::frmAlarm::Loaded();
+        if (!alarm) return nullptr;
+        alarm->activateWindow();
+        EXPECT_TRUE(fakes::WaitUntil([&] { return alarm->isActiveWindow(); }, std::chrono::seconds(30), "the alarm's keyboard"));
+        return alarm;
+    }
+};
+
+TEST_F(AlarmKeysTest, KeysInItsFirstSecondWithTheKeyboardOrRepeatedDoNotAnswerIt) {
+    orv::frmAlarm* alarm = RungWithTheKeyboard();
+    ASSERT_NE(alarm, nullptr);
+    QPushButton& ok = alarm->Command1();
+    // Its first second: Enter on the button and on the picture, the keypad's Enter, Space.
+    QTest::keyClick(&ok, Qt::Key_Return);
+    QTest::keyClick(&alarm->c1eAlarm(), Qt::Key_Return);
+    QTest::keyClick(&ok, Qt::Key_Enter);
+    QTest::keyClick(&ok, Qt::Key_Space);
+    clock.AdvanceMilliseconds(999);
+    QTest::keyClick(&ok, Qt::Key_Return);
+    // Space pressed in it and let go after it.
+    QTest::keyPress(&ok, Qt::Key_Space);
+    clock.AdvanceMilliseconds(1);
+    QTest::keyRelease(&ok, Qt::Key_Space);
+    ASSERT_EQ(orv::frmAlarm::Loaded(), alarm) << "a key in its first second answered it";
+    // A key held down: its repeats.
+    for (QWidget* target : {static_cast<QWidget*>(&ok), static_cast<QWidget*>(&alarm->c1eAlarm())}) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(target, &repeat);
+    }
+    ASSERT_EQ(orv::frmAlarm::Loaded(), alarm) << "a repeated key answered it";
+    // Read by now: Enter answers it.
+    QTest::keyClick(&alarm->c1eAlarm(), Qt::Key_Return);
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr) << "Enter did not answer it after its first second";
+}
+
+TEST_F(AlarmKeysTest, AClickOnOkAnswersItAtOnce) {
+    orv::frmAlarm* alarm = RungWithTheKeyboard();
+    ASSERT_NE(alarm, nullptr);
+    QTest::mouseClick(&alarm->Command1(), Qt::LeftButton);
+    EXPECT_EQ(orv::frmAlarm::Loaded(), nullptr) << "a click on Ok did not answer it";
 }
 
 // Which sound the alarm window plays, and what it says when it cannot.

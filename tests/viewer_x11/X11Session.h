@@ -214,6 +214,8 @@ public:
         }
     }
     bool Running() const { return running_; }
+    // Whether it still runs (it has not ended, nor crashed).
+    bool Alive() const { return process_.state() == QProcess::Running; }
 
 private:
     // Starts a session bus in `env` and keeps its address; false when it did not start.
@@ -372,6 +374,17 @@ private:
     const XServer& x_;
     QProcess process_;
 };
+
+// Answers the alarm window `alarm` of `viewer`, which has the keyboard, with `key` (Enter, Space):
+// the key answers nothing in the alarm's first second with the keyboard, so it is pressed again,
+// each time once the viewer has taken the one before, until the window goes. True once it went.
+inline bool AnswerWithKey(const XServer& x, const Viewer& viewer, const std::string& alarm, const QString& key = "Return") {
+    return WaitFor([&] {
+        if (!viewer.VisibleWindows().contains(QString::fromStdString(alarm))) return true;
+        return x.Tool("xdotool", {"key", key}) && AnswersPings(x, alarm) &&
+               !viewer.VisibleWindows().contains(QString::fromStdString(alarm));
+    });
+}
 
 // The window's position and size on the screen: x, y, width, height.
 struct Geometry {

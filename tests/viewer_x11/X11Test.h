@@ -58,7 +58,7 @@ protected:
 // The desktops a window test runs on: the bare X server, and the same under a window manager.
 // Openbox is the one most tests run under; the others follow the same freedesktop rules in their
 // own ways (which windows Alt+Tab offers, where the keyboard goes when a window closes).
-enum class Desktop { NoWindowManager, Openbox, Xfwm4, Fluxbox, KWin };
+enum class Desktop { NoWindowManager, Openbox, Xfwm4, Fluxbox, KWin, Mutter, Icewm };
 
 inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
     switch (info.param) {
@@ -66,6 +66,8 @@ inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
     case Desktop::Xfwm4: return "Xfwm4";
     case Desktop::Fluxbox: return "Fluxbox";
     case Desktop::KWin: return "KWin";
+    case Desktop::Mutter: return "Mutter";
+    case Desktop::Icewm: return "Icewm";
     case Desktop::NoWindowManager: break;
     }
     return "NoWindowManager";
@@ -92,6 +94,9 @@ inline WindowManagerCommand CommandOf(Desktop desktop) {
     case Desktop::Fluxbox: return {"fluxbox", {}, true};
     // KDE's window manager, with its default settings; it says much about what it finds missing.
     case Desktop::KWin: return {"kwin_x11", {}, true, true, WithoutCompositing()};
+    // GNOME's window manager as an X11 window manager of its own (it reads its settings on a bus).
+    case Desktop::Mutter: return {"mutter", {"--x11", "--sm-disable"}, true, true};
+    case Desktop::Icewm: return {"icewm", {}, true};
     case Desktop::Openbox:
     case Desktop::NoWindowManager: break;
     }

@@ -130,8 +130,7 @@ protected:
     }
     // Presses Ok of the alarm window by the keyboard and waits until it is gone.
     bool CloseAlarm(Viewer& viewer, const std::string& alarm) {
-        return Focus(*x, alarm) && AnswersPings(*x, alarm) && x->Tool("xdotool", {"key", "Return"}) &&
-               viewer.WaitUntilGone(alarm);
+        return Focus(*x, alarm) && AnswersPings(*x, alarm) && AnswerWithKey(*x, viewer, alarm);
     }
 
     std::unique_ptr<FakeClock> clock;

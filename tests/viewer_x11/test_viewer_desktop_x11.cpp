@@ -256,9 +256,7 @@ TEST_P(ViewerDesktopTest, AnAlarmAtStartStacksAboveAnOnTopViewer) {
                 if (w.toStdString() != alarm && viewer.IsPopup(w.toStdString()) == false) id = w.toStdString();
             return !id.empty();
         })) << "no countdown window";
-        // The alarm opened before the countdown window: its link to that window may come later.
-        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(hex(id)) != std::string::npos; }))
-            << Property(alarm, "WM_TRANSIENT_FOR") << " (viewer " << hex(id) << ")";
+        // A window of its own: the countdown window shown after it does not cover it.
         if (UnderWindowManager()) {
             EXPECT_TRUE(WaitFor([&] {
                 const std::string stacking = x->Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).value_or("");
@@ -338,9 +336,7 @@ TEST_P(ViewerDesktopTest, EnterClosesTheAlarmWindowFreshOrAfterAClickOnItsPictur
         }
         // The program has taken the keyboard (and the click) too before the key goes.
         ASSERT_TRUE(AnswersPings(*x, alarm));
-        ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
-        EXPECT_TRUE(WaitFor([&] { return !viewer.VisibleWindows().contains(QString::fromStdString(alarm)); }))
-            << "Enter did not close it";
+        EXPECT_TRUE(AnswerWithKey(*x, viewer, alarm)) << "Enter did not close it";
     }
     ASSERT_TRUE(viewer.Terminate());
 }
@@ -581,9 +577,9 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
         const char* type;
     };
     // Demo Alarm (the second item), Even&t Date && Time, &Event Caption, and last the modal
-    // Startup Options (the first item). The alarm window belongs to the viewer, the dialogs opened
-    // while it is open to the alarm window.
-    const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
+    // Startup Options (the first item). The dialogs opened while the alarm window is open belong to
+    // it.
+    const std::vector<Opener> openers = {{"alarm window", {"Down", "Down", "Return"}, "_NET_WM_WINDOW_TYPE_NORMAL"},
                                          {"date dialog", {"t"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
                                          {"caption dialog", {"e"}, "_NET_WM_WINDOW_TYPE_DIALOG"},
                                          {"startup options", {"Down", "Return"}, "_NET_WM_WINDOW_TYPE_DIALOG"}};
@@ -592,7 +588,8 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmAndTheDialogsOpenOnTheMonitorOfTheViewer)
     for (const Opener& o : openers) {
         SCOPED_TRACE(o.name);
         Menu(viewer, id, o.keys);
-        const std::string opened = WaitForTransient(viewer, alarm.empty() ? id : alarm, o.type, opens);
+        // The alarm window is a window of its own, found by its title.
+        const std::string opened = alarm.empty() ? viewer.WaitForWindow(kAlarmTitle) : WaitForTransient(viewer, alarm, o.type, opens);
         ASSERT_FALSE(opened.empty()) << "it did not open";
         std::optional<Geometry> g;
         EXPECT_TRUE(WaitFor([&] {
@@ -626,7 +623,7 @@ TEST_P(WindowsOnAnyScreenTest, EveryWindowOpenedWhileTheAlarmIsOpenLiesAboveItAn
     // A move, so that the closing at the end saves.
     ASSERT_TRUE(MoveRight(*x, id, 1));
     Menu(viewer, id, {"Down", "Down", "Return"});  // Demo Alarm
-    const std::string alarm = WaitForTransient(viewer, id, "_NET_WM_WINDOW_TYPE_DIALOG");
+    const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
     ASSERT_FALSE(alarm.empty()) << "no alarm window";
 
     // A dialog without a title bar: a window of the dialog type, linked to the viewer or to the
@@ -763,8 +760,6 @@ TEST_P(WindowsOnAnyScreenTest, AnAlarmOverAnOpenModalDialogIsAnsweredByKeyboardA
         clock.SetOffset("+345600");
         const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
         ASSERT_FALSE(alarm.empty()) << "no alarm window";
-        EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(Hex(options)) != std::string::npos; }, 10s))
-            << Property(alarm, "WM_TRANSIENT_FOR") << " (Startup Options " << Hex(options) << ")";
         EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(alarm), QString::fromStdString(options)}).has_value(); }, 10s))
             << "the alarm window lies under Startup Options";
         ASSERT_TRUE(WaitFor([&] { return x->Tool("xdotool", {"getwindowfocus", "-f"}).value_or("") == alarm; }, 10s))
@@ -777,7 +772,7 @@ TEST_P(WindowsOnAnyScreenTest, AnAlarmOverAnOpenModalDialogIsAnsweredByKeyboardA
             ASSERT_TRUE(x->Tool("xdotool", {"mousemove", "--window", QString::fromStdString(alarm), QString::number(g->width - 52),
                                             QString::number(g->height - 18), "click", "1"}));
         } else {
-            ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
+            ASSERT_TRUE(AnswerWithKey(*x, viewer, alarm));
         }
         EXPECT_TRUE(viewer.WaitUntilGone(alarm)) << "the alarm window stayed";
         ASSERT_TRUE(AnswersPings(*x, options));
@@ -787,10 +782,10 @@ TEST_P(WindowsOnAnyScreenTest, AnAlarmOverAnOpenModalDialogIsAnsweredByKeyboardA
     }
 }
 
-// The alarm rings while Startup Options is open, and belongs to it; Startup Options then closes
-// under it (as a window manager's close button closes it). The window manager is told that the
-// alarm window now belongs to the viewer (WM_TRANSIENT_FOR), it stays above the viewer, and Enter
-// answers it.
+// The alarm rings while Startup Options is open, and belongs to it for the program's input (a
+// window of its own to the window manager: no WM_TRANSIENT_FOR); Startup Options then closes under
+// it (as a window manager's close button closes it). The alarm window now belongs to the viewer, it
+// stays above the viewer, and Enter answers it.
 TEST_P(WindowsOnAnyScreenTest, TheAlarmWindowBelongsToTheViewerOnceStartupOptionsUnderItCloses) {
     const auto library = FakeTimeLibrary();
     if (!library) GTEST_SKIP() << "libfaketime is not installed";
@@ -812,18 +807,16 @@ TEST_P(WindowsOnAnyScreenTest, TheAlarmWindowBelongsToTheViewerOnceStartupOption
     clock.SetOffset("+345600");
     const std::string alarm = viewer.WaitForWindow(kAlarmTitle);
     ASSERT_FALSE(alarm.empty()) << "no alarm window";
-    ASSERT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(Hex(options)) != std::string::npos; }))
-        << Property(alarm, "WM_TRANSIENT_FOR") << " (Startup Options " << Hex(options) << ")";
     ASSERT_TRUE(AnswersPings(*x, alarm));
+    EXPECT_EQ(Property(alarm, "WM_TRANSIENT_FOR").find("window id"), std::string::npos) << Property(alarm, "WM_TRANSIENT_FOR");
     ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(options)}));
     ASSERT_TRUE(viewer.WaitUntilGone(options)) << "Startup Options stayed";
-    EXPECT_TRUE(WaitFor([&] { return Property(alarm, "WM_TRANSIENT_FOR").find(Hex(id)) != std::string::npos; }))
-        << Property(alarm, "WM_TRANSIENT_FOR") << " (viewer " << Hex(id) << ")";
+    ASSERT_TRUE(AnswersPings(*x, alarm));
+    EXPECT_EQ(Property(alarm, "WM_TRANSIENT_FOR").find("window id"), std::string::npos) << Property(alarm, "WM_TRANSIENT_FOR");
     EXPECT_TRUE(WaitFor([&] { return x->Tool(ORV_TEST_WINDOW, {"above", QString::fromStdString(alarm), QString::fromStdString(id)}).has_value(); }))
         << "the alarm window lies under the viewer";
     ASSERT_TRUE(Focus(*x, alarm));
-    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
-    EXPECT_TRUE(viewer.WaitUntilGone(alarm)) << "Enter did not answer the alarm";
+    EXPECT_TRUE(AnswerWithKey(*x, viewer, alarm)) << "Enter did not answer the alarm";
     ASSERT_TRUE(viewer.Terminate());
 }
 

@@ -66,7 +66,7 @@ protected:
     }
     // Enter, once the alarm window has the keyboard; true when it answered the alarm.
     bool EnterAnswers(Viewer& viewer, const std::string& alarm) {
-        return HasKeyboard(alarm) && x->Tool("xdotool", {"key", "Return"}) && viewer.WaitUntilGone(alarm);
+        return HasKeyboard(alarm) && AnswerWithKey(*x, viewer, alarm);
     }
     // A template whose event, its alarm on, is the day after tomorrow: the alarm rings at the
     // first tick once the program's clock is four days on.

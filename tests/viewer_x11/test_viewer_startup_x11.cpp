@@ -108,8 +108,7 @@ TEST_F(StartupQuestionTest, TheCountdownShowsAndItsAlarmRingsWhileTheStartupQues
         EXPECT_TRUE(viewer.VisibleWindows().contains(QString::fromStdString(waiting))) << "a question went unanswered";
     EXPECT_FALSE(fs::exists(exportFile)) << "written before the user allowed it";
     ASSERT_TRUE(Focus(*x, alarm));
-    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
-    ASSERT_TRUE(viewer.WaitUntilGone(alarm));
+    ASSERT_TRUE(AnswerWithKey(*x, viewer, alarm));
     // The warning is modal: answered first (Escape: it comes again at the next start).
     ASSERT_TRUE(Focus(*x, warning));
     ASSERT_TRUE(x->Tool("xdotool", {"key", "Escape"}));
@@ -147,8 +146,7 @@ TEST_F(StartupQuestionTest, TheAlarmRingsWhileTheBoxOfAFailedExportWaits) {
     fs::create_directories(target.parent_path());
     EXPECT_TRUE(WaitFor([&] { return fs::exists(target); })) << "no tick wrote the export while the box waited";
     ASSERT_TRUE(Focus(*x, alarm));
-    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
-    ASSERT_TRUE(viewer.WaitUntilGone(alarm));
+    ASSERT_TRUE(AnswerWithKey(*x, viewer, alarm));
     ASSERT_TRUE(Focus(*x, box));
     ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}));
     ASSERT_TRUE(viewer.WaitUntilGone(box));

@@ -98,13 +98,20 @@ QWindow* AnswerableOwner(const QWindow& window, QWindow* owner) {
 
 void WatchOwner(QWindow& owner);
 
+// Whether a window manager is told the window `window` belongs to (WM_TRANSIENT_FOR), as Qt tells
+// it for a dialog, a tool window and the like as it maps them. A window of its own (Qt::Window, the
+// alarm window) is not: it belongs to its owner for the program's input only (a modal window under
+// it never blocks it), and a window manager keeps it apart from that window (its desktop, its
+// minimised state, the task bar's list, which leaves out a window that belongs to another).
+bool ToldAsTransient(const QWindow& window) { return window.type() != Qt::Window; }
+
 // Makes the shown or hidden top-level `window` transient for `owner` (or for the modal window
 // that would block it: AnswerableOwner), and tells a window manager when the window is shown.
 void Link(QWindow& window, QWindow* owner) {
     owner = AnswerableOwner(window, owner);
     if (!owner || owner == &window || window.isAncestorOf(owner, QWindow::IncludeTransients)) return;
     window.setTransientParent(owner);
-    if (window.isVisible()) x11::SetTransientFor(window, *owner);
+    if (window.isVisible() && ToldAsTransient(window)) x11::SetTransientFor(window, *owner);
     WatchOwner(*owner);
 }
 
@@ -196,7 +203,7 @@ struct Reachable {
     void HandBack(QWindow& own) {
         QWindow* back = Latest([](const QWindow&) { return true; });
         if (!back) return;
-        if (own.isVisible()) x11::SetTransientFor(own, *back);
+        if (own.isVisible() && ToldAsTransient(own)) x11::SetTransientFor(own, *back);
         back->requestActivate();
         returning = back;
         belongedTo.clear();

@@ -3,12 +3,14 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -113,9 +115,16 @@ std::optional<std::uint32_t> Cardinal(xcb_connection_t* c, xcb_window_t id, xcb_
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
-// Watches the desktop a window manager gives a window as it takes it on, until the window is
-// mapped: one that places it on a desktop the user is not on (KWin places a dialog with the
-// window it belongs to, whatever the dialog asks) is asked once to put it on every desktop.
+// The current desktop (_NET_CURRENT_DESKTOP on the root window); nothing without one.
+std::optional<std::uint32_t> CurrentDesktop(xcb_connection_t* c) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return Cardinal(c, root, Atom(c, "_NET_CURRENT_DESKTOP"));
+}
+
+// Watches the desktop a window manager gives a window as it takes it on: one that places it on a
+// desktop the user is not on is asked once to put it on every desktop. The desktop may come after
+// the window is mapped (KWin sets it once it has mapped the window), so the watch lasts as long as
+// the window, or until it asked.
 class DesktopWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     DesktopWatch(QWidget& window, xcb_connection_t* c, xcb_window_t id, xcb_atom_t desktop)
@@ -128,7 +137,8 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const auto kind = event->response_type & 0x7F;
         if (kind == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == id_) {
-            Finish();
+            // Where the window manager put it by the time it mapped it.
+            Check();
         } else if (kind == XCB_PROPERTY_NOTIFY) {
             const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (notify->window == id_ && notify->atom == desktop_ && notify->state == XCB_PROPERTY_NEW_VALUE) Check();
@@ -139,14 +149,10 @@ public:
 private:
     void Check() {
         const auto placed = Cardinal(c_, id_, desktop_);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const auto current = Cardinal(c_, root, Atom(c_, "_NET_CURRENT_DESKTOP"));
+        const auto current = CurrentDesktop(c_);
         if (!placed || *placed == kEveryDesktop || (current && *placed == *current)) return;
         AskWindowManager(c_, id_, desktop_, {kEveryDesktop, 1});
         xcb_flush(c_);
-        Finish();
-    }
-    void Finish() {
         done_ = true;
         deleteLater();
     }
@@ -155,6 +161,38 @@ private:
     xcb_window_t id_;
     xcb_atom_t desktop_;
     bool done_ = false;
+};
+
+// Calls `changed` whenever a property of the root window among `atoms` changes, for as long as
+// `owner` lives.
+class RootPropertyWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    RootPropertyWatch(QObject& owner, xcb_connection_t* c, std::vector<xcb_atom_t> atoms, std::function<void()> changed)
+        : QObject(&owner), root_(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root), atoms_(std::move(atoms)),
+          changed_(std::move(changed)) {
+        // The root window's property changes reach the program (Qt asks for them too; the mask is
+        // the program's own, so what Qt asked for stays).
+        auto attributes = Wrap(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr));
+        const std::uint32_t mask[] = {(attributes ? attributes->your_event_mask : 0u) | XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, mask);
+        xcb_flush(c);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == root_ && std::find(atoms_.begin(), atoms_.end(), notify->atom) != atoms_.end())
+            QTimer::singleShot(0, this, [this] { changed_(); });
+        return false;
+    }
+
+private:
+    xcb_window_t root_;
+    std::vector<xcb_atom_t> atoms_;
+    std::function<void()> changed_;
 };
 
 }  // namespace
@@ -170,6 +208,26 @@ void ShowOnEveryDesktop(QWidget& window) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &kEveryDesktop);
     xcb_flush(c);
     new DesktopWatch(window, c, id, desktop);
+}
+
+bool ActiveByWindowManager(QWidget& window) {
+    const auto [c, id] = Native(window);
+    if (!c) return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW", true);
+    // No window manager that keeps the active window: having the keyboard is all there is.
+    if (active == XCB_ATOM_NONE || !Supported(c, root, active)) return true;
+    auto reply = Wrap(xcb_get_property_reply(c, xcb_get_property(c, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) return false;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get())) == id;
+}
+
+void WatchActiveWindow(QWidget& window, std::function<void()> changed) {
+    const auto [c, id] = Native(window);
+    if (!c) return;
+    const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
+    if (active == XCB_ATOM_NONE) return;
+    new RootPropertyWatch(window, c, {active}, std::move(changed));
 }
 
 void SetUrgent(QWidget& window, bool on) {

@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QRect>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -24,8 +25,19 @@ void SetNetWmState(QWidget& window, const char* state, bool on);
 // on the one the user is on, whichever that is and whatever window it belongs to: its
 // _NET_WM_DESKTOP, which a window manager that follows the freedesktop rules reads as it takes the
 // window on, in place of placing it with the window it belongs to. A window manager that places it
-// on another desktop than the user's all the same is asked to move it to every desktop.
+// on another desktop than the user's all the same is asked to move it to every desktop, also when
+// it tells the desktop only once it has mapped the window (KWin).
 void ShowOnEveryDesktop(QWidget& window);
+
+// Whether the window manager names the top-level `window` its active window (_NET_ACTIVE_WINDOW on
+// the root window): a window can have the keyboard for a moment without that (Qt hands the keyboard
+// to a window it activates itself, and KWin takes it back from a window it does not let in). True
+// without a window manager that keeps the active window, and off X11.
+bool ActiveByWindowManager(QWidget& window);
+
+// Calls `changed` whenever the window manager's active window changes, for as long as the
+// top-level `window` lives. Nothing off X11.
+void WatchActiveWindow(QWidget& window, std::function<void()> changed);
 
 // Sets or clears the urgency of the top-level `window`: the urgency hint of its WM_HINTS and the
 // _NET_WM_STATE_DEMANDS_ATTENTION state. A window manager that will not show the window (i3 keeps

@@ -20,6 +20,10 @@
 //   x11_test_window close ID
 //       Asks the window to close as a window manager's close button does: a WM_PROTOCOLS client
 //       message naming WM_DELETE_WINDOW.
+//   x11_test_window messages TYPE
+//       Prints, a line each, the window named by every client message of that type (an atom's
+//       name, such as _NET_ACTIVE_WINDOW) sent to the root window, as a window manager receives
+//       requests; the first line, "ready", once it listens. Runs until it is killed.
 //   x11_test_window monitors WxH+X+Y ...
 //       Splits the screen into monitors (RandR 1.5), as a desktop with several monitors side by
 //       side shows it: the first is the primary one and takes over the screen's outputs, so the
@@ -216,6 +220,25 @@ int Above(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
     return placeA > placeB ? 0 : 1;
 }
 
+int Messages(xcb_connection_t* c, xcb_screen_t* screen, int argc, char** argv) {
+    if (argc < 3) return 2;
+    const xcb_atom_t type = Atom(c, argv[2]);
+    // Requests to a window manager are sent to the root window for its substructure: a client that
+    // listens for that sees them too.
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, mask);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::cout << "ready" << std::endl;
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            if (message->type == type) std::cout << message->window << std::endl;
+        }
+        std::free(e);
+    }
+    return 1;
+}
+
 int Close(xcb_connection_t* c, int argc, char** argv) {
     if (argc < 3) return 2;
     const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
@@ -333,6 +356,7 @@ int main(int argc, char** argv) {
     if (mode == "toplevels") result = TopLevels(c, screen, argc, argv);
     if (mode == "above") result = Above(c, screen, argc, argv);
     if (mode == "close") result = Close(c, argc, argv);
+    if (mode == "messages") result = Messages(c, screen, argc, argv);
     if (mode == "monitors") result = Monitors(c, screen, argc, argv);
     xcb_disconnect(c);
     return result;
