@@ -393,7 +393,9 @@ TEST_F(WindowTest, TheCountAndTheAlarmGoOnWhileTheExportsWriteHangs) {
         std::unique_lock<std::mutex> lock(mutex);
         ++writes;
         changed.notify_all();
-        changed.wait(lock, [&] { return !hold; });
+        // Held until the test lets it go; a tick that waits here itself is let go after a minute,
+        // so that the test fails rather than hangs.
+        if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return !hold; })) hold = false;
     });
     const auto letGo = [&] {
         {
