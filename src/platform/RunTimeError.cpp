@@ -48,6 +48,23 @@ std::string StandardDescription(long number) {
     }
 }
 
+std::string SystemErrorDescription(long number, int systemError) {
+    const char* more = nullptr;
+    switch (systemError) {
+        case EROFS: more = "the disk is read-only"; break;
+        case EIO: more = "the disk cannot be read or written (an input/output error)"; break;
+        case ENOTCONN:
+        case ENODEV:
+        case ENXIO:
+        case ESTALE: more = "the disk is no longer connected"; break;
+        case EDQUOT: more = "the disk space allowed to this user is used up"; break;
+        default: break;
+    }
+    std::string text = StandardDescription(number);
+    if (more != nullptr) text += std::string(": ") + more;
+    return text;
+}
+
 long ErrorNumberOf(int systemError, const std::filesystem::path& path) {
     switch (systemError) {
         case EACCES:

@@ -40,12 +40,22 @@ private:
     std::string source_;
 };
 
+// The run time's description of a number, followed by what the system's error code says of the
+// disk where the number alone would hide it: "Permission denied: the disk is read-only" (EROFS),
+// "Path/File access error: the disk cannot be read or written (an input/output error)" (EIO), a
+// disk no longer connected (a driver gone, ENOTCONN, ENODEV, ENXIO, ESTALE), a quota used up
+// (EDQUOT). The number stays what the one mapping gives.
+std::string SystemErrorDescription(long number, int systemError);
+
 // A failed file operation: the run time's number with the system's error code that caused it
-// (0 when none did).
+// (0 when none did). Without a description of its own it takes SystemErrorDescription.
 class FileError : public RunTimeError {
 public:
     FileError(long number, int systemError, std::string description = {}, std::string source = {})
-        : RunTimeError(number, std::move(description), std::move(source)), systemError_(systemError) {}
+        : RunTimeError(number,
+                       description.empty() ? SystemErrorDescription(number, systemError) : std::move(description),
+                       std::move(source)),
+          systemError_(systemError) {}
     int SystemError() const { return systemError_; }
 
 private:

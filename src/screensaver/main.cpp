@@ -11,6 +11,7 @@
 #include "stores/StoresStorage.h"
 #include "platform/AppInfo.h"
 #include "platform/qt/InstalledFolders.h"
+#include "stores/StatusExport.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
@@ -36,6 +37,9 @@ int main(int argc, char* argv[]) {
     // in the installed share folder, also when a distribution keeps this program elsewhere.
     platform::setProgramFolder(platform::FindProgramFolder(platform::ProgramFolder(), platform::InstalledProgramFolders()));
     orv::InstallStores();
+    // The tick's status export does its file work on a thread of its own: the count and the alarm
+    // never wait on a disk that stops answering.
+    orv::setExportFileWork(orv::ExportFileWork::OffTheTick);
     orv::modTranslation::InstallTranslation();
     // A screen-saver host ends the program with SIGTERM: it ends quietly, saving nothing.
     platform::OnTerminationSignal([] {

@@ -258,6 +258,8 @@ struct Failure {
     std::string description;
     bool folderNotWritable;
     bool told = false;  // the description is the whole text of the box
+    int systemError = 0;             // the system's error code that caused it, when one did
+    fs::path vanishedTemporary{};    // the temporary file that was gone when it was to be renamed
 };
 
 [[noreturn]] void Fail(long number, bool folder = false) {
@@ -284,6 +286,44 @@ std::string ByteArrayToString(const clsRandom::Bytes& bytes, std::int32_t length
     const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(std::max<std::int32_t>(length, 0)));
     return platform::DecodeTextFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), count));
 }
+
+namespace {
+
+// A part that could not be put in the working folder, said as the save's boxes say it: which
+// part, the folder, what is wrong with its disk when that is known; then the run time's error.
+void TellUnpackFailure(const std::string& member, const platform::CaughtError& caught) {
+    int systemError = 0;
+    try {
+        throw;
+    } catch (const platform::FileError& e) {
+        systemError = e.SystemError();
+    } catch (...) {
+    }
+    const auto T = [](const char* text) { return platform::TranslateText(text); };
+    const std::string folder = TempFolder().string();
+    std::string text = T("A part of this countdown could not be put in the working folder:") + "\r\n    " + member +
+                       "\r\n";
+    if (caught.number == err::DiskFull || systemError == ENOSPC || systemError == EDQUOT) {
+        text += T("The disk that holds this folder is full:") + "\r\n" + folder + "\r\n";
+    } else if (systemError == EROFS) {
+        text += T("The disk that holds this folder is read-only: nothing can be written on it:") + "\r\n" + folder +
+                "\r\n";
+    } else if (systemError == EIO || systemError == ENOTCONN || systemError == ENODEV || systemError == ENXIO ||
+               systemError == ESTALE) {
+        text += T("The disk that holds this folder cannot be read or written: it may have been removed, or be "
+                  "failing:") +
+                "\r\n" + folder + "\r\n";
+    } else {
+        text += T("The working folder:") + "\r\n" + folder + "\r\n";
+    }
+    text += T("The countdown shows without this part; its file still holds it.") + "\r\n\r\n";
+    text += platform::StandardErrorText(kReaderLabel, caught.number, caught.description);
+    platform::MsgStyle style;
+    style.icon = platform::MsgIcon::Exclamation;
+    platform::notifier().MsgBox(text, style);
+}
+
+}  // namespace
 
 bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
     (void)bSkip;  // every member is written
@@ -348,7 +388,10 @@ bool SplitTemplateFile(const std::string& sFileName, bool bSkip) {
     if (taken) MoveToPrivateWorkingFolder();
     for (const Member& member : layout.members) {
         // A member without contents is no part: the countdown shows it as missing.
-        const bool written = member.write && platform::Guarded(kReaderLabel, [&] { WriteMember(file, member); });
+        const bool written = member.write && platform::RunStep([&] { WriteMember(file, member); },
+                                                               [&](const platform::CaughtError& caught) {
+                                                                   TellUnpackFailure(member.name, caught);
+                                                               });
         if (written) NoteOwnCopy((TempFolder() / member.name).string());
         // A member that could not be unpacked shows nothing: no file of another countdown of that
         // name stands in for it, and the save takes it from the template file.
@@ -438,6 +481,12 @@ bool SameTemplateFile(const std::string& a, const std::string& b) {
     return ec ? a == b : x == y;
 }
 
+// A system error code that says the disk itself failed or went away.
+bool DiskCannotBeRead(int systemError) {
+    return systemError == EIO || systemError == ENOTCONN || systemError == ENODEV || systemError == ENXIO ||
+           systemError == ESTALE;
+}
+
 // The folder that holds the file, as the user would look for it.
 std::string FolderOf(const fs::path& file) {
     const fs::path folder = file.parent_path();
@@ -449,8 +498,22 @@ std::string FolderOf(const fs::path& file) {
 std::string SaveFailureText(const fs::path& target, const Failure& failure) {
     std::string text = platform::TranslateText("This countdown could not be saved in its file:") + "\r\n" +
                        target.string() + "\r\n";
-    if (failure.number == err::DiskFull) {
+    if (!failure.vanishedTemporary.empty()) {
+        text += platform::TranslateText(
+                    "The temporary file the save wrote beside it was removed before it could take the file's "
+                    "place (by another program, or by another computer that shares this folder):") +
+                "\r\n" + failure.vanishedTemporary.string() + "\r\n" +
+                platform::TranslateText("The file is left as it was.") + "\r\n";
+    } else if (failure.number == err::DiskFull || failure.systemError == ENOSPC || failure.systemError == EDQUOT) {
         text += platform::TranslateText("The disk that holds this folder is full:") + "\r\n" + FolderOf(target) + "\r\n";
+    } else if (failure.systemError == EROFS) {
+        text += platform::TranslateText("The disk that holds this folder is read-only: nothing can be written on it:") +
+                "\r\n" + FolderOf(target) + "\r\n";
+    } else if (DiskCannotBeRead(failure.systemError)) {
+        text += platform::TranslateText(
+                    "The disk that holds this folder cannot be read or written: it may have been removed, or be "
+                    "failing:") +
+                "\r\n" + FolderOf(target) + "\r\n";
     } else if (failure.folderNotWritable) {
         text += platform::TranslateText("This folder cannot be written:") + "\r\n" + FolderOf(target) + "\r\n";
     }
@@ -489,7 +552,6 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
     clsRandom opened;    // the template the countdown was opened from, read for its members
     std::optional<platform::SafeFile> target;
     bool written = false;
-    std::string lostAfterSaving;  // members the file written elsewhere could not keep
     fs::path path(sTemplateFileName);
     try {
         try {
@@ -571,7 +633,22 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                                       " " + platform::TranslateText("The changes to this countdown are not saved yet."),
                                   false, true};
                 }
-                lostAfterSaving = lost;
+                // Another file: the user is told what it cannot keep before it is written, and
+                // chooses to write it without those parts or to try again (with the disk back, or
+                // another file).
+                platform::MsgStyle ask;
+                ask.buttons = platform::MsgButtons::YesNo;
+                ask.icon = platform::MsgIcon::Exclamation;
+                ask.defaultButton = 2;
+                const std::string question =
+                    platform::TranslateText("These parts of this countdown cannot be kept: they are neither in the "
+                                            "working folder nor readable from the file it was opened from:") +
+                    "\r\n" + lost + "\r\n" + platform::TranslateText("Save it in") + "\r\n" + sTemplateFileName +
+                    "\r\n" +
+                    platform::TranslateText("without them? Choose No to try again (with the disk back, or in another "
+                                            "file); nothing is written then.");
+                if (platform::notifier().MsgBox(question, ask) != platform::MsgResult::Yes)
+                    throw Failure{0, {}, false, true};
             }
             // Nor a file with two members of one name that are not one file: the members the
             // reader reads are the record, a named picture and sound (also of no bytes) and a logo
@@ -629,7 +706,7 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                 target.emplace(path);
             } catch (const platform::FileError& e) {
                 const platform::RunTimeError opening = OpeningError(e, path);
-                throw Failure{opening.Number(), opening.Description(), true};
+                throw Failure{opening.Number(), opening.Description(), true, false, e.SystemError()};
             }
 
             // The header is Windows-1252 text; the title and each name follow the text rule
@@ -668,11 +745,17 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
             member(alarm, 60);
             member(logo, 80);
 
+            const fs::path temporary = target->TemporaryPath();
             try {
                 target->Commit(true);
             } catch (const platform::FileError& e) {
-                // A folder that refuses the rename is a folder the user may not write to.
-                throw Failure{e.Number(), WithSystemReason(e), e.Number() == err::PermissionDenied};
+                // A folder that refuses the rename is a folder the user may not write to. A
+                // temporary file that is not there to be renamed was removed from under the save
+                // (by another program, or another machine that shares the folder).
+                std::error_code gone;
+                const bool vanished = e.SystemError() == ENOENT && !fs::exists(fs::symlink_status(temporary, gone));
+                throw Failure{e.Number(), WithSystemReason(e), e.Number() == err::PermissionDenied, false,
+                              e.SystemError(), vanished ? temporary : fs::path()};
             }
             progress.SetPercent(100);
             written = true;
@@ -681,7 +764,8 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
         } catch (const platform::RunTimeError& e) {
             const auto* file = dynamic_cast<const platform::FileError*>(&e);
             const bool folder = file != nullptr && (file->SystemError() == EACCES || file->SystemError() == EROFS);
-            throw Failure{e.Number(), WithSystemReason(e), sources != nullptr && folder};
+            throw Failure{e.Number(), WithSystemReason(e), sources != nullptr && folder, false,
+                          file != nullptr ? file->SystemError() : 0};
         } catch (const std::exception&) {
             const auto caught = platform::CurrentError();
             throw Failure{caught.number, caught.description, false};
@@ -702,23 +786,16 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                 text += kNoWriteAccessMessage;
             }
         }
-        platform::MsgStyle style;
-        if (sources != nullptr) style.icon = platform::MsgIcon::Exclamation;
-        platform::notifier().MsgBox(text, style);
+        // A save the user declined has nothing more to say.
+        if (!(failure.told && text.empty())) {
+            platform::MsgStyle style;
+            if (sources != nullptr) style.icon = platform::MsgIcon::Exclamation;
+            platform::notifier().MsgBox(text, style);
+        }
     }
     if (original.IsOpen()) original.CloseFile();
     if (opened.IsOpen()) opened.CloseFile();
     progress.Close();
-    if (written && !lostAfterSaving.empty()) {
-        // Saved elsewhere, as the user chose after being told: what could not be kept is said.
-        platform::MsgStyle style;
-        style.icon = platform::MsgIcon::Exclamation;
-        platform::notifier().MsgBox(platform::TranslateText("The countdown was saved in") + "\r\n" + sTemplateFileName +
-                                        "\r\n" +
-                                        platform::TranslateText("without these parts of it, which could not be kept:") +
-                                        "\r\n" + lostAfterSaving,
-                                    style);
-    }
     return written;
 }
 

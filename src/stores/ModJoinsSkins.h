@@ -110,8 +110,9 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
 // one that template does not hold stays without contents, as it was.
 // A member that is neither (no copy of this run's own, and the opened template cannot be read) is
 // lost: the save refuses to write over the opened template and says in words which parts could
-// not be kept and that the changes are not saved yet; a save to another file writes it without
-// those parts and says so afterwards.
+// not be kept and that the changes are not saved yet; a save to another file first names those
+// parts and asks (Yes/No, default No) whether to write it without them: No writes nothing and
+// shows nothing more (the caller offers another try).
 // A save that fails names the file, says when its disk is full or its folder cannot be written,
 // and that the changes are not saved yet, above the run time's error text.
 struct MemberSources {

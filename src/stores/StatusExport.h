@@ -13,6 +13,7 @@
 // count) calls orv::ReleaseExportFile(question) as it stops, so another program may write the
 // file; a tick after that takes the file again.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,6 +72,9 @@ std::string ExportQuestionText(const std::string& fullPath);
 class StatusExport {
 public:
     explicit StatusExport(ExportQuestion question, std::filesystem::path stateFile = {});
+    ~StatusExport();
+    StatusExport(StatusExport&&) noexcept = default;
+    StatusExport& operator=(StatusExport&&) noexcept = default;
 
     // Does nothing unless the counter's SaveToFile is on and SaveFileName names a file. Puts
     // the question for a path not yet allowed (AskOnce: once, without waiting for the answer; the
@@ -83,10 +87,20 @@ public:
     // Gives the file's lock back, for a program that stops ticking though it runs; the next
     // Tick takes it again.
     void ReleaseFile();
+    // Whether file work given out off the tick has not come back yet.
+    bool WorkOut() const;
+
+    // The file work as it runs off the tick: what it was given and what it found.
+    struct Work;
+    struct Shared;
 
 private:
-    bool MayWrite(const std::string& fullPath);
-    bool IsWriterOf(const std::string& fullPath);
+    void Ask(const std::string& fullPath);
+    void TakeOutcome();
+    void GiveOut(const std::string& fullPath, bool known, const std::string& bytes);
+    bool ReleaseWhenBack();
+    void ReleaseOnTick();
+    void Run(std::function<void(Shared&)> work);
 
     // What the user answered, and the questions still waiting: shared with the answers to come,
     // which may come after this export has gone.
@@ -100,14 +114,28 @@ private:
     ExportPathAllowance m_allowance;
     std::shared_ptr<Answers> m_answers = std::make_shared<Answers>();
     std::set<std::string> m_failing;   // failed and reported, not written since
-    platform::HeldLockFile m_writerLock;  // of the file written last
-    std::string m_writerOf;               // that file's full path
+    // The lock of the file written last and the work out: shared with the thread the work runs on,
+    // which may come back after this export has gone.
+    std::shared_ptr<Shared> m_shared;
 };
+
+// Where an export's file work runs: the reading of the allowed paths in State.ini, the lock in the
+// data folder and the write of the file. On the tick (the default, as unit tests drive it), or
+// off the tick on a thread of its own, as the programs run it: the count on screen and the alarm
+// never wait on a disk that stops answering. Off the tick one piece of work is out at a time: a
+// tick while it has not come back writes nothing (no work piles up behind a write that hangs), and
+// the tick after it has come back takes its outcome (a failure is told then, once) and writes
+// again. Set before the first tick.
+enum class ExportFileWork { OnTheTick, OffTheTick };
+void setExportFileWork(ExportFileWork where);
+ExportFileWork ExportFileWorkPlace();
 
 // The tick's one call: one StatusExport per question kind for the whole run of the program.
 void ExportStatusOnTick(const clsCountdown& countdown, ExportQuestion question, std::string_view shownMessage);
 // StatusExport::ReleaseFile of that one: the window ticks no more, so another program may write
 // the file.
 void ReleaseExportFile(ExportQuestion question);
+// StatusExport::WorkOut of that one.
+bool ExportWorkOut(ExportQuestion question);
 
 }  // namespace orv

@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 struct Opening {
     std::string file;
     std::optional<TemplateStamp> stamp;
+    std::optional<std::uint64_t> folderDevice;  // the disk that held the file's folder
 };
 
 std::map<std::string, Opening>& Opened() {
@@ -59,12 +60,70 @@ std::string FileOf(const std::string& path) {
     return ec ? Key(path) : canonical.string();
 }
 
+// A template's stamp, or the system's error code of the read that failed (0 when the name leads
+// to no regular file, or to nothing).
+struct StampRead {
+    std::optional<TemplateStamp> stamp;
+    int readError = 0;
+};
+
+std::function<int(const std::string&)>& StampReadFailure() {
+    static std::function<int(const std::string&)> failure;
+    return failure;
+}
+
+StampRead ReadStamp(const std::string& sTemplateFileName) {
+    // Opened without waiting (a pipe of that name has no stamp); identity, size and time are of
+    // the file that is read.
+    StampRead read;
+    const int fd = platform::OpenForReading(sTemplateFileName);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != EINVAL && errno != EISDIR)
+            read.readError = errno;
+        return read;
+    }
+    struct stat info {};
+    std::optional<DescriptorDigest> digest;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const int injected = StampReadFailure() ? StampReadFailure()(sTemplateFileName) : 0;
+        digest = injected == 0 ? DigestOfDescriptor(fd) : std::nullopt;
+        if (!digest) read.readError = injected != 0 ? injected : errno;
+    }
+    ::close(fd);
+    if (!digest) return read;
+    TemplateStamp& stamp = read.stamp.emplace();
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size = static_cast<std::uintmax_t>(info.st_size);
+    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    // A digest of the bytes: a file rewritten within the clock's step at the same size differs.
+    // It is read in pieces of a fixed size, so the memory it takes does not grow with the file.
+    stamp.digest = digest->digest;
+    return read;
+}
+
+// A system error code that says the disk itself failed or went away, not the file.
+bool DiskFailure(int systemError) {
+    return systemError == EIO || systemError == ENOTCONN || systemError == ENODEV || systemError == ENXIO ||
+           systemError == ESTALE;
+}
+
+// The disk that holds the folder of a file (the file itself need not be there): nullopt when
+// the folder is not there.
+std::optional<std::uint64_t> FolderDeviceOf(const std::string& file) {
+    const fs::path folder = fs::path(file).parent_path();
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_dev);
+}
+
 // What a remembered template's name leads to now, against what it led to when it was opened.
 struct Look {
     TemplateChange change = TemplateChange::None;
     std::string openedFile;              // the file the name led to when it was opened
     std::string fileNow;                 // the file it leads to now
     std::optional<TemplateStamp> stamp;  // what that file holds now
+    int readError = 0;                   // why it could not be read, when it could not
 };
 
 // Whether two stamps hold the same bytes (or neither is of a file that can be read). A file
@@ -81,9 +140,27 @@ Look LookAt(const std::string& name) {
     if (it == Opened().end()) return look;
     look.openedFile = it->second.file;
     look.fileNow = FileOf(name);
-    look.stamp = TemplateStampOf(name);
+    const StampRead read = ReadStamp(name);
+    look.stamp = read.stamp;
+    look.readError = read.readError;
     // The bytes that were opened, whichever file now holds them and whichever link leads to it.
     if (SameBytes(look.stamp, it->second.stamp)) return look;
+    // The same folder on another disk: the disk that held the countdown was taken away (pulled,
+    // unmounted) and what is left under its name is the bare folder it was mounted on. Whatever
+    // stands there now is not the countdown's file, and nothing is written there.
+    if (look.fileNow == look.openedFile && it->second.folderDevice) {
+        const std::optional<std::uint64_t> folderDevice = FolderDeviceOf(look.fileNow);
+        if (folderDevice && *folderDevice != *it->second.folderDevice) {
+            look.change = TemplateChange::DiskGone;
+            return look;
+        }
+    }
+    // A disk that fails to give the file's bytes (an input/output error, a driver gone) has not
+    // been written by another program: nothing is known of what the file holds now.
+    if (!look.stamp && DiskFailure(look.readError)) {
+        look.change = TemplateChange::DiskUnreadable;
+        return look;
+    }
     if (look.stamp) {
         look.change = look.fileNow == look.openedFile ? TemplateChange::Changed : TemplateChange::OtherFile;
         return look;
@@ -156,7 +233,19 @@ bool MayReplace(const std::string& target) {
             case TemplateChange::FolderRemoved:
             case TemplateChange::NotAFile:
             case TemplateChange::LinkLoop:
-                if (seen.change == TemplateChange::FolderRemoved) {
+            case TemplateChange::DiskGone:
+            case TemplateChange::DiskUnreadable:
+                if (seen.change == TemplateChange::DiskUnreadable) {
+                    text = T("The countdown file") + "\r\n" + target + "\r\n" +
+                           T("cannot be read: the disk that holds it cannot be read (an input/output error). It may "
+                             "have been removed, or be failing. Nothing is written there.") +
+                           "\r\n" + platform::SystemErrorDescription(platform::ErrorNumberOf(seen.readError),
+                                                                     seen.readError);
+                } else if (seen.change == TemplateChange::DiskGone) {
+                    text = T("The disk that holds the countdown file") + "\r\n" + target + "\r\n" +
+                           T("is no longer there: it has been removed or unmounted since this countdown was opened. "
+                             "Its folder is now a folder of another disk, and nothing is written there.");
+                } else if (seen.change == TemplateChange::FolderRemoved) {
                     text = T("The folder of the countdown file") + "\r\n" + target + "\r\n" +
                            T("is no longer there: it has been deleted or moved away since this countdown was "
                              "opened.");
@@ -218,28 +307,16 @@ void WriteWorkingRecord(clsCountdown& countdown, const std::string& bytes) {
 }  // namespace
 
 std::optional<TemplateStamp> TemplateStampOf(const std::string& sTemplateFileName) {
-    // Opened without waiting (a pipe of that name has no stamp); identity, size and time are of
-    // the file that is read.
-    const int fd = platform::OpenForReading(sTemplateFileName);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    std::optional<DescriptorDigest> digest;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) digest = DigestOfDescriptor(fd);
-    ::close(fd);
-    if (!digest) return std::nullopt;
-    TemplateStamp stamp;
-    stamp.device = static_cast<std::uint64_t>(info.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-    stamp.size = static_cast<std::uintmax_t>(info.st_size);
-    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    // A digest of the bytes: a file rewritten within the clock's step at the same size differs.
-    // It is read in pieces of a fixed size, so the memory it takes does not grow with the file.
-    stamp.digest = digest->digest;
-    return stamp;
+    return ReadStamp(sTemplateFileName).stamp;
 }
 
+namespace testing {
+void setStampReadFailure(std::function<int(const std::string&)> failure) { StampReadFailure() = std::move(failure); }
+}  // namespace testing
+
 void RememberOpenedTemplate(const std::string& sTemplateFileName) {
-    Opened()[Key(sTemplateFileName)] = Opening{FileOf(sTemplateFileName), TemplateStampOf(sTemplateFileName)};
+    const std::string file = FileOf(sTemplateFileName);
+    Opened()[Key(sTemplateFileName)] = Opening{file, TemplateStampOf(sTemplateFileName), FolderDeviceOf(file)};
 }
 
 TemplateChange ChangeSinceOpened(const std::string& sTemplateFileName) { return LookAt(sTemplateFileName).change; }

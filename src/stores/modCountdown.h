@@ -3,6 +3,7 @@
 // writes the countdown record, rebuilds the template file from the record and the member files of
 // the Temp folder, and records the template file as the last one opened.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,9 @@ enum class TemplateChange {
     FolderRemoved,  // the folder the name leads into is gone
     NotAFile,       // a folder (or a pipe, a device) stands in the file's place
     LinkLoop,       // the name is a loop of links that leads to no file
+    DiskUnreadable, // the disk fails to give the file's bytes (an input/output error, a driver gone)
+    DiskGone,       // the file's folder is on another disk than when it was opened: its disk was
+                    // removed or unmounted, and the folder it was mounted on is left
 };
 
 // Remembers the template file as this program opens it: under the name it was opened by (made
@@ -71,6 +75,12 @@ enum class TemplateChange {
 void RememberOpenedTemplate(const std::string& sTemplateFileName);
 TemplateChange ChangeSinceOpened(const std::string& sTemplateFileName);
 bool ChangedSinceOpened(const std::string& sTemplateFileName);
+
+namespace testing {
+// Called before a template's bytes are read for its stamp; an answer other than 0 fails that read
+// with that system error code (an input/output error of a failing disk). Null: no failure.
+void setStampReadFailure(std::function<int(const std::string&)> failure);
+}  // namespace testing
 
 // Called by a viewer window's unload when its countdown is dirty and the window has been sized;
 // bFlag is not read (the windows pass true). Each step that fails shows the standard error box
@@ -86,8 +96,11 @@ bool ChangedSinceOpened(const std::string& sTemplateFileName);
 //   replaced by a copy of the same bytes, is written without a question. Yes replaces only the file the question
 //   named: when the name leads elsewhere again meanwhile, the question comes again. A file that
 //   was deleted or moved away is asked about in those words (Yes saves it there again); a folder
-//   that is gone, or something that is no file in the file's place, is said so before the window
-//   asks for another file.
+//   that is gone, something that is no file in the file's place, or a disk that is gone (the
+//   file's folder now lies on another disk: the bare folder a removed disk was mounted on) is
+//   said so before the window asks for another file, and nothing is written there. So is a file
+//   whose disk cannot be read (an input/output error): it is not taken for one changed by another
+//   program.
 // - When the template file cannot be written (after the writer's box, which names the file, a
 //   full disk or a folder that cannot be written, and says the changes are not saved yet), or a
 //   part of the countdown could not be kept in it (said in words), or the user keeps

@@ -11,6 +11,7 @@
 #include "stores/StoresStorage.h"
 #include "platform/AppInfo.h"
 #include "platform/qt/InstalledFolders.h"
+#include "stores/StatusExport.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/TerminationSignal.h"
@@ -26,6 +27,9 @@ int main(int argc, char* argv[]) {
     // Keys reach a modal dialog whatever window of the program was clicked last.
     platform::KeepKeyboardOnModalWindow();
     orv::InstallStores();
+    // The tick's status export does its file work on a thread of its own: the count and the alarm
+    // never wait on a disk that stops answering.
+    orv::setExportFileWork(orv::ExportFileWork::OffTheTick);
     orv::modTranslation::InstallTranslation();
     platform::setProgramFolder(
         orv::modOrvaneViewer::FindProgramFolder(platform::ProgramFolder(), platform::InstalledProgramFolders()));

@@ -10,14 +10,19 @@
 #include <QToolBar>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <utility>
 
 #include "ScreenSaverFixture.h"
+#include "fakes/WaitUntil.h"
 #include "display/ElasticPanel.h"
 #include "display/SecondTimer.h"
+#include "platform/SafeWrite.h"
 #include "display/frmAlarm.h"
 #include "display/modCountdown.h"
 #include "model/clsCountdown.h"
@@ -409,6 +414,71 @@ TEST_F(WindowTest, TheExportShowsAWaitingTimerAndIsGivenBackWhenTheTicksStop) {
     frm->EndScreenSaver();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(fs::exists(lock)) << "the screen saver that ended kept the file from another program";
+}
+
+// A disk that stops answering holds the status export's write: the count on screen and the alarm
+// go on, tick after tick, no more writes pile up behind the one that hangs, and the export is
+// written again once that write comes back.
+TEST_F(WindowTest, TheCountAndTheAlarmGoOnWhileTheExportsWriteHangs) {
+    const fs::path status = root / "status.csv";
+    orv::gsAppDataPath = dataFolder.string();
+    ASSERT_TRUE(orv::ExportPathAllowance().Allow(status.string()));  // the screen saver never asks
+    orv::setExportFileWork(orv::ExportFileWork::OffTheTick);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hold = true;
+    int writes = 0;  // writes of the export begun
+    platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
+        if (step != platform::WriteStep::Open || target != status) return;
+        std::unique_lock<std::mutex> lock(mutex);
+        ++writes;
+        changed.notify_all();
+        // Held until the test lets it go; a tick that waits here itself is let go after a minute,
+        // so that the test fails rather than hangs.
+        if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return !hold; })) hold = false;
+    });
+    const auto letGo = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            hold = false;
+            changed.notify_all();
+        }
+        EXPECT_TRUE(fakes::WaitUntil([] { return !orv::ExportWorkOut(orv::ExportQuestion::NeverAsk); },
+                                     std::chrono::minutes(1), "the write to come back"));
+        platform::testing::setWriteStepHook(nullptr);
+        orv::setExportFileWork(orv::ExportFileWork::OnTheTick);
+    };
+
+    auto spec = Direction(1, Date::FromSeconds(kNow.Seconds() + 3), true);
+    spec.customize = [&status, customize = spec.customize](orv::clsCountdown& c) {
+        customize(c);
+        c.Counter().setSaveToFile(true);
+        c.Counter().setSaveFileName(status.string());
+        c.Counter().setSaveFormat("5");
+    };
+    Load(spec);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        const bool begun = changed.wait_for(lock, std::chrono::minutes(1), [&] { return writes >= 1; });
+        lock.unlock();
+        if (!begun) letGo();
+        ASSERT_TRUE(begun) << "the first tick gave out no write";
+    }
+    Tick(1);
+    EXPECT_EQ(Seconds(), "2");
+    Tick(1);
+    EXPECT_EQ(Seconds(), "1");
+    EXPECT_FALSE(Relayed("RingAlarm"));
+    Tick(1);  // the event's own second
+    EXPECT_TRUE(Relayed("RingAlarm")) << "the alarm waited on the disk";
+    EXPECT_NE(orv::frmAlarm::Loaded(), nullptr);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(writes, 1) << "writes piled up behind the one that hangs";
+    }
+    EXPECT_FALSE(fs::exists(status));
+    letGo();
+    EXPECT_TRUE(fs::exists(status)) << "the write that came back did not write";
 }
 
 // Inside a host's window the alarm opens no window of its own; it stops the counter as full

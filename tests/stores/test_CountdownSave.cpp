@@ -2,10 +2,13 @@
 #include "stores/modCountdown.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -15,6 +18,7 @@
 
 #include "model/clsCountdown.h"
 #include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "stores/clsState.h"
 #include "support/WorkingFolder.h"
 #include "test_ModJoinsSkins_support.h"
@@ -556,6 +560,109 @@ TEST_F(SaveOnClose, AFileOrFolderThatIsGoneIsSaidSoAndNoFileIsOfferedToBeKept) {
     }
 }
 
+// A countdown at the root of a disk mounted on a folder: the disk goes (unmounted lazily, as a
+// pulled stick is), and its folder is the bare mount point on the disk below. The save says the
+// disk is gone and offers another file; nothing is written into the mount point.
+TEST_F(SaveOnClose, ADiskThatWentAwayIsSaidSoAndNothingIsWrittenIntoItsMountPoint) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk needs root";
+    // A mount namespace of this test's own, so nothing is seen outside it.
+    if (::unshare(CLONE_NEWNS) != 0) GTEST_SKIP() << "no mount namespace can be made here";
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) GTEST_SKIP() << "mounts cannot be made private";
+    const fs::path mountPoint = root / "stick";
+    fs::create_directories(mountPoint);
+    if (::mount("orv-stick", mountPoint.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "no disk can be mounted here";
+    const fs::path onStick = mountPoint / "Party.QC6";
+    Put(onStick, oldTemplate);
+    countdown->Template().setFileName(onStick.string());
+    orv::modCountdown::RememberOpenedTemplate(onStick.string());
+    ASSERT_EQ(::umount2(mountPoint.c_str(), MNT_DETACH), 0);
+    ASSERT_TRUE(fs::is_empty(mountPoint));
+
+    const fs::path other = templates / "Saved.QC6";
+    window->otherFiles = {other.string()};
+    boxes.answers = {platform::MsgResult::Yes};  // a Yes to an offer to save there again is not taken
+    CountdownSave(*countdown, *window, true);
+    ASSERT_GE(boxes.boxes.size(), 1u);
+    const auto& box = boxes.boxes[0];
+    EXPECT_NE(box.text.find("The disk that holds the countdown file"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(onStick.string()), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find("deleted or moved away"), std::string::npos) << box.text;
+    EXPECT_EQ(box.style.buttons, platform::MsgButtons::OK);
+    EXPECT_EQ(window->askedOther, std::vector<std::string>{onStick.string()});
+    EXPECT_TRUE(fs::is_empty(mountPoint)) << "a file was written into the bare mount point";
+    EXPECT_TRUE(fs::is_regular_file(other));
+    EXPECT_EQ(LastOpenTemplate(), other.string());
+}
+
+// A save that fails says what became of the disk or the file, and where: a read-only disk, a disk
+// that cannot be read or written, a temporary file removed from under the save (by another
+// machine that shares the folder). The run time's number stays what the system's error maps to;
+// the template stays as it was.
+TEST_F(SaveOnClose, ASaveThatFailsSaysWhatBecameOfTheDiskAndWhere) {
+    struct Case {
+        const char* what;
+        platform::WriteStep step;
+        std::function<void()> fault;
+        std::vector<std::string> says;
+    };
+    const std::string folder = templates.string();
+    const Case cases[] = {
+        {"a read-only disk", platform::WriteStep::Open, [] { platform::RaiseSystemError(EROFS); },
+         {"The disk that holds this folder is read-only", folder, "\r\nError 30\r\n"}},
+        {"a disk that cannot be read", platform::WriteStep::Write, [] { platform::RaiseSystemError(EIO); },
+         {"The disk that holds this folder cannot be read or written", folder, "\r\n75\r\n",
+          "an input/output error"}},
+        {"the temporary removed by another machine", platform::WriteStep::Rename,
+         [&] {
+             for (const auto& e : fs::directory_iterator(templates))
+                 if (e.path() != file) fs::remove(e.path());
+         },
+         {"The temporary file the save wrote beside it was removed before it could take the file's place",
+          "The file is left as it was.", "\r\n53\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        window->askedOther.clear();
+        orv::modCountdown::RememberOpenedTemplate(file.string());
+        platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
+            if (step == c.step && target == file) c.fault();
+        });
+        CountdownSave(*countdown, *window, true);
+        platform::testing::setWriteStepHook(nullptr);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const std::string& box = boxes.boxes[0].text;
+        EXPECT_EQ(box.rfind("This countdown could not be saved in its file:\r\n" + file.string() + "\r\n", 0), 0u) << box;
+        for (const std::string& words : c.says) EXPECT_NE(box.find(words), std::string::npos) << words << "\n" << box;
+        EXPECT_NE(box.find("The changes to this countdown are not saved yet."), std::string::npos) << box;
+        EXPECT_EQ(Get(file), oldTemplate);
+        EXPECT_EQ(window->askedOther, std::vector<std::string>{file.string()});
+    }
+}
+
+// A countdown file whose disk fails to give its bytes (an input/output error) is not taken for one
+// another program changed: the box says the disk cannot be read, asks nothing about replacing it,
+// writes nothing there and offers another file.
+TEST_F(SaveOnClose, AFileWhoseDiskCannotBeReadIsNotTakenForAChangedOne) {
+    orv::modCountdown::RememberOpenedTemplate(file.string());
+    orv::modCountdown::testing::setStampReadFailure(
+        [&](const std::string& path) { return fs::path(path) == file ? EIO : 0; });
+    const fs::path other = templates / "Saved.QC6";
+    window->otherFiles = {other.string()};
+    CountdownSave(*countdown, *window, true);
+    orv::modCountdown::testing::setStampReadFailure(nullptr);
+    ASSERT_GE(boxes.boxes.size(), 1u);
+    const auto& box = boxes.boxes[0];
+    EXPECT_EQ(box.text.find("changed by another program"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("the disk that holds it cannot be read"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(file.string()), std::string::npos) << box.text;
+    EXPECT_EQ(box.style.buttons, platform::MsgButtons::OK);
+    EXPECT_EQ(Get(file), oldTemplate);
+    EXPECT_EQ(window->askedOther, std::vector<std::string>{file.string()});
+    EXPECT_TRUE(fs::is_regular_file(other));
+}
+
 // A member that could not be unpacked, or whose copy in the working folder is not this run's own
 // (another countdown's file of that name), is packed from the template file, never from the
 // working folder.
@@ -611,7 +718,8 @@ TEST_F(SaveOnClose, AMemberWhoseCopyIsNotThisRunsOwnIsTakenFromTheTemplateFile) 
             EXPECT_FALSE(fs::exists(temp / "beach.jpg"));
             EXPECT_FALSE(fs::exists(temp / "BEACH.JPG"));
             ASSERT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n61\r\nDisk full", 0), 0u) << boxes.boxes[0].text;
+            EXPECT_NE(boxes.boxes[0].text.find("\r\n\r\nSplitTemplateFile\r\n61\r\nDisk full"), std::string::npos)
+                << boxes.boxes[0].text;
         }
         boxes.clear();
         CountdownSave(*countdown, *window, true);
@@ -626,9 +734,9 @@ TEST_F(SaveOnClose, AMemberWhoseCopyIsNotThisRunsOwnIsTakenFromTheTemplateFile) 
 
 // A member that is neither this run's own copy nor readable from the template file (deleted
 // since it was opened) cannot be kept: the save does not make the file anew without it, names
-// what could not be kept, and offers another file, where it saves the rest and says what is
-// missing.
-TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) {
+// what could not be kept, and offers another file. Before that file is written the user is told
+// what it cannot keep and chooses: No writes nothing and offers another try, Yes writes the rest.
+TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndAskedAboutBeforeAnotherFileIsWritten) {
     fs::remove_all(temp);
     fs::create_directory(temp);
     platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path& target) {
@@ -639,16 +747,7 @@ TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) 
     fs::remove(file);
     const fs::path other = templates / "Elsewhere.QC6";
 
-    for (const bool chooseAnother : {false, true}) {
-        SCOPED_TRACE(chooseAnother ? "another file chosen" : "the save dialog cancelled");
-        boxes.clear();
-        window->asked = 0;
-        if (chooseAnother) window->otherFiles = {other.string()};
-        CountdownSave(*countdown, *window, true);
-        EXPECT_FALSE(fs::exists(file)) << "the template was made anew without its sound";
-        EXPECT_EQ(window->asked, 1);
-        ASSERT_GE(boxes.boxes.size(), 1u);
-        const std::string& refusal = boxes.boxes[0].text;
+    const auto refusalSays = [&](const std::string& refusal) {
         EXPECT_NE(refusal.find(file.string()), std::string::npos) << refusal;
         EXPECT_NE(refusal.find("the alarm sound \"bell.wav\""), std::string::npos) << refusal;
         EXPECT_EQ(refusal.find("the picture"), std::string::npos) << refusal;
@@ -656,16 +755,45 @@ TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndTheTemplateIsNotWrittenOver) 
         // Nothing is there to be left as it was.
         EXPECT_EQ(refusal.find("left as it was"), std::string::npos) << refusal;
         EXPECT_NE(refusal.find("No file is there now, and none was written."), std::string::npos) << refusal;
-        if (!chooseAnother) {
-            EXPECT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_FALSE(fs::exists(other));
-            EXPECT_EQ(LastOpenTemplate(), file.string());
-            continue;
-        }
-        // Saved elsewhere, with what could be kept; the box after it says what is missing.
+    };
+    {
+        SCOPED_TRACE("the save dialog cancelled");
+        boxes.clear();
+        CountdownSave(*countdown, *window, true);
+        EXPECT_FALSE(fs::exists(file)) << "the template was made anew without its sound";
+        EXPECT_EQ(window->asked, 1);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        refusalSays(boxes.boxes[0].text);
+        EXPECT_FALSE(fs::exists(other));
+        EXPECT_EQ(LastOpenTemplate(), file.string());
+    }
+    {
+        SCOPED_TRACE("another file chosen, then No: another try, cancelled");
+        boxes.clear();
+        window->asked = 0;
+        window->otherFiles = {other.string()};
+        boxes.answers = {platform::MsgResult::OK, platform::MsgResult::No};
+        CountdownSave(*countdown, *window, true);
         ASSERT_EQ(boxes.boxes.size(), 2u);
-        EXPECT_NE(boxes.boxes[1].text.find(other.string()), std::string::npos) << boxes.boxes[1].text;
-        EXPECT_NE(boxes.boxes[1].text.find("the alarm sound \"bell.wav\""), std::string::npos) << boxes.boxes[1].text;
+        refusalSays(boxes.boxes[0].text);
+        const auto& question = boxes.boxes[1];
+        EXPECT_EQ(question.style.buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(question.style.defaultButton, 2) << "writing without a part is not the default";
+        EXPECT_NE(question.text.find("the alarm sound \"bell.wav\""), std::string::npos) << question.text;
+        EXPECT_NE(question.text.find(other.string()), std::string::npos) << question.text;
+        EXPECT_FALSE(fs::exists(other)) << "the copy without its sound was written before the user chose";
+        EXPECT_EQ(window->asked, 2) << "No is another try";
+        EXPECT_EQ(LastOpenTemplate(), file.string());
+    }
+    {
+        SCOPED_TRACE("another file chosen, then Yes");
+        boxes.clear();
+        window->asked = 0;
+        window->otherFiles = {other.string()};
+        boxes.answers = {platform::MsgResult::OK, platform::MsgResult::Yes};
+        CountdownSave(*countdown, *window, true);
+        ASSERT_EQ(boxes.boxes.size(), 2u) << "a box after the save repeats what the user was asked";
+        EXPECT_EQ(window->asked, 1);
         EXPECT_EQ(LastOpenTemplate(), other.string());
         file = other;
         const auto back = Reopen();

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <thread>
 
 #include "platform/ErrorBox.h"
+#include "platform/RunTimeError.h"
 #include "platform/SafeWrite.h"
 #include "test_ModJoinsSkins_support.h"
 
@@ -319,10 +321,10 @@ TEST_F(TemplateReader, AMemberThatCannotBeWrittenLeavesNoFileInItsPlaceAndTheRes
     EXPECT_EQ(Get(temp / "logo.gif"), c.logo);
     EXPECT_TRUE(fs::is_directory(temp / "bell.wav"));
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n45602\r\nError opening '" + (temp / "beach.jpg").string(), 0),
-              0u)
+    EXPECT_NE(boxes.boxes[0].text.find("\r\n\r\nSplitTemplateFile\r\n45602\r\nError opening '" + (temp / "beach.jpg").string()),
+              std::string::npos)
         << boxes.boxes[0].text;
-    EXPECT_EQ(boxes.boxes[1].text.rfind("SplitTemplateFile\r\n75\r\n", 0), 0u) << boxes.boxes[1].text;
+    EXPECT_NE(boxes.boxes[1].text.find("\r\n\r\nSplitTemplateFile\r\n75\r\n"), std::string::npos) << boxes.boxes[1].text;
     EXPECT_TRUE(Leftovers(temp).empty());
 }
 
@@ -362,6 +364,40 @@ TEST_F(TemplateReader, AListTheProgramDidNotWriteNeitherStopsNorSpoilsAnUnpack) 
     EXPECT_TRUE(fs::is_directory(temp / orv::kMadeList / "inside"));
 }
 
+// A part that cannot be put in the working folder at start says which part, the folder, and what
+// became of its disk (full, read-only, unreadable), above the run time's error.
+TEST_F(TemplateReader, APartThatCannotBeUnpackedNamesTheFolderAndWhatBecameOfItsDisk) {
+    const Crafted c;
+    Put(templates / "t.QC6", c.Bytes());
+    struct Case {
+        int error;
+        const char* says;
+        const char* standard;
+    };
+    for (const Case& k : {Case{ENOSPC, "The disk that holds this folder is full:", "SplitTemplateFile\r\n61\r\nDisk full\r\n"},
+                          Case{EROFS, "The disk that holds this folder is read-only",
+                               "SplitTemplateFile\r\n70\r\nPermission denied: the disk is read-only\r\n"},
+                          Case{EIO, "The disk that holds this folder cannot be read or written",
+                               "SplitTemplateFile\r\n75\r\nPath/File access error: the disk cannot be read"}}) {
+        SCOPED_TRACE(k.error);
+        boxes.clear();
+        platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
+            if (step == platform::WriteStep::Write && target.filename() == "beach.jpg")
+                platform::RaiseSystemError(k.error, target);
+        });
+        EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
+        platform::testing::setWriteStepHook(nullptr);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const std::string& box = boxes.boxes[0].text;
+        EXPECT_EQ(box.rfind("A part of this countdown could not be put in the working folder:\r\n    beach.jpg\r\n", 0), 0u)
+            << box;
+        EXPECT_NE(box.find(std::string(k.says)), std::string::npos) << box;
+        EXPECT_NE(box.find(orv::WorkingFolder()), std::string::npos) << box;
+        EXPECT_NE(box.find(std::string("\r\n\r\n") + k.standard), std::string::npos) << box;
+        EXPECT_EQ(Get(temp / "Party.QCD"), c.record);
+    }
+}
+
 // The program holds Temp, where the user put files of their own, one under a member's name: the
 // unpack writes over none of them (nor removes one) and works in a private folder instead; a
 // member named like the folder's own files (a starting program's write check) is never written.
@@ -389,7 +425,7 @@ TEST_F(TemplateReader, AFileSomeoneElsePutUnderAMembersNameIsNeverWrittenOver) {
     ASSERT_TRUE(mjs::SplitTemplateFile((templates / "w.QC6").string(), false));
     EXPECT_EQ(Get(own / ".write-check-4242"), "a starting program's");
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("SplitTemplateFile\r\n52\r\n", 0), 0u) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("\r\n\r\nSplitTemplateFile\r\n52\r\n"), std::string::npos) << boxes.boxes[0].text;
     claim.Release();
     EXPECT_EQ(Snapshot(temp), before);
 }
@@ -399,7 +435,7 @@ TEST_F(TemplateReader, AMissingTempFolderReportsEachMember) {
     fs::remove_all(temp);
     EXPECT_TRUE(mjs::SplitTemplateFile((templates / "t.QC6").string(), false));
     EXPECT_EQ(boxes.boxes.size(), 4u);
-    for (const auto& b : boxes.boxes) EXPECT_EQ(b.text.rfind("SplitTemplateFile\r\n45602\r\n", 0), 0u) << b.text;
+    for (const auto& b : boxes.boxes) EXPECT_NE(b.text.find("\r\n\r\nSplitTemplateFile\r\n45602\r\n"), std::string::npos) << b.text;
     EXPECT_FALSE(fs::exists(temp));
 }
 

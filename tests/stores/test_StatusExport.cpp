@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,10 @@
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
 #include "platform/Date.h"
+#include "platform/FileLock.h"
 #include "platform/Notifier.h"
+#include "platform/RunTimeError.h"
+#include "platform/SafeWrite.h"
 #include "support/Globals.h"
 
 namespace {
@@ -42,6 +49,8 @@ protected:
         fs::create_directories(dir_.path() / "out");
     }
     void TearDown() override {
+        platform::testing::setWriteStepHook(nullptr);
+        orv::setExportFileWork(orv::ExportFileWork::OnTheTick);
         cd_.reset();
         orv::gsAppDataPath = savedData_;
         orv::gsLanguageCode = savedLanguage_;
@@ -369,6 +378,87 @@ TEST_F(StatusExportTest, TheOneTickCallUsesStateIniInTheDataFolder) {
                                    std::to_string(cd_->Counter().MinutesLeft()) + "," +
                                    std::to_string(cd_->Counter().SecondsLeft()) + "\r\n");
     EXPECT_TRUE(notes_.boxes.empty());
+}
+
+// A disk that stops answering: the export's write hangs. The ticks go on at once (the count on
+// screen and the alarm run on the tick), give out no more work while the write is out, so nothing
+// piles up behind it, and the export is written again once the write has come back.
+TEST_F(StatusExportTest, AWriteThatHangsHoldsNoTickAndNothingPilesUp) {
+    ASSERT_TRUE(orv::ExportPathAllowance(Ini()).Allow(Target().string()));
+    orv::setExportFileWork(orv::ExportFileWork::OffTheTick);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hold = true;
+    int writes = 0;  // writes of the export begun
+    platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
+        if (step != platform::WriteStep::Open || target != Target()) return;
+        std::unique_lock<std::mutex> lock(mutex);
+        ++writes;
+        changed.notify_all();
+        // Held until the test lets it go; a tick that waits here itself is let go after a minute,
+        // so that the test fails rather than hangs.
+        if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return !hold; })) hold = false;
+    });
+    const auto writesBegun = [&](int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::minutes(1), [&] { return writes >= n; });
+    };
+    StatusExport run(ExportQuestion::NeverAsk, Ini());
+    run.Tick(*cd_);
+    ASSERT_TRUE(writesBegun(1));
+    // Each of these ticks would wait for the disk if the export's file work were on the tick.
+    for (int i = 0; i < 50; ++i) run.Tick(*cd_);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(writes, 1) << "work piled up behind the write that hangs";
+    }
+    EXPECT_TRUE(run.WorkOut());
+    EXPECT_FALSE(fs::exists(Target()));
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        hold = false;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(platform::WaitUntil([&] { return !run.WorkOut(); }, std::chrono::minutes(1)));
+    EXPECT_TRUE(fs::exists(Target()));
+    // The next tick writes again.
+    fs::remove(Target());
+    run.Tick(*cd_);
+    ASSERT_TRUE(writesBegun(2));
+    ASSERT_TRUE(platform::WaitUntil([&] { return !run.WorkOut(); }, std::chrono::minutes(1)));
+    EXPECT_TRUE(fs::exists(Target()));
+    EXPECT_TRUE(notes_.boxes.empty());
+}
+
+// A write that fails off the tick is told once, at a tick after it came back, in words that say
+// what became of the disk; the run time's number stays the one the system's error maps to.
+TEST_F(StatusExportTest, AFailureOffTheTickIsToldOnceAndSaysWhatHappenedToTheDisk) {
+    ASSERT_TRUE(orv::ExportPathAllowance(Ini()).Allow(Target().string()));
+    orv::setExportFileWork(orv::ExportFileWork::OffTheTick);
+    struct Case {
+        int error;
+        const char* says;
+    };
+    for (const Case& c : {Case{EROFS, "\r\n70\r\nPermission denied: the disk is read-only\r\n"},
+                          Case{EIO, "\r\n75\r\nPath/File access error: the disk cannot be read or written (an "
+                                    "input/output error)\r\n"}}) {
+        SCOPED_TRACE(c.error);
+        notes_.clear();
+        platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
+            if (step == platform::WriteStep::Open && target == Target()) platform::RaiseSystemError(c.error, target);
+        });
+        StatusExport run(ExportQuestion::NeverAsk, Ini());
+        for (int i = 0; i < 20; ++i) {
+            run.Tick(*cd_);
+            ASSERT_TRUE(platform::WaitUntil([&] { return !run.WorkOut(); }, std::chrono::minutes(1)));
+        }
+        run.Tick(*cd_);
+        ASSERT_EQ(notes_.boxes.size(), 1u);
+        const std::string& box = notes_.boxes[0].text;
+        EXPECT_EQ(box.rfind("This error occur while writing to \r\n" + Target().string() + c.says, 0), 0u) << box;
+        ASSERT_TRUE(platform::WaitUntil([&] { return !run.WorkOut(); }, std::chrono::minutes(1)));
+        platform::testing::setWriteStepHook(nullptr);
+    }
 }
 
 }  // namespace
