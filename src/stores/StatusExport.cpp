@@ -269,6 +269,22 @@ void StatusExport::Tick(const clsCountdown& countdown, std::string_view shownMes
                 caught.description);
         return;
     }
+    // The viewer's question comes at the first tick that finds the path not allowed, as the window
+    // shows, in its place among the other questions at start, without waiting for work to come
+    // back: that tick reads the allowance itself, once a path (State.ini, which the start read too).
+    if (m_question == ExportQuestion::AskOnce && answers.allowed.count(fullPath) == 0 &&
+        m_askedOnTick.insert(fullPath).second) {
+        if (m_allowance.IsAllowed(fullPath)) {
+            m_answers->allowed.insert(fullPath);
+        } else {
+            // A notifier that shows no box has answered already: then this tick writes the file.
+            Ask(fullPath);
+            if (answers.allowed.count(fullPath) == 0) {
+                ReleaseOnTick();
+                return;
+            }
+        }
+    }
     // Read again on every tick until allowed: the viewer may allow a path while the screen saver runs.
     const bool known = answers.allowed.count(fullPath) != 0;
     GiveOut(fullPath, known, bytes);

@@ -114,6 +114,7 @@ private:
     ExportPathAllowance m_allowance;
     std::shared_ptr<Answers> m_answers = std::make_shared<Answers>();
     std::set<std::string> m_failing;   // failed and reported, not written since
+    std::set<std::string> m_askedOnTick;  // paths whose allowance the viewer's tick read itself
     // The lock of the file written last and the work out: shared with the thread the work runs on,
     // which may come back after this export has gone.
     std::shared_ptr<Shared> m_shared;

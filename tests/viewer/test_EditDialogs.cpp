@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandsFixture.h"
+#include "fakes/WaitUntil.h"
 #include "display/ElasticPanel.h"
 #include "display/StatusBarPanels.h"
 #include "display/frmAlarm.h"
@@ -241,6 +242,8 @@ TEST_F(DateDialogTest, DaysOfEventsSetThroughTheDialogAcrossAMonthEndRingEachOnT
         orv::RefreshStatusBar(window->StatusBar1());
         // An alarm that opened is answered by Enter 3 s later, the ticks going on meanwhile.
         if (orv::frmAlarm* alarm = orv::frmAlarm::Loaded()) {
+            // Its three seconds start once it has the keyboard, as a reader's would.
+            ORV_ASSERT_WITHIN(std::chrono::seconds(30), alarm->isActiveWindow());
             for (int i = 0; i < 3; ++i) {
                 clock.Advance(1);
                 window->Timer1_Timer();
