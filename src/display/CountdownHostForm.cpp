@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/RunTimeError.h"
+#include "platform/Text.h"
 #include "platform/qt/Twips.h"
 
 namespace orv {
@@ -12,6 +13,13 @@ namespace twips = platform::twips;
 clsCountdown& CountdownHostForm::Countdown() const {
     if (!m_clsCountdown) platform::Raise(platform::err::ObjectNotSet);
     return *m_clsCountdown;
+}
+
+const std::string* CountdownHostForm::HeldPartBytes(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const HeldPart* held : {&m_heldPicture, &m_heldLogo})
+        if (!held->name.empty() && platform::EqualsIgnoreCase(held->name, name)) return &held->bytes;
+    return nullptr;
 }
 
 void RaiseMissingMember(const char* name) {

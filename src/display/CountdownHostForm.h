@@ -35,6 +35,21 @@ public:
     // Replaces the countdown; hosts extend it to move their event handlers to the new one.
     virtual void setCountdown(std::shared_ptr<clsCountdown> countdown) { m_clsCountdown = std::move(countdown); }
 
+    // The file bytes of the pictures on show, the event picture and the logo, as they were read
+    // to be shown, kept while they are this countdown's own parts (its copies in the working
+    // folder): a save that can no longer read such a part anywhere else (the disk that held the
+    // working folder and the template gone) keeps these. An empty name holds nothing.
+    struct HeldPart {
+        std::string name;   // the part's file name as the countdown names it
+        std::string bytes;
+    };
+    HeldPart m_heldPicture;
+    HeldPart m_heldLogo;
+    // Whether this host keeps them: only a host that saves its countdown (the viewer) does.
+    bool m_bHoldsPartBytes = false;
+    // The held bytes of the part of that name (its case aside), or null.
+    const std::string* HeldPartBytes(const std::string& name) const;
+
     // The panels.
     virtual ElasticPanel& c1eEventCaption() = 0;
     virtual ElasticPanel& c1eEventDate() = 0;

@@ -10,10 +10,12 @@
 #include <QScreen>
 #include <QtMath>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -385,11 +387,28 @@ QImage ReadWithQt(QImageReader& reader, const Cost& cost, const QSize& full, con
     return image;
 }
 
+// The whole file behind fd, read from its start; empty when it holds more than
+// kMaxHeldPictureBytes or cannot be read to its end.
+std::string HeldBytes(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size > kMaxHeldPictureBytes) return {};
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {};
+        if (n == 0) return bytes;
+        if (static_cast<long long>(bytes.size()) + n > kMaxHeldPictureBytes) return {};
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace
 
 // The picture of the file, read within the budget (see the header) at the size it is shown; the
 // reader and its decoder are gone when it returns.
-QImage ReadPicture(const std::string& path, const QSize& screen) {
+QImage ReadPicture(const std::string& path, const QSize& screen, std::string* fileBytes) {
     // The file is opened once, without waiting and only as a regular file (another user's link is
     // not followed); every read below reaches that same file through the process's own name for
     // the open descriptor, so a FIFO or another file put at the name meanwhile is never read.
@@ -399,6 +418,7 @@ QImage ReadPicture(const std::string& path, const QSize& screen) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    if (fileBytes != nullptr) *fileBytes = HeldBytes(fd);
     const QString opened = QStringLiteral("/proc/self/fd/%1").arg(fd);
     const QString file = QFileInfo::exists(opened) ? opened : platform::ToQ(path);
     const Headers headers = ReadHeaders(file);
@@ -420,10 +440,16 @@ QImage ReadPicture(const std::string& path, const QSize& screen) {
     return ReadWithQt(reader, cost, full, shown, screen);
 }
 
-QPixmap LoadPicture(const std::string& path) {
+QPixmap LoadPicture(const std::string& path) { return LoadPicture(path, nullptr); }
+
+QPixmap LoadPicture(const std::string& path, std::string* fileBytes) {
+    if (fileBytes != nullptr) fileBytes->clear();
     if (path.empty()) return {};
     if (!QFileInfo(platform::ToQ(path)).isFile()) platform::Raise(platform::err::FileNotFound, {}, "LoadPicture");
-    return QPixmap::fromImage(ReadPicture(path, LargestScreen()));
+    std::string bytes;
+    QPixmap picture = QPixmap::fromImage(ReadPicture(path, LargestScreen(), fileBytes != nullptr ? &bytes : nullptr));
+    if (fileBytes != nullptr) *fileBytes = std::move(bytes);
+    return picture;
 }
 
 QPixmap ClockPicture() {

@@ -45,10 +45,19 @@ namespace orv {
 // Which pictures open, with figures, is in the README; the code that decides is CostOf and
 // PlanStreamed (Pictures.cpp, PictureStreams.cpp).
 QPixmap LoadPicture(const std::string& path);
+// The same, and the file's bytes as they were read (the very file decoded) in *fileBytes when the
+// file holds no more than kMaxHeldPictureBytes (else *fileBytes is left empty): what the program
+// holds of a part it shows, for a save that can read it nowhere else any more.
+QPixmap LoadPicture(const std::string& path, std::string* fileBytes);
 
 // The picture of an existing file as LoadPicture reads it when the largest screen is `screen`
-// (an invalid size: no screen, the picture at its own size); raises 481 like it.
-QImage ReadPicture(const std::string& path, const QSize& screen);
+// (an invalid size: no screen, the picture at its own size); raises 481 like it. With fileBytes,
+// the file's bytes as LoadPicture gives them.
+QImage ReadPicture(const std::string& path, const QSize& screen, std::string* fileBytes = nullptr);
+
+// The largest picture file whose bytes the program keeps beside the picture it shows. Pictures
+// of countdowns are a few megabytes at most; a larger file is shown but not kept.
+inline constexpr long long kMaxHeldPictureBytes = 32LL * 1024 * 1024;
 
 // The memory one picture read may hold at its peak. The programs take about 40 MB with their
 // countdown on show; 128 MiB more keeps the whole program under 200 MB while a picture is read,

@@ -25,7 +25,6 @@
 #include "stores/clsMessage.h"
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
-#include "support/WorkingFolder.h"
 #include "support/Globals.h"
 #include "support/WorkingFolder.h"
 #include "support/clsZTFileUtilities.h"
@@ -337,12 +336,34 @@ void IntervalsDataChanged(CountdownHostForm& frm, DisplayEngine& engine) {
 
 // ---------------------------------------------------------------- event picture and messages
 
+namespace {
+
+// Where the bytes of a picture about to be shown are kept, by a host that saves its countdown:
+// only a copy that is this countdown's own (unpacked from its template, or written in this run)
+// is a part worth keeping; null for any other file.
+std::string* HeldBytesOf(const CountdownHostForm& frm, const std::string& path, CountdownHostForm::HeldPart& held) {
+    return frm.m_bHoldsPartBytes && IsOwnCopy(path) ? &held.bytes : nullptr;
+}
+
+// The bytes read are held under the part's name; nothing read (another file, a picture too
+// large, a picture that did not load) holds nothing.
+void KeepHeld(CountdownHostForm::HeldPart& held, const std::string& name) {
+    if (held.bytes.empty()) {
+        held = {};
+    } else {
+        held.name = name;
+    }
+}
+
+}  // namespace
+
 void EventImageFileNameDataChanged(CountdownHostForm& frm) {
     const ErrorLabel label = ErrorLabel::Line("EventImageFileNameDataChanged");
     const PanelOf panel = [&]() -> ElasticPanel& { return frm.c1eImage(); };
     clsZTFileUtilities fu;
     std::string path;
     Guarded(label, [&] { path = MemberPath(frm.Countdown().EventImage().FileName()); });
+    frm.m_heldPicture = {};
     if (!Check(label, [&] { return !path.empty() && fu.FileExists(path); })) {
         Guarded(label, [&] { panel().setPicture(QPixmap()); });
         Guarded(label, [&] { panel().setCaption("Event Image"); });
@@ -363,8 +384,9 @@ void EventImageFileNameDataChanged(CountdownHostForm& frm) {
         TurnMessage(frm, label);
         return;
     }
-    Guarded(label, [&] { panel().setPicture(LoadPicture(path)); });
+    Guarded(label, [&] { panel().setPicture(LoadPicture(path, HeldBytesOf(frm, path, frm.m_heldPicture))); });
     Guarded(label, [&] { panel().setCaption(""); });
+    KeepHeld(frm.m_heldPicture, frm.Countdown().EventImage().FileName());
 }
 
 namespace {
@@ -438,9 +460,11 @@ void ShowLogo(CountdownHostForm& frm, const ErrorLabel& label, const std::string
     clsZTFileUtilities fu;
     std::string path;
     Guarded(label, [&] { path = MemberPath(frm.Countdown().AdvertiserLogo().FileName()); });
+    frm.m_heldLogo = {};
     if (Check(label, [&] { return !path.empty() && fu.FileExists(path); })) {
-        Guarded(label, [&] { panel().setPicture(LoadPicture(path)); });
+        Guarded(label, [&] { panel().setPicture(LoadPicture(path, HeldBytesOf(frm, path, frm.m_heldLogo))); });
         Guarded(label, [&] { panel().setCaption(""); });
+        KeepHeld(frm.m_heldLogo, frm.Countdown().AdvertiserLogo().FileName());
     } else {
         Guarded(label, [&] { panel().setPicture(QPixmap()); });
         Guarded(label, [&] { panel().setCaption(placeholder); });

@@ -586,6 +586,13 @@ bool Join(const std::string& sTemplateFileName, const std::string& sSpare1, cons
                     return p;
                 }
                 if (!openedLayout) {
+                    // What the program still holds of it (the picture on screen) is kept.
+                    if (const std::string* held = sources->held ? sources->held(name) : nullptr) {
+                        p.from = Piece::From::Memory;
+                        p.bytes = held;
+                        p.size = static_cast<std::int64_t>(held->size());
+                        return p;
+                    }
                     p.lost = true;
                     return p;
                 }

@@ -16,6 +16,7 @@
 // (support/WorkingFolder.h, normally gsAppDataPath + "/Temp"); the writer packs the members back
 // into a template file (the closing save: see MemberSources).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -109,7 +110,8 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
 // run); any other member is copied straight from the template the countdown was opened from, and
 // one that template does not hold stays without contents, as it was.
 // A member that is neither (no copy of this run's own, and the opened template cannot be read) is
-// lost: the save refuses to write over the opened template and says in words which parts could
+// packed from the bytes the program still holds of it (`held`: the picture on show); one it does
+// not hold is lost: the save refuses to write over the opened template and says in words which parts could
 // not be kept and that the changes are not saved yet; a save to another file first names those
 // parts and asks (Yes/No, default No) whether to write it without them: No writes nothing and
 // shows nothing more (the caller offers another try).
@@ -118,6 +120,9 @@ bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& s
 struct MemberSources {
     std::string sOpenedTemplate;        // the template file the countdown was opened from
     std::optional<std::string> record;  // the record's bytes, packed in place of its Temp copy
+    // The bytes the program still holds of a part by its name (null: none), packed when the part
+    // can be read neither from a copy of this run's own nor from the opened template.
+    std::function<const std::string*(const std::string&)> held;
 };
 bool JoinTemplateFile(const std::string& sTemplateFileName, const std::string& sSpare1, const std::string& sSpare2,
                       const std::string& sSpare3, const std::string& sCountdownFileName,

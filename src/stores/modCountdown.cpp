@@ -356,6 +356,9 @@ void CountdownSave(clsCountdown& countdown, SaveWindow& window, bool bFlag) {
     std::string saved = opened;
     ModJoinsSkins::MemberSources sources;
     sources.record = record;
+    // A part that can be read nowhere else any more (its disk gone) is kept from what the window
+    // still holds of it.
+    sources.held = [&window](const std::string& name) { return window.HeldPartBytes(name); };
     if (recordBuilt) {
         std::string target = saved;
         // Another program (a second viewer on the same file) saved the template since it was

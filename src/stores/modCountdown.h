@@ -36,6 +36,14 @@ public:
         (void)sTemplateFileName;
         return std::nullopt;
     }
+    // The bytes of a part that the window still holds (the picture it shows, read whole as it was
+    // shown), by the part's file name as the countdown names it; null when it holds none. A save
+    // that can no longer read a part from the working folder or from the template it was opened
+    // from packs these rather than lose the part.
+    virtual const std::string* HeldPartBytes(const std::string& sFileName) const {
+        (void)sFileName;
+        return nullptr;
+    }
 };
 
 // What a template file held when this program opened it (or last saved it): which file it was

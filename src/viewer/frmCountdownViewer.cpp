@@ -102,6 +102,9 @@ public:
             if (chosen || !m_bClosing || CloseWithoutSaving(m_frm.Countdown().Template().FileName())) return chosen;
         }
     }
+    const std::string* HeldPartBytes(const std::string& sFileName) const override {
+        return m_frm.HeldPartBytes(sFileName);
+    }
 
 private:
     frmCountdownViewer& m_frm;
@@ -132,6 +135,9 @@ frmCountdownViewer::frmCountdownViewer(bool borderless, QWidget* parent) : QWidg
     }
     m_pLogo = new ElasticPanel(this);
     m_pLogo->setObjectName("c1eAdvertiserLogo");
+    // The window saves its countdown, so it keeps the bytes of the pictures it shows: a save that
+    // can read them nowhere else any more (their disk gone) keeps them.
+    m_bHoldsPartBytes = true;
     NamePanelsForScreenReaders();
 
     m_pStatusBar = new QStatusBar(this);

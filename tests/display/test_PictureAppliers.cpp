@@ -16,6 +16,7 @@
 #include "fakes/CraftedPictures.h"
 #include "stores/clsMessages.h"
 #include "stores/clsState.h"
+#include "support/WorkingFolder.h"
 
 namespace fs = std::filesystem;
 namespace mc = orv::modCountdown;
@@ -135,6 +136,61 @@ TEST_F(PictureTest, AnUnreadablePictureIsReportedAndTheOldPictureStays) {
     const auto boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(BeginsWith(boxes[0], "EventImageFileNameDataChanged\r\n481\r\nInvalid picture")) << boxes[0];
+}
+
+// The file bytes of a picture on show are held, by a host that saves its countdown, under the
+// part's name while it is the countdown's own copy (a save that can read it nowhere else keeps them); a file that is not the
+// countdown's own, a picture that does not load and no picture hold nothing. The logo the same.
+TEST_F(PictureTest, TheBytesOfTheCountdownsOwnPicturesOnShowAreHeld) {
+    const auto bytesOf = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    WriteImage(Temp() / "beach.png", "PNG", Qt::blue, 40, 30);
+    WriteImage(Temp() / "logo.png", "PNG", Qt::red, 20, 10);
+    WriteImage(Temp() / "left.png", "PNG", Qt::green, 20, 10);
+    Write(Temp() / "bad.png", std::string(500, 'x'));
+    for (const char* own : {"beach.png", "logo.png", "bad.png"}) orv::NoteOwnCopy((Temp() / own).string());
+
+    // A host that never saves (the screen saver) keeps nothing.
+    Name("beach.png");
+    EXPECT_EQ(host.HeldPartBytes("beach.png"), nullptr);
+    Name("");
+    host.m_bHoldsPartBytes = true;
+
+    Name("beach.png");
+    countdown->AdvertiserLogo().setFileName("LOGO.png");
+    ASSERT_FALSE(Image().Picture().isNull());
+    const std::string* picture = host.HeldPartBytes("Beach.PNG");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(*picture, bytesOf(Temp() / "beach.png"));
+    const std::string* logo = host.HeldPartBytes("LOGO.png");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(*logo, bytesOf(Temp() / "logo.png"));
+    EXPECT_EQ(host.HeldPartBytes("other.png"), nullptr);
+    EXPECT_EQ(host.HeldPartBytes(""), nullptr);
+
+    // A file another countdown left is shown but is no part of this one.
+    Name("left.png");
+    ASSERT_FALSE(Image().Picture().isNull());
+    EXPECT_EQ(host.HeldPartBytes("left.png"), nullptr);
+    EXPECT_EQ(host.HeldPartBytes("beach.png"), nullptr) << "a part no longer on show is not held";
+    // An own copy changed since it was noted is no longer the countdown's.
+    Name("beach.png");
+    ASSERT_NE(host.HeldPartBytes("beach.png"), nullptr);
+    WriteImage(Temp() / "beach.png", "PNG", Qt::yellow, 41, 30);
+    Name("");
+    Name("beach.png");
+    EXPECT_EQ(host.HeldPartBytes("beach.png"), nullptr);
+    // A picture that does not load holds nothing.
+    Name("bad.png");
+    EXPECT_EQ(host.HeldPartBytes("bad.png"), nullptr);
+    EXPECT_EQ(TakeBoxes().size(), 1u);
+    Name("");
+    EXPECT_EQ(host.HeldPartBytes("bad.png"), nullptr);
+    countdown->AdvertiserLogo().setFileName("");
+    EXPECT_EQ(host.HeldPartBytes("logo.png"), nullptr);
+    orv::ForgetOwnCopies();
 }
 
 // A JPEG of a few hundred bytes whose header claims `width` x `height` pixels: a small picture

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "model/clsCountdown.h"
@@ -44,6 +45,10 @@ public:
         stateSets.push_back(iNewValue);
     }
     orv::clsCountdown& Countdown() override { return countdown; }
+    const std::string* HeldPartBytes(const std::string& sFileName) const override {
+        const auto it = held.find(sFileName);
+        return it == held.end() ? nullptr : &it->second;
+    }
     // The save dialog: records the file it was given and answers the next scripted file
     // (nullopt: cancelled).
     std::optional<std::string> AskOtherTemplateFile(const std::string& sTemplateFileName) override {
@@ -59,6 +64,7 @@ public:
     int asked = 0;
     std::vector<std::string> askedOther;  // the save dialog's calls, with the template file given
     std::vector<std::optional<std::string>> otherFiles;
+    std::map<std::string, std::string> held;  // the parts the window holds, by name
     double top = 1200, left = 2400, width = 9000, height = 6000;
     std::int16_t state = 0;
     std::vector<std::int16_t> stateSets;
@@ -800,6 +806,51 @@ TEST_F(SaveOnClose, APartThatCannotBeKeptIsNamedAndAskedAboutBeforeAnotherFileIs
         EXPECT_EQ(Get(temp / "beach.jpg"), Noise(5000, 1));
         EXPECT_EQ(Get(temp / "bell.wav"), "");
         EXPECT_EQ(back->Form().Left(), 2400);
+    }
+}
+
+// The working folder's copies and the template both gone (the disk that held them pulled): the
+// picture the window still holds is kept, by its bytes as held, and only what the window does not
+// hold is named as what cannot be kept.
+TEST_F(SaveOnClose, APartTheWindowStillHoldsIsKeptWhenItCanBeReadNowhereElse) {
+    const std::string heldPicture = Noise(4000, 9);
+    window->held["beach.jpg"] = heldPicture;
+    {
+        SCOPED_TRACE("only the picture gone: saved in its own file again, nothing named");
+        fs::remove(temp / "beach.jpg");
+        fs::remove(file);
+        boxes.clear();
+        boxes.answers = {platform::MsgResult::Yes};  // the file was deleted: save it there again
+        CountdownSave(*countdown, *window, true);
+        EXPECT_EQ(window->asked, 0);
+        for (const auto& box : boxes.boxes) EXPECT_EQ(box.text.find("cannot be kept"), std::string::npos) << box.text;
+        ASSERT_TRUE(fs::is_regular_file(file));
+        const auto back = Reopen();
+        EXPECT_EQ(Get(temp / "beach.jpg"), heldPicture);
+        EXPECT_EQ(Get(temp / "bell.wav"), Noise(3000, 2));
+        EXPECT_EQ(Get(temp / "logo.gif"), Noise(1000, 3));
+    }
+    {
+        SCOPED_TRACE("every copy and the template gone: another file, the question names the rest");
+        orv::ForgetOwnCopies();
+        fs::remove_all(temp);
+        fs::create_directory(temp);
+        fs::remove(file);
+        const fs::path other = templates / "Elsewhere.QC6";
+        boxes.clear();
+        window->asked = 0;
+        window->otherFiles = {other.string()};
+        boxes.answers = {platform::MsgResult::OK, platform::MsgResult::Yes};
+        CountdownSave(*countdown, *window, true);
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        const std::string& question = boxes.boxes[1].text;
+        EXPECT_NE(question.find("the alarm sound \"bell.wav\""), std::string::npos) << question;
+        EXPECT_NE(question.find("the logo \"logo.gif\""), std::string::npos) << question;
+        EXPECT_EQ(question.find("the picture"), std::string::npos) << question;
+        file = other;
+        const auto back = Reopen();
+        EXPECT_EQ(Get(temp / "beach.jpg"), heldPicture);
+        EXPECT_EQ(Get(temp / "bell.wav"), "");
     }
 }
 

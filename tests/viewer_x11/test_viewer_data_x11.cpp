@@ -314,6 +314,10 @@ protected:
     }
     fs::path UnpackedFolder() const { return root / ("unpacked-" + std::to_string(unpacks_)) / "Temp"; }
 
+    // The disk goes away under the running program, as a stick pulled out: its mount point
+    // is left, a bare folder on the disk below.
+    void PullTheDisk() { Unmount(); }
+
 private:
     void Unmount() {
         if (mounted_.empty()) return;
@@ -413,6 +417,81 @@ TEST_P(SmallDataDiskTest, ATemplateOnTheDiskThatFillsIsNamedAndTheChangesAreOffe
     ASSERT_TRUE(answer(kViewerBoxTitle, "alt+y")) << "no question whether to close without saving";
     EXPECT_EQ(viewer.ExitStatusWithin(kEndBound), 0) << "the program did not end";
     EXPECT_EQ(platform::ReadFileBytes(file), before);
+}
+
+// The countdown and the data folder lie on one disk, which goes away while the countdown shows:
+// the closing save says so and offers another file; the picture and the logo on show are kept
+// there byte for byte from what the program holds, and before the file is written the user is
+// asked about the sound, which only the gone disk held. Nothing is written into the bare mount
+// point.
+TEST_P(SmallDataDiskTest, APulledDiskCostsNoPartTheProgramStillShows) {
+    const fs::path sources = fs::path(ORV_SOURCE_DIR) / "data" / "template-sources";
+    const fs::path sound = root / "parts" / "bell.wav";
+    fs::create_directories(sound.parent_path());
+    std::ofstream(sound, std::ios::binary) << "RIFF....WAVEfmt not a sound that plays";
+    const fs::path built = BuildFixtureTemplate("Pulled", WindowSpec("Pulled Check", 1500, 1500, 9000, 6000),
+                                                [&](templatebuilder::TemplateSpec& s) {
+                                                    s.picture = sources / "Demo.png";
+                                                    s.logo = sources / "Logo.png";
+                                                    s.sound = sound;
+                                                });
+    const fs::path file = DataFolder() / "Countdowns" / "Pulled.QC6";
+    fs::create_directories(file.parent_path());
+    fs::copy_file(built, file);
+
+    Viewer viewer(*x, home, {QString::fromStdString(file.string())});
+    const std::string id = viewer.WaitForWindow("Pulled Check");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(MoveRight(*x, id, 9));
+    PullTheDisk();
+    const fs::path mountPoint = home / "data";
+    const auto bare = Tree(mountPoint);
+    ASSERT_TRUE(x->Tool(ORV_TEST_WINDOW, {"close", QString::fromStdString(id)}));
+
+    const auto answer = [&](const char* title, const char* key) {
+        const std::string window = viewer.WaitForWindow(title);
+        if (window.empty()) return false;
+        return Focus(*x, window) && x->Tool("xdotool", {"key", key}).has_value() && viewer.WaitUntilGone(window);
+    };
+    // The box that says the disk is gone.
+    ASSERT_TRUE(answer(kViewerBoxTitle, "Return")) << "no word that the countdown's disk is gone";
+    const fs::path saved = root / "Saved.QC6";
+    const std::string dialog = viewer.WaitForWindow("Save the Countdown As");
+    ASSERT_FALSE(dialog.empty()) << "no save dialog";
+    ASSERT_TRUE(Focus(*x, dialog));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "ctrl+a"}).has_value());
+    ASSERT_TRUE(x->Tool("xdotool", {"type", QString::fromStdString(saved.string())}).has_value());
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "Return"}).has_value());
+    ASSERT_TRUE(viewer.WaitUntilGone(dialog));
+    // Asked about the sound before anything is written: Yes, without it.
+    const std::string question = viewer.WaitForWindow(kViewerBoxTitle);
+    ASSERT_FALSE(question.empty()) << "no question before a copy without the sound";
+    EXPECT_FALSE(fs::exists(saved)) << "written before the user chose";
+    ASSERT_TRUE(Focus(*x, question));
+    ASSERT_TRUE(x->Tool("xdotool", {"key", "alt+y"}).has_value());
+    ASSERT_TRUE(viewer.WaitUntilGone(question));
+    // The settings, whose folder went with the disk, cannot be kept: said once.
+    std::optional<int> status;
+    std::string box = EndOrBox(viewer, status);
+    if (!box.empty()) {
+        ASSERT_TRUE(Press(box, "Return"));
+        box = EndOrBox(viewer, status);
+    }
+    EXPECT_TRUE(box.empty()) << "a second box after the save";
+    if (!box.empty()) return;
+    EXPECT_EQ(status, 0);
+
+    const auto back = Read(saved);
+    EXPECT_NE(back->Form().Left(), 1500) << "the move was not saved";
+    // A part packed without bytes is not unpacked at all.
+    const auto unpacked = [&](const char* name) {
+        const fs::path part = UnpackedFolder() / name;
+        return fs::exists(part) ? platform::ReadFileBytes(part) : std::string("(not packed)");
+    };
+    EXPECT_EQ(unpacked("Demo.png"), platform::ReadFileBytes(sources / "Demo.png")) << "the picture on show was not kept";
+    EXPECT_EQ(unpacked("Logo.png"), platform::ReadFileBytes(sources / "Logo.png")) << "the logo on show was not kept";
+    EXPECT_EQ(back->Counter().AlarmFileName(), "bell.wav") << "the sound keeps its name";
+    EXPECT_EQ(Tree(mountPoint), bare) << "something was written into the bare mount point";
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ namespace {
 std::optional<std::string> AskOnce(const std::string& sTemplateFileName, QWidget* parent) {
     if (Hook()) return Hook()(sTemplateFileName);
     std::error_code ec;
-    fs::create_directories(fs::path(gsAppDataPath) / "Countdowns", ec);
+    // The dialog opens on the countdowns' folder, made in the data folder when missing; a data
+    // folder that is gone (its disk pulled) is not made again where its disk was mounted.
+    fs::create_directory(fs::path(gsAppDataPath) / "Countdowns", ec);
     QFileDialog dialog(parent);
     SetUp(dialog, sTemplateFileName);
     platform::SetOwner(dialog, parent);
