@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/FileLock.h"
 #include "platform/Machine.h"
 #include "platform/SafeWrite.h"
@@ -174,14 +175,6 @@ bool Stale(int fd) {
     return ::fstat(fd, &info) == 0 && ::time(nullptr) - info.st_mtim.tv_sec > kStaleSeconds;
 }
 
-// Whether the descriptor and the path are one file (the path not followed through a link).
-bool SameFile(int fd, const fs::path& path) {
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
-
 void EmptyFolder(const std::string& folder);
 
 // Removes a private folder of this process or of one that is gone, whose lock is held through
@@ -189,19 +182,33 @@ void EmptyFolder(const std::string& folder);
 // itself when nothing else is left in it. Whatever else is found there stays, and so does the
 // folder then. The lock file is closed before its name goes: NFS and FUSE file systems keep a
 // removed file that is still open under a hidden name of its own in the folder, and the folder
-// could never go.
+// could never go. Both go through handles: the lock by its name in the folder found to be the
+// user's own, and only when it is the file whose lock was held; the folder by its name in its
+// parent, and only while that name still leads to the folder emptied.
 void RemovePrivateFolder(const fs::path& folder, int lockFd) {
-    const fs::path lock = folder / kPrivateLock;
-    const bool real = IsRealOwnFolder(folder);
-    if (real) EmptyFolder(folder.string());
-    const bool ours = real && lockFd >= 0 && SameFile(lockFd, lock);
-    if (lockFd >= 0) ::close(lockFd);
-    if (!real) return;
+    platform::Descriptor held(lockFd);
+    const platform::Descriptor parent(::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.Valid()) return;
+    const std::string name = folder.filename().string();
+    const platform::Descriptor own(
+        ::openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat folderInfo {};
+    if (!own.Valid() || ::fstat(own.Get(), &folderInfo) != 0 || folderInfo.st_uid != ::geteuid()) return;
+    EmptyFolder(folder.string());
+    struct stat heldInfo {};
+    struct stat named {};
+    const bool ours = held.Valid() && ::fstat(held.Get(), &heldInfo) == 0 &&
+                      ::fstatat(own.Get(), kPrivateLock, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      heldInfo.st_dev == named.st_dev && heldInfo.st_ino == named.st_ino;
+    held.Reset();
     if (ours) {
-        if (TheProcess().beforeLockRemoved) TheProcess().beforeLockRemoved(lock.string());
-        ::unlink(lock.c_str());
+        if (TheProcess().beforeLockRemoved) TheProcess().beforeLockRemoved((folder / kPrivateLock).string());
+        ::unlinkat(own.Get(), kPrivateLock, 0);
     }
-    ::rmdir(folder.c_str());
+    struct stat now {};
+    if (::fstatat(parent.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == folderInfo.st_dev &&
+        now.st_ino == folderInfo.st_ino)
+        ::unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR);
 }
 
 // Removes private folders whose owner is gone: folders of the program's names, of this user, that
@@ -409,23 +416,37 @@ bool MarkAsThisMachines(const fs::path& folder) {
     // Written whole under a name of its own, then linked to the marker's name, which a link never
     // takes from another file: a marker is never seen half written, nor left empty by a crash.
     const std::string text = MarkerContents();
-    const fs::path unnamed = marker.string() + ".new-" + platform::ThisMachine() + "-" + std::to_string(::getpid());
-    const int fd = ::open(unnamed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // The scratch file is made new (never an existing file of that name, whatever it is), and
+    // only the file made goes again.
+    const std::string scratch = marker.string() + ".new-" + platform::ThisMachine() + "-" + std::to_string(::getpid());
+    fs::path unnamed;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        unnamed = attempt == 0 ? scratch : scratch + "-" + std::to_string(attempt);
+        fd = ::open(unnamed.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    struct stat made {};
+    const bool written = ::fstat(fd, &made) == 0 &&
+                         ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
     int linked = written ? ::link(unnamed.c_str(), marker.c_str()) : -1;
     int why = errno;
     if (written && linked != 0 && why != EEXIST) {
         // A file system without links (FAT, exFAT): the marker is made where none is, and written.
-        const int made = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int direct = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         why = errno;
-        if (made >= 0) {
-            linked = ::write(made, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(made) == 0 ? 0 : -1;
-            ::close(made);
+        if (direct >= 0) {
+            linked = ::write(direct, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(direct) == 0
+                         ? 0
+                         : -1;
+            ::close(direct);
         }
     }
-    ::unlink(unnamed.c_str());
+    struct stat named {};
+    if (::lstat(unnamed.c_str(), &named) == 0 && named.st_dev == made.st_dev && named.st_ino == made.st_ino)
+        ::unlink(unnamed.c_str());
     if (!written) return false;
     if (linked == 0) return true;
     errno = why;

@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -186,6 +188,73 @@ TEST_F(MachinesTest, APrivateFoldersLockNamesItsMachineAndProcess) {
               std::string(orv::kPrivateLockContents) + "alpha_aaaaaaaaaaaa " + std::to_string(::getpid()) + "\n");
     EXPECT_EQ(Get(data / (std::string("Temp") + orv::kMachineMarker)),
               std::string(orv::kMachineMarkerLine) + "alpha_aaaaaaaaaaaa\n");
+}
+
+// The private folder swapped for a link to another folder just before its lock goes (by another
+// machine sharing the home, say): the lock that goes is the one in the folder emptied, found by
+// handle, never a file of that name the link leads to; the link and that folder stay.
+TEST_F(MachinesTest, APrivateFolderSwappedForALinkAsItGoesReachesNothingElse) {
+    const fs::path elsewhere = data / "Elsewhere";
+    Put(elsewhere / ".owner.lock", "the user's own file of that name");
+    fs::path moved;
+    orv::testing::setBeforeLockRemovedHook([&](const std::string& lock) {
+        const fs::path folder = fs::path(lock).parent_path();
+        moved = folder.string() + "-moved";
+        fs::rename(folder, moved);
+        fs::create_directory_symlink(elsewhere, folder);
+    });
+    orv::WorkingFolderClaim holder;
+    auto claim = std::make_unique<orv::WorkingFolderClaim>();
+    ASSERT_TRUE(claim->IsPrivate());
+    const fs::path folder = claim->Folder();
+    claim.reset();
+    ASSERT_FALSE(moved.empty()) << "the lock was not removed";
+    EXPECT_EQ(Get(elsewhere / ".owner.lock"), "the user's own file of that name");
+    EXPECT_TRUE(fs::is_symlink(folder));
+    EXPECT_FALSE(fs::exists(moved / ".owner.lock")) << "the lock of the folder emptied stays";
+    orv::testing::setBeforeLockRemovedHook(nullptr);
+}
+
+// What lies at the name the marker is first written under (a file the user made, a pipe) is
+// neither opened, emptied nor removed: the marker is written under another name and made all the
+// same. The claim runs on a thread of its own, so that an open that waits fails the test rather
+// than hangs it.
+TEST_F(MachinesTest, WhatLiesAtTheMarkersScratchNameStaysAsItIs) {
+    const fs::path scratch = data / (std::string("Temp") + orv::kMachineMarker + ".new-alpha_aaaaaaaaaaaa-" +
+                                     std::to_string(::getpid()));
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "the user's file");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(scratch.c_str(), 0644), 0);
+        } else {
+            Put(scratch, "the user's own notes");
+        }
+        auto claiming = std::async(std::launch::async, [] {
+            orv::WorkingFolderClaim claim;
+            return claim.Folder();
+        });
+        int release = -1;  // a reader that lets an open that waits go on
+        if (claiming.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the claim waits on the pipe";
+            release = ::open(scratch.c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        EXPECT_EQ(claiming.get(), (data / "Temp").string());
+        if (release >= 0) ::close(release);
+        EXPECT_EQ(Get(data / (std::string("Temp") + orv::kMachineMarker)),
+                  std::string(orv::kMachineMarkerLine) + "alpha_aaaaaaaaaaaa\n");
+        if (pipe) {
+            EXPECT_TRUE(fs::is_fifo(scratch));
+        } else {
+            EXPECT_EQ(Get(scratch), "the user's own notes");
+        }
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.path().filename().string().find(".new-") != std::string::npos && e.path() != scratch)
+                left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << "a scratch file was left: " << left.front();
+    }
 }
 
 // Temp marked by an earlier boot of this host is this host's: it is used and marked anew. The write
