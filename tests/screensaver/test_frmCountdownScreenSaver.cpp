@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "ScreenSaverFixture.h"
+#include "fakes/HeldWrites.h"
 #include "fakes/WaitUntil.h"
 #include "display/ElasticPanel.h"
 #include "display/SecondTimer.h"
@@ -424,28 +425,12 @@ TEST_F(WindowTest, TheCountAndTheAlarmGoOnWhileTheExportsWriteHangs) {
     orv::gsAppDataPath = dataFolder.string();
     ASSERT_TRUE(orv::ExportPathAllowance().Allow(status.string()));  // the screen saver never asks
     orv::setExportFileWork(orv::ExportFileWork::OffTheTick);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool hold = true;
-    int writes = 0;  // writes of the export begun
-    platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
-        if (step != platform::WriteStep::Open || target != status) return;
-        std::unique_lock<std::mutex> lock(mutex);
-        ++writes;
-        changed.notify_all();
-        // Held until the test lets it go; a tick that waits here itself is let go after a minute,
-        // so that the test fails rather than hangs.
-        if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return !hold; })) hold = false;
-    });
+    auto held = std::make_unique<fakes::HeldWrites>(status);
     const auto letGo = [&] {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            hold = false;
-            changed.notify_all();
-        }
+        held->LetGo();
         EXPECT_TRUE(fakes::WaitUntil([] { return !orv::ExportWorkOut(orv::ExportQuestion::NeverAsk); },
                                      std::chrono::minutes(1), "the write to come back"));
-        platform::testing::setWriteStepHook(nullptr);
+        held.reset();
         orv::setExportFileWork(orv::ExportFileWork::OnTheTick);
     };
 
@@ -458,9 +443,7 @@ TEST_F(WindowTest, TheCountAndTheAlarmGoOnWhileTheExportsWriteHangs) {
     };
     Load(spec);
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        const bool begun = changed.wait_for(lock, std::chrono::minutes(1), [&] { return writes >= 1; });
-        lock.unlock();
+        const bool begun = held->WaitForBegun(1);
         if (!begun) letGo();
         ASSERT_TRUE(begun) << "the first tick gave out no write";
     }
@@ -472,10 +455,7 @@ TEST_F(WindowTest, TheCountAndTheAlarmGoOnWhileTheExportsWriteHangs) {
     Tick(1);  // the event's own second
     EXPECT_TRUE(Relayed("RingAlarm")) << "the alarm waited on the disk";
     EXPECT_NE(orv::frmAlarm::Loaded(), nullptr);
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_EQ(writes, 1) << "writes piled up behind the one that hangs";
-    }
+    EXPECT_EQ(held->Begun(), 1) << "writes piled up behind the one that hangs";
     EXPECT_FALSE(fs::exists(status));
     letGo();
     EXPECT_TRUE(fs::exists(status)) << "the write that came back did not write";

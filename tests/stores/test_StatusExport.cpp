@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/HeldWrites.h"
 #include "fakes/RecordingNotifier.h"
 #include "fakes/TestSupport.h"
 #include "model/clsCountdown.h"
@@ -386,45 +387,22 @@ TEST_F(StatusExportTest, TheOneTickCallUsesStateIniInTheDataFolder) {
 TEST_F(StatusExportTest, AWriteThatHangsHoldsNoTickAndNothingPilesUp) {
     ASSERT_TRUE(orv::ExportPathAllowance(Ini()).Allow(Target().string()));
     orv::setExportFileWork(orv::ExportFileWork::OffTheTick);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool hold = true;
-    int writes = 0;  // writes of the export begun
-    platform::testing::setWriteStepHook([&](platform::WriteStep step, const fs::path& target) {
-        if (step != platform::WriteStep::Open || target != Target()) return;
-        std::unique_lock<std::mutex> lock(mutex);
-        ++writes;
-        changed.notify_all();
-        // Held until the test lets it go; a tick that waits here itself is let go after a minute,
-        // so that the test fails rather than hangs.
-        if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return !hold; })) hold = false;
-    });
-    const auto writesBegun = [&](int n) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::minutes(1), [&] { return writes >= n; });
-    };
+    fakes::HeldWrites held(Target());
     StatusExport run(ExportQuestion::NeverAsk, Ini());
     run.Tick(*cd_);
-    ASSERT_TRUE(writesBegun(1));
+    ASSERT_TRUE(held.WaitForBegun(1));
     // Each of these ticks would wait for the disk if the export's file work were on the tick.
     for (int i = 0; i < 50; ++i) run.Tick(*cd_);
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_EQ(writes, 1) << "work piled up behind the write that hangs";
-    }
+    EXPECT_EQ(held.Begun(), 1) << "work piled up behind the write that hangs";
     EXPECT_TRUE(run.WorkOut());
     EXPECT_FALSE(fs::exists(Target()));
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        hold = false;
-        changed.notify_all();
-    }
+    held.LetGo();
     ASSERT_TRUE(platform::WaitUntil([&] { return !run.WorkOut(); }, std::chrono::minutes(1)));
     EXPECT_TRUE(fs::exists(Target()));
     // The next tick writes again.
     fs::remove(Target());
     run.Tick(*cd_);
-    ASSERT_TRUE(writesBegun(2));
+    ASSERT_TRUE(held.WaitForBegun(2));
     ASSERT_TRUE(platform::WaitUntil([&] { return !run.WorkOut(); }, std::chrono::minutes(1)));
     EXPECT_TRUE(fs::exists(Target()));
     EXPECT_TRUE(notes_.boxes.empty());
