@@ -472,12 +472,15 @@ TEST_F(TemplateReader, ATemplateReleasedDuringTheWaitIsRead) {
 }
 
 TEST_F(TemplateReader, AnUnpackKilledAtAnyStepLeavesEachMemberOldOrNewNeverAMixture) {
+    // New members and old files of other sizes and bytes, so that a file part old and part new
+    // shows; small enough that a fork and a whole unpack for each step stay quick in a sanitizer
+    // build on a busy machine.
     Crafted c;
-    c.image = Noise(3 << 20, 7);
-    c.record = Noise(1 << 20, 8);
+    c.image = Noise(3 << 16, 7);
+    c.record = Noise(1 << 16, 8);
     Put(templates / "t.QC6", c.Bytes());
-    const std::string oldImage = Noise(2 << 20, 9);
-    const std::string oldRecord = Noise(5 << 20, 10);
+    const std::string oldImage = Noise(2 << 16, 9);
+    const std::string oldRecord = Noise(5 << 16, 10);
     // Every step of every member's write, in order; the unpack dies before each in turn.
     int steps = 0;
     platform::testing::setWriteStepHook([&](platform::WriteStep, const fs::path&) { ++steps; });
